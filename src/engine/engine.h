@@ -1,0 +1,77 @@
+// The engine: owns the world, the subsystems and the frame loop. The app (src/app) and the test
+// harness (tests/harness) build one, register types, add subsystems and run frames.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include "engine/subsystem.h"
+#include "engine/type_registry.h"
+#include "platform/world.h"
+
+namespace tinwing {
+
+struct EngineConfig {
+  std::string contentDir;   // root of content/ (build.json, scenes/, templates/, ...)
+  // Second root searched for asset files missing from contentDir: what the build generates
+  // (sounds, the splash clip). Empty: none.
+  std::string generatedDir;
+  std::string dataDir;      // preference store and log; created if missing
+  uint64_t seed = 0;        // random generator seed
+  bool headless = true;     // no window, audio device or GPU
+  bool useStore = true;     // open the SQLite store in dataDir (tests may use a memory store)
+};
+
+class EngineImpl;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Types and asset loaders must be registered before Init.
+  TypeRegistry& registry();
+
+  // Opens the data directory and the store, reads build.json. On failure returns false with a
+  // message that names the file or directory.
+  bool Init(const EngineConfig& config, std::string& error);
+
+  // Adds a subsystem; the engine owns it. Subsystems run in the order added.
+  template <class S>
+  S& AddSubsystem(std::unique_ptr<S> s) {
+    S& ref = *s;
+    AddSubsystem(std::type_index(typeid(S)), std::move(s));
+    return ref;
+  }
+  void AddSubsystem(std::type_index type, std::unique_ptr<EngineSubsystem> s);
+
+  // Loads a scene at once (by name or build index as text), replacing the current one.
+  // On a content error returns false with the loader's message; the old scene is kept.
+  bool LoadScene(const std::string& nameOrIndex, std::string& error);
+  // Loads a scene from a JSON text (tests). `name` becomes the active scene's name; `buildIndex`
+  // its index.
+  bool LoadSceneFromText(const std::string& json, const std::string& name, int buildIndex, std::string& error);
+
+  // Runs one frame of `dt` unscaled seconds (see the frame order in platform/component.h).
+  void RunFrame(float dt);
+  // True once the application asked to quit (OnQuit has run).
+  bool quitRequested() const;
+  // Runs OnQuit on every component (the app calls it once before exit).
+  void Shutdown();
+
+  World& world();
+  // Content error from an asynchronous load that failed during RunFrame, if any (cleared on read).
+  std::string TakeLoadError();
+
+  // Replaces the preference store (tests).
+  void SetStore(std::unique_ptr<PreferenceStore> store);
+
+ private:
+  std::unique_ptr<EngineImpl> impl_;
+};
+
+}  // namespace tinwing

@@ -1,0 +1,30 @@
+// An engine subsystem plugs a library-backed service (physics, UI events, rendering, audio) into
+// the frame loop. The engine calls these at fixed points of the frame (see platform/component.h).
+#pragma once
+
+namespace tinwing {
+
+class SceneObject;
+
+class EngineSubsystem {
+ public:
+  virtual ~EngineSubsystem() = default;
+  // Step 3, once per fixed step, after every OnPhysicsStep: advance the simulation by `dt`
+  // seconds and dispatch collision and trigger events.
+  virtual void PhysicsStep(float /*dt*/) {}
+  // Step 4: deliver pointer events to UI elements.
+  virtual void PointerEvents() {}
+  // After routines (step 6), before OnGui: per-frame bookkeeping (audio listener, particles).
+  virtual void LateFrame() {}
+  // Step 7, after OnGui: draw. `alpha` is how far real time is between the last two physics
+  // steps (0..1), for interpolation.
+  virtual void Render(float /*alpha*/) {}
+  // Called for each object just before it is removed (components already had OnDisable and
+  // OnDestroy). Subsystems drop anything they hold for it, so nothing reaches a removed object.
+  virtual void ObjectRemoved(SceneObject& /*object*/) {}
+  // Before a scene's objects are removed, and after the new scene's objects are created.
+  virtual void SceneUnloading() {}
+  virtual void SceneLoaded() {}
+};
+
+}  // namespace tinwing

@@ -1,0 +1,9 @@
+#include "engine/engine.h"
+#include "engine/install.h"
+
+namespace tinwing {
+
+// TEMPORARY until the subsystem lands: registers nothing.
+void InstallUi(Engine&) {}
+
+}  // namespace tinwing

@@ -1,0 +1,138 @@
+// Components: the behaviour attached to scene objects, and the hooks the engine calls.
+//
+// Frame order (one frame):
+//   1. input poll   2. OnStart for components not yet started   3. physics: per fixed step,
+//   OnPhysicsStep, world step, then OnCollision / OnTriggerEnter / OnTriggerLeave
+//   4. UI pointer events   5. OnFrame   6. routines   7. OnGui, render
+//   8. end of frame: destroyed objects removed (OnDisable, OnDestroy), then a pending scene switch.
+// Among components hooks run in creation order. Only components whose class overrides a per-frame
+// hook are visited for it, so a component without OnFrame costs nothing per frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "platform/reflect.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace tinwing {
+
+class SceneObject;
+class Transform;
+class World;
+class Component;
+class Collider;
+struct Collision;
+
+// Which hooks a component class overrides (computed at compile time from the class).
+enum HookBits : uint32_t {
+  kHookStart = 1u << 0,
+  kHookFrame = 1u << 1,
+  kHookPhysicsStep = 1u << 2,
+  kHookGui = 1u << 3,
+  kHookQuit = 1u << 4,
+};
+
+struct ComponentType : TypeDesc {
+  Component* (*create)() = nullptr;
+  uint32_t hooks = 0;
+};
+
+class Component : public Handled {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  World& world() const;
+  const ComponentType& type() const { return *type_; }
+
+  bool enabled() const { return enabled_; }
+  // Enables or disables this component on its own; OnEnable / OnDisable follow when the
+  // object is active in the hierarchy.
+  void SetEnabled(bool e);
+  // Enabled, and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  bool IsDestroyed() const { return destroyed_; }
+  bool started() const { return started_; }
+
+  // Starts a routine owned by this component. Its first step runs inside this call. It stops when
+  // the component is destroyed or its object deactivated.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle h);
+  void StopAllRoutines();
+
+  // Hooks. See the frame order above.
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnStart() {}
+  virtual void OnFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnCollision(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerLeave(Collider&) {}
+  virtual void OnGui() {}
+  virtual void OnQuit() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class SceneGraph;
+  friend class SceneObject;
+  SceneObject* object_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool enableHookDone_ = false;  // OnEnable has run and OnDisable has not run since
+  uint64_t creationIndex_ = 0;
+};
+
+namespace detail {
+template <class T>
+constexpr uint32_t HooksOf() {
+  uint32_t h = 0;
+  if constexpr (!std::is_same_v<decltype(&T::OnStart), void (Component::*)()>) h |= kHookStart;
+  if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) h |= kHookFrame;
+  if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) h |= kHookPhysicsStep;
+  if constexpr (!std::is_same_v<decltype(&T::OnGui), void (Component::*)()>) h |= kHookGui;
+  if constexpr (!std::is_same_v<decltype(&T::OnQuit), void (Component::*)()>) h |= kHookQuit;
+  return h;
+}
+template <class T, class = void>
+struct HasDescribe : std::false_type {};
+template <class T>
+struct HasDescribe<T, std::void_t<decltype(T::Describe(std::declval<TypeBuilder<T>&>()))>> : std::true_type {};
+template <class T, class = void>
+struct HasBase : std::false_type {};
+template <class T>
+struct HasBase<T, std::void_t<typename T::DescribedBase>> : std::true_type {};
+}  // namespace detail
+
+// The type descriptor of component class T. T declares `static constexpr const char* kTypeName`
+// and optionally `static void Describe(TypeBuilder<T>&)` for its content fields, and
+// `using DescribedBase = B;` when it derives from another described component B.
+template <class T>
+const ComponentType& ComponentTypeOf() {
+  static const ComponentType type = [] {
+    ComponentType t;
+    t.name = T::kTypeName;
+    t.category = TypeDesc::Category::Component;
+    t.hooks = detail::HooksOf<T>();
+    if constexpr (!std::is_abstract_v<T>) t.create = []() -> Component* { return new T(); };
+    if constexpr (detail::HasBase<T>::value) t.base = &ComponentTypeOf<typename T::DescribedBase>();
+    if constexpr (detail::HasDescribe<T>::value) {
+      TypeBuilder<T> b(t);
+      T::Describe(b);
+    }
+    return t;
+  }();
+  return type;
+}
+
+}  // namespace tinwing

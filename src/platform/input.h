@@ -1,0 +1,98 @@
+// Input state of the current frame. Filled by the input backend at the start of each frame
+// (SDL on a desktop, nothing headless); tests inject it through the same setters.
+// Pointer and touch positions are pixels from the top-left corner of the window.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace tinwing {
+
+enum class Key : int {
+  None = 0,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+  Escape, Space, Enter, Backspace, Tab,
+  Left, Right, Up, Down,
+  LeftControl, RightControl, LeftShift, RightShift, LeftAlt, RightAlt,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Count
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int id = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position;
+  Vec2 deltaPosition;
+};
+
+class Input {
+ public:
+  // Keys.
+  bool GetKey(Key k) const { return held_[Index(k)]; }          // held now
+  bool GetKeyDown(Key k) const { return pressed_[Index(k)]; }   // went down this frame
+  bool GetKeyUp(Key k) const { return released_[Index(k)]; }    // went up this frame
+  bool anyKeyDown() const;
+
+  // Primary pointer (mouse left button, or the first touch).
+  bool GetPointerButton() const { return pointerHeld_; }
+  bool GetPointerButtonDown() const { return pointerPressed_; }
+  bool GetPointerButtonUp() const { return pointerReleased_; }
+  Vec2 pointerPosition() const { return pointerPosition_; }
+
+  // Touches (a desktop mouse does not appear here; it is the primary pointer).
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& GetTouch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
+  const std::vector<Touch>& touches() const { return touches_; }
+
+  // Device acceleration in g, device frame: x right, y up the screen, z out of the screen.
+  // Flat on a table reads (0, 0, -1).
+  Vec3 acceleration() const { return acceleration_; }
+  bool hasAccelerometer() const { return hasAccelerometer_; }
+
+  // Named axes "Horizontal" and "Vertical", -1..1. A virtual value set by an on-screen joystick
+  // wins while it is non-zero; otherwise keyboard (arrows, WASD) and gamepad feed it, smoothed.
+  float GetAxis(std::string_view name) const;
+  // Same without smoothing of the keyboard part.
+  float GetAxisRaw(std::string_view name) const;
+  // On-screen controls set these; 0 releases them.
+  void SetVirtualAxis(std::string_view name, float value);
+  float virtualAxis(std::string_view name) const;
+
+  // --- Setters for the backend and for tests. A frame is: BeginFrame, events, EndEvents. ---
+  void BeginFrame();  // clears pressed / released edges
+  void SetKey(Key k, bool down);
+  void SetPointer(Vec2 position, bool held);
+  void SetPointerPosition(Vec2 position);
+  void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+  void SetAcceleration(Vec3 a, bool fromSensor) { acceleration_ = a; hasAccelerometer_ = fromSensor; }
+  // Gamepad left stick / d-pad, -1..1 each; dead zone already applied.
+  void SetGamepadAxes(float horizontal, float vertical) { padH_ = horizontal; padV_ = vertical; }
+  // Advances axis smoothing by `dt` unscaled seconds; call once per frame after the events.
+  void UpdateAxes(float dt);
+  // Releases everything (scene changes keep input, tests reset it).
+  void Reset();
+
+ private:
+  static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
+  static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+  std::array<bool, kKeys> held_{};
+  std::array<bool, kKeys> pressed_{};
+  std::array<bool, kKeys> released_{};
+  bool pointerHeld_ = false, pointerPressed_ = false, pointerReleased_ = false;
+  Vec2 pointerPosition_;
+  std::vector<Touch> touches_;
+  Vec3 acceleration_{0, 0, -1};
+  bool hasAccelerometer_ = false;
+  float padH_ = 0, padV_ = 0;
+  float smoothH_ = 0, smoothV_ = 0;  // keyboard part, smoothed
+  float virtualH_ = 0, virtualV_ = 0;
+};
+
+}  // namespace tinwing

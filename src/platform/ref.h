@@ -1,0 +1,76 @@
+// Handles to scene objects, placements and components.
+// A `Ref<T>` is a value: a pointer plus the slot and generation it was issued with. Its truth value
+// is the existence test: it turns false when the target is removed at the end of the frame in
+// which it was destroyed (or when a scene change removes it), and stays false even if the memory
+// is reused. Dereferencing a dead handle is programmer misuse (asserted).
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <type_traits>
+
+namespace tinwing {
+
+// Base of everything a handle can point at. Acquires a slot on construction, releases it (and so
+// kills every handle to it) on destruction or on an explicit `ReleaseHandle`.
+class Handled {
+ public:
+  Handled();
+  Handled(const Handled&);  // a copy is a new target with its own slot
+  Handled& operator=(const Handled&) { return *this; }
+  virtual ~Handled();
+
+  uint32_t handleSlot() const { return slot_; }
+  uint32_t handleGeneration() const { return generation_; }
+  bool IsHandleAlive() const;
+  // Kills every handle to this target now; the engine calls it when an object is removed.
+  void ReleaseHandle();
+
+ private:
+  uint32_t slot_ = 0;
+  uint32_t generation_ = 0;
+};
+
+namespace handles {
+// True while slot `slot` still carries generation `generation`.
+bool Alive(uint32_t slot, uint32_t generation);
+// Number of live targets (for leak checks and the summary line).
+uint32_t LiveCount();
+}  // namespace handles
+
+// Untyped part of every Ref; the reflection layer works on this.
+struct RefBase {
+  Handled* target = nullptr;
+  uint32_t slot = 0;
+  uint32_t generation = 0;
+
+  RefBase() = default;
+  explicit RefBase(Handled* h)
+      : target(h), slot(h ? h->handleSlot() : 0), generation(h ? h->handleGeneration() : 0) {}
+  bool Alive() const { return target != nullptr && handles::Alive(slot, generation); }
+  Handled* Get() const { return Alive() ? target : nullptr; }
+  void Reset() { *this = RefBase(); }
+};
+
+template <class T>
+class Ref : public RefBase {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : RefBase(static_cast<Handled*>(p)) {}
+  Ref(T& p) : RefBase(static_cast<Handled*>(&p)) {}
+  template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+  Ref(const Ref<U>& o) : RefBase(o) {}
+
+  explicit operator bool() const { return Alive(); }
+  T* get() const { return Alive() ? static_cast<T*>(target) : nullptr; }
+  T* operator->() const {
+    assert(Alive() && "dereferenced a dead handle");
+    return static_cast<T*>(target);
+  }
+  T& operator*() const { return *operator->(); }
+  bool operator==(const Ref& o) const { return target == o.target && slot == o.slot && generation == o.generation; }
+  bool operator==(const T* p) const { return get() == p; }
+};
+
+}  // namespace tinwing
