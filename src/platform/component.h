@@ -81,6 +81,11 @@ class Component : public Handled {
   virtual void OnQuit() {}
   virtual void OnDestroy() {}
 
+  // Content check, run by the loader after the fields are set and before any hook: returns ""
+  // when the fields are usable, else "FieldName: what is wrong" (the loader reports it with the
+  // file and the field's place, and the load fails).
+  virtual std::string CheckFields() const { return {}; }
+
  private:
   friend class SceneGraph;
   friend class SceneObject;

@@ -1,0 +1,52 @@
+// What the UI toolkit hands to the renderer each frame: quads and text runs in window pixels
+// (origin top-left, y down), in draw order (first drawn first). Built by the UI subsystem after
+// OnGui, drawn by the GL backend over the 3D image.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/math.h"
+#include "platform/texture.h"
+
+namespace tinwing {
+
+struct UiRect {
+  float x = 0, y = 0, width = 0, height = 0;  // pixels, top-left corner
+};
+
+enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+                       LowerLeft, LowerCenter, LowerRight };
+
+struct UiQuadCommand {
+  UiRect rect;
+  Color color = Color::White();  // multiplies the texture
+  const Texture* texture = nullptr;  // nullptr: plain colour
+  UiRect uv{0, 0, 1, 1};         // texture coordinates; may exceed 1 (repeat wrap)
+  float fillAmount = 1;          // horizontal fill from the left, 0..1
+  float rotationDegrees = 0;     // about the rect centre (spinners)
+};
+
+struct UiTextCommand {
+  UiRect rect;
+  std::string text;  // UTF-8
+  float fontSize = 24;  // pixels
+  Color color = Color::Black();
+  TextAlign align = TextAlign::UpperLeft;
+  const Font* font = nullptr;  // nullptr: the default font (DejaVu Sans)
+};
+
+struct UiDrawCommand {
+  enum class Kind { Quad, Text } kind = Kind::Quad;
+  UiQuadCommand quad;
+  UiTextCommand text;
+};
+
+struct UiDrawList {
+  std::vector<UiDrawCommand> commands;
+  void Clear() { commands.clear(); }
+};
+
+}  // namespace tinwing

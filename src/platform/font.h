@@ -1,0 +1,17 @@
+// A font asset: a TrueType file. The renderer rasterises glyphs from it; headless runs only check
+// that the file is there and is a font.
+#pragma once
+
+#include <string>
+
+#include "platform/asset.h"
+
+namespace tinwing {
+
+class Font : public Asset {
+ public:
+  static constexpr const char* kAssetType = "Font";
+  std::string absolutePath;  // file to open with the rasteriser
+};
+
+}  // namespace tinwing

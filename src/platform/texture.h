@@ -1,0 +1,23 @@
+// A texture asset: RGBA8 pixels decoded on the CPU (PNG, JPEG via stb_image). The renderer
+// uploads it on first use and re-uploads when `version` changes (video frames, generated images).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/asset.h"
+
+namespace tinwing {
+
+class Texture : public Asset {
+ public:
+  static constexpr const char* kAssetType = "Texture";
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // width * height * 4, rows top to bottom
+  uint32_t version = 0;         // bump after changing pixels
+  uint32_t gpuHandle = 0;       // renderer-owned
+  uint32_t gpuVersion = 0;      // renderer-owned
+};
+
+}  // namespace tinwing
