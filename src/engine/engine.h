@@ -25,6 +25,7 @@ struct EngineConfig {
 };
 
 class EngineImpl;
+class SceneGraph;
 
 class Engine {
  public:
@@ -44,10 +45,18 @@ class Engine {
   template <class S>
   S& AddSubsystem(std::unique_ptr<S> s) {
     S& ref = *s;
-    AddSubsystem(std::type_index(typeid(S)), std::move(s));
+    AddSubsystem(std::type_index(typeid(S)), std::move(s), static_cast<void*>(&ref));
     return ref;
   }
   void AddSubsystem(std::type_index type, std::unique_ptr<EngineSubsystem> s);
+  // Same, with the subsystem as a pointer to the type it is looked up by (World::Subsystem).
+  void AddSubsystem(std::type_index type, std::unique_ptr<EngineSubsystem> s, void* asType);
+  // The subsystem added under type S, or nullptr.
+  template <class S>
+  S* FindSubsystem() {
+    return static_cast<S*>(FindSubsystem(std::type_index(typeid(S))));
+  }
+  void* FindSubsystem(std::type_index type);
 
   // Loads a scene at once (by name or build index as text), replacing the current one.
   // On a content error returns false with the loader's message; the old scene is kept.
@@ -64,11 +73,19 @@ class Engine {
   void Shutdown();
 
   World& world();
+  // The scene graph behind world() (engine side: tests and tools that walk every object).
+  SceneGraph& sceneGraph();
   // Content error from an asynchronous load that failed during RunFrame, if any (cleared on read).
   std::string TakeLoadError();
 
   // Replaces the preference store (tests).
   void SetStore(std::unique_ptr<PreferenceStore> store);
+
+  // Every registered component, resource and asset type with its fields (--list-types). Works
+  // before Init.
+  std::string ListTypes();
+  // The configuration given to Init.
+  const EngineConfig& config() const;
 
  private:
   std::unique_ptr<EngineImpl> impl_;

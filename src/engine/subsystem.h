@@ -9,6 +9,9 @@ class SceneObject;
 class EngineSubsystem {
  public:
   virtual ~EngineSubsystem() = default;
+  // Step 1, first thing in a frame: read device events into the world's input (the window
+  // backend clears last frame's key and pointer edges here). Axis smoothing runs after it.
+  virtual void PollInput() {}
   // Step 3, once per fixed step, after every OnPhysicsStep: advance the simulation by `dt`
   // seconds and dispatch collision and trigger events.
   virtual void PhysicsStep(float /*dt*/) {}

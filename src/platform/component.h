@@ -95,6 +95,9 @@ class Component : public Handled {
   bool started_ = false;
   bool destroyed_ = false;
   bool enableHookDone_ = false;  // OnEnable has run and OnDisable has not run since
+  bool createHookDone_ = false;  // OnCreate has run (held back while a batch is open)
+  bool indexed_ = false;         // listed in the find-by-type index
+  bool removed_ = false;         // being removed at the end of the frame: no more hooks
   uint64_t creationIndex_ = 0;
 };
 

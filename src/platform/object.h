@@ -154,6 +154,8 @@ class SceneObject : public Handled {
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   bool template_ = false;
+  bool indexed_ = false;  // listed in the find-by-name and find-by-tag indexes
+  bool removed_ = false;  // being removed at the end of the frame
   uint64_t creationIndex_ = 0;
   World* world_ = nullptr;
   Transform transform_;

@@ -1,9 +1,136 @@
+// Installs sound and video: component types, the loaders of clips, mixers and video clips, the
+// audio and video subsystems, and (when asked) the SDL2_mixer output.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/mixer_file.h"
+#include "engine/audio/video_system.h"
+#include "engine/audio/wav_reader.h"
+#include "engine/backends/ffmpeg/audio_file_decoder.h"
+#include "engine/backends/ffmpeg/video_decoder.h"
+#include "engine/backends/mixer/sdl_audio_output.h"
 #include "engine/engine.h"
 #include "engine/install.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/video.h"
 
 namespace tinwing {
 
-// TEMPORARY until the subsystem lands: registers nothing.
-void InstallAudio(Engine&, bool) {}
+namespace {
+
+// Sound files larger than this are refused before reading (a 10-minute stereo WAV is ~100 MB).
+constexpr long kMaxSoundFileBytes = 128L * 1024 * 1024;
+constexpr long kMaxMixerFileBytes = 1024 * 1024;
+
+bool ReadWholeFile(const std::string& path, long limit, std::vector<uint8_t>& out, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = "cannot open the file";
+    return false;
+  }
+  std::fseek(f, 0, SEEK_END);
+  long size = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  if (size < 0 || size > limit) {
+    std::fclose(f);
+    error = size < 0 ? "cannot read the file" : "file too large (" + std::to_string(size) + " bytes)";
+    return false;
+  }
+  out.resize(static_cast<std::size_t>(size));
+  bool ok = size == 0 || std::fread(out.data(), 1, out.size(), f) == out.size();
+  std::fclose(f);
+  if (!ok) error = "cannot read the file";
+  return ok;
+}
+
+std::shared_ptr<Asset> LoadAudioClip(const std::string& path, std::string& error) {
+  std::vector<uint8_t> bytes;
+  std::string problem;
+  if (!ReadWholeFile(path, kMaxSoundFileBytes, bytes, problem)) {
+    error = problem;
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  WavResult wav = ReadWav(bytes.data(), bytes.size(), *clip, problem);
+  if (wav == WavResult::Ok) return clip;
+  if (wav == WavResult::Broken) {
+    error = "broken WAVE file: " + problem;
+    return nullptr;
+  }
+  // Not a plain PCM WAVE: OGG and other codings go through FFmpeg.
+  std::string decodeProblem;
+  *clip = AudioClip();
+  if (!DecodeAudioFile(path, *clip, decodeProblem)) {
+    error = (wav == WavResult::Unsupported ? problem + "; " : std::string()) + decodeProblem;
+    return nullptr;
+  }
+  return clip;
+}
+
+std::shared_ptr<Asset> LoadVideoClip(const std::string& path, std::string& error) {
+  std::string problem;
+  auto decoder = VideoDecoder::Open(path, problem);
+  if (!decoder) {
+    error = problem;
+    return nullptr;
+  }
+  auto clip = std::make_shared<VideoClip>();
+  const VideoInfo& info = decoder->info();
+  clip->width = info.width;
+  clip->height = info.height;
+  clip->frameRate = info.frameRate;
+  clip->frameCount = info.frameCount;
+  clip->length = info.length;
+  clip->absolutePath = path;
+  return clip;
+}
+
+}  // namespace
+
+void InstallAudio(Engine& engine, bool withDevice) {
+  TypeRegistry& registry = engine.registry();
+  registry.RegisterComponent<AudioSource>();
+  registry.RegisterComponent<AudioListener>();
+  registry.RegisterComponent<VideoPlayer>();
+
+  AudioSystem& audio = engine.AddSubsystem(std::make_unique<AudioSystem>(engine, registry));
+  engine.AddSubsystem(std::make_unique<VideoSystem>(engine));
+
+  registry.RegisterAssetLoader(AudioClip::kAssetType, LoadAudioClip);
+  registry.RegisterAssetLoader(VideoClip::kAssetType, LoadVideoClip);
+  AudioSystem* system = &audio;
+  registry.RegisterAssetLoader(AudioMixer::kAssetType, [system](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    if (!ReadWholeFile(path, kMaxMixerFileBytes, bytes, problem)) {
+      error = problem;
+      return nullptr;
+    }
+    auto mixer = std::make_shared<AudioMixer>();
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!ReadMixerFile(text, *mixer, problem)) {
+      error = problem;
+      return nullptr;
+    }
+    system->AddMixer(mixer);
+    return mixer;
+  });
+
+  if (withDevice) {
+    std::string error;
+    auto output = OpenSdlAudioOutput(error);
+    if (output) {
+      LogInfo("sound output open at " + std::to_string(output->sampleRate()) + " Hz");
+      audio.SetOutput(std::move(output));
+    } else {
+      LogError("sound: " + error + "; the game runs without sound output");
+    }
+  }
+}
 
 }  // namespace tinwing

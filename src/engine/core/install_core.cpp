@@ -1,9 +1,14 @@
 #include "engine/engine.h"
 #include "engine/install.h"
+#include "platform/animation.h"
 
 namespace tinwing {
 
-// TEMPORARY until the subsystem lands: registers nothing.
-void InstallCoreTypes(Engine&) {}
+void InstallCoreTypes(Engine& engine) {
+  TypeRegistry& r = engine.registry();
+  r.RegisterComponent<Animation>();
+  r.RegisterComponent<AnimationStateMachine>();
+  r.RegisterComponent<NavigationAgent>();
+}
 
 }  // namespace tinwing

@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/routine_scheduler.h"
 #include "platform/component.h"
 #include "platform/object.h"
 
@@ -54,12 +56,17 @@ class SceneGraph {
   // --- Activation (called by SceneObject::SetActive, Component::SetEnabled, SetParent) ---
   void OnActiveChanged(SceneObject& object);
   void OnEnabledChanged(Component& component);
+  // Name and tag changes keep the find indexes right (called by SceneObject::SetName / SetTag).
+  void Rename(SceneObject& object, std::string name);
+  void Retag(SceneObject& object, std::string tag);
 
   // --- Frame passes ---
   void RunStarts();              // OnStart for enabled, unstarted components (also new ones)
   void RunPhysicsStepHooks();    // OnPhysicsStep
   void RunFrameHooks();          // OnFrame
   void RunGuiHooks();            // OnGui
+  void RunRoutines(float scaledDt);  // resumes routines whose wait is over
+  RoutineScheduler& routines();
   void RunQuitHooks();           // OnQuit on every enabled component
   // Marks for removal at end of frame (delay 0) or after `delay` seconds of game time.
   void Destroy(SceneObject& object, float delay);
@@ -70,12 +77,14 @@ class SceneGraph {
   // it turns false. `onRemoved` sees each object just before it goes.
   template <class F>
   void FlushDestroyed(F&& onRemoved) {
-    FlushDestroyedImpl([](void* ctx, SceneObject& o) { (*static_cast<F*>(ctx))(o); }, &onRemoved);
+    FlushDestroyedImpl([](void* ctx, SceneObject& o) { (*static_cast<std::remove_reference_t<F>*>(ctx))(o); },
+                       &onRemoved);
   }
   // Removes every non-template object (scene change), with the same hooks as destroy.
   template <class F>
   void ClearScene(F&& onRemoved) {
-    ClearSceneImpl([](void* ctx, SceneObject& o) { (*static_cast<F*>(ctx))(o); }, &onRemoved);
+    ClearSceneImpl([](void* ctx, SceneObject& o) { (*static_cast<std::remove_reference_t<F>*>(ctx))(o); },
+                   &onRemoved);
   }
 
  private:

@@ -1,9 +1,36 @@
+#include <memory>
+
 #include "engine/engine.h"
 #include "engine/install.h"
+#include "engine/render/asset_loaders.h"
+#include "engine/render/ui_draw_sink.h"
+#include "platform/render.h"
 
 namespace tinwing {
 
-// TEMPORARY until the subsystem lands: registers nothing.
-void InstallRenderComponents(Engine&) {}
+void InstallRenderComponents(Engine& engine) {
+  TypeRegistry& r = engine.registry();
+  r.RegisterComponent<Camera>();
+  r.RegisterComponent<Light>();
+  r.RegisterComponent<Atmosphere>();
+  r.RegisterComponent<MeshRenderer>();
+  r.RegisterComponent<LineRenderer>();
+  r.RegisterComponent<ParticleEmitter>();
+  r.RegisterComponent<DestroyAfter>();
+  r.RegisterComponent<CameraFollow>();
+
+  r.RegisterAssetLoader(Texture::kAssetType, [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+    return LoadImageFile(path, error);
+  });
+  r.RegisterAssetLoader(Mesh::kAssetType, [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+    return LoadObjFile(path, error);
+  });
+  r.RegisterAssetLoader(Font::kAssetType, [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+    return LoadFontFile(path, error);
+  });
+
+  // The UI fills this each frame whether or not anything draws it.
+  engine.AddSubsystem(std::make_unique<UiDrawSink>());
+}
 
 }  // namespace tinwing

@@ -10,15 +10,11 @@
 #include "platform/font.h"
 #include "platform/math.h"
 #include "platform/texture.h"
+#include "platform/ui_types.h"
 
 namespace tinwing {
 
-struct UiRect {
-  float x = 0, y = 0, width = 0, height = 0;  // pixels, top-left corner
-};
-
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                       LowerLeft, LowerCenter, LowerRight };
+// UiRect and TextAlign live in platform/ui_types.h (game code uses them too).
 
 struct UiQuadCommand {
   UiRect rect;
@@ -26,7 +22,7 @@ struct UiQuadCommand {
   const Texture* texture = nullptr;  // nullptr: plain colour
   UiRect uv{0, 0, 1, 1};         // texture coordinates; may exceed 1 (repeat wrap)
   float fillAmount = 1;          // horizontal fill from the left, 0..1
-  float rotationDegrees = 0;     // about the rect centre (spinners)
+  float rotationDegrees = 0;     // about the rect centre (spinners); positive turns counter-clockwise on screen
 };
 
 struct UiTextCommand {

@@ -1,9 +1,65 @@
+// Registers every game component and resource type with the engine, and the entry points that
+// content may wire widget events to.
 #include "engine/engine.h"
 #include "engine/install.h"
+#include "game/core/data_airplanes.h"
+#include "game/core/markers.h"
+#include "game/core/sc_manager.h"
+#include "game/flight/player_controls_custom.h"
+#include "game/ui/audio_manager.h"
+#include "game/ui/ui_manager.h"
+#include "platform/entry_points.h"
 
 namespace tinwing {
 
-// TEMPORARY until the subsystem lands: registers nothing.
-void InstallGame(Engine&) {}
+namespace {
+
+using namespace game;
+
+void RegisterCore(TypeRegistry& r) {
+  r.RegisterResource<DataAirplanes>();
+  r.RegisterComponent<ScManager>();
+  r.RegisterComponent<LevelInit>();
+  r.RegisterComponent<Powers>();
+  r.RegisterComponent<GameController>();
+  r.RegisterComponent<ScoreCounter>();
+  r.RegisterComponent<GameUiController>();
+  r.RegisterComponent<GcMainMenu>();
+  r.RegisterComponent<PickupCollector>();
+  r.RegisterComponent<CustomClasses>();
+}
+
+void RegisterFlight(TypeRegistry& r) { r.RegisterComponent<PlayerControlsCustom>(); }
+
+void RegisterUi(TypeRegistry& r) {
+  r.RegisterComponent<UiManager>();
+  r.RegisterComponent<AudioManager>();
+
+  // A number given in content wins; without one a slider's new value is used.
+  auto levelOf = [](const EntryArgs& a) { return a.argument.empty() ? a.value : a.AsFloat(); };
+  EntryPoints::Register<UiManager>("FncPauseGame", EntryArgKind::Bool,
+                                   [](UiManager& m, const EntryArgs& a) { m.FncPauseGame(a.AsBool()); });
+  EntryPoints::Register<UiManager>("FncIncreaseMoneyInBank", EntryArgKind::Int,
+                                   [](UiManager& m, const EntryArgs& a) { m.FncIncreaseMoneyInBank(a.AsInt()); });
+  EntryPoints::Register<UiManager>("FncLevelComplete", EntryArgKind::Bool,
+                                   [](UiManager& m, const EntryArgs& a) { m.FncLevelComplete(a.AsBool()); });
+  EntryPoints::Register<AudioManager>("FncChangeMusicVolume", EntryArgKind::Float,
+                                      [levelOf](AudioManager& m, const EntryArgs& a) { m.FncChangeMusicVolume(levelOf(a)); });
+  EntryPoints::Register<AudioManager>("FncChangeSfxVolume", EntryArgKind::Float,
+                                      [levelOf](AudioManager& m, const EntryArgs& a) { m.FncChangeSfxVolume(levelOf(a)); });
+  EntryPoints::Register<AudioManager>("FncPauseMusic", EntryArgKind::Bool,
+                                      [](AudioManager& m, const EntryArgs& a) { m.FncPauseMusic(a.AsBool()); });
+  EntryPoints::Register<AudioManager>("FncGamePaused", EntryArgKind::Bool,
+                                      [](AudioManager& m, const EntryArgs& a) { m.FncGamePaused(a.AsBool()); });
+}
+
+}  // namespace
+
+void InstallGame(Engine& engine) {
+  TypeRegistry& registry = engine.registry();
+  RegisterCore(registry);
+  RegisterFlight(registry);
+  RegisterUi(registry);
+}
 
 }  // namespace tinwing

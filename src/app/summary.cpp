@@ -1,0 +1,60 @@
+#include "app/summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tinwing {
+
+double FrameTimes::Percentile(double p) const {
+  if (ms_.empty()) return 0;
+  std::vector<double> sorted = ms_;
+  std::sort(sorted.begin(), sorted.end());
+  auto rank = static_cast<std::size_t>(std::ceil(std::clamp(p, 0.0, 1.0) * static_cast<double>(sorted.size())));
+  return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+namespace {
+// JSON has no NaN or infinity.
+double Finite(double v) { return std::isfinite(v) ? v : 0; }
+}  // namespace
+
+std::string SummaryLine(const Summary& s) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf,
+                "{\"frames\":%d,\"seconds\":%.4f,\"scene\":%s,\"runs\":%d,\"distance\":%.3f,\"coins\":%d,"
+                "\"bank\":%d,\"level_ended\":%s,\"objects_alive\":%zu,\"objects_alive_max\":%zu,"
+                "\"frame_ms_median\":%.4f,\"frame_ms_p99\":%.4f}",
+                s.frames, Finite(s.seconds), "%s", s.stats.runs, Finite(s.stats.distance), s.stats.coins,
+                s.stats.bank, s.stats.levelEnded ? "true" : "false", s.objectsAlive, s.objectsAliveMax,
+                Finite(s.frameMsMedian), Finite(s.frameMsP99));
+  std::string line(buf);
+  std::size_t at = line.find("%s");
+  line.replace(at, 2, JsonString(s.scene));
+  return line;
+}
+
+}  // namespace tinwing

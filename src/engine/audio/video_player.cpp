@@ -1,0 +1,154 @@
+// VideoPlayer: playback time, frame index and end are computed from the clip's rate and length;
+// pictures come from a decoder that runs ahead on its own thread.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backends/ffmpeg/video_decoder.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/video.h"
+
+namespace tinwing {
+
+class VideoPlaybackState {
+ public:
+  std::unique_ptr<VideoDecoder> decoder;
+};
+
+VideoPlayer::VideoPlayer() = default;
+VideoPlayer::~VideoPlayer() = default;
+
+bool VideoPlayer::isPlaying() const { return playing_; }
+bool VideoPlayer::isPaused() const { return paused_; }
+bool VideoPlayer::isPrepared() const { return clip && clip->frameCount > 0; }
+double VideoPlayer::time() const { return time_; }
+int64_t VideoPlayer::frame() const { return frame_; }
+int64_t VideoPlayer::frameCount() const { return clip ? clip->frameCount : 0; }
+double VideoPlayer::length() const { return clip ? clip->length : 0; }
+bool VideoPlayer::endReached() const { return ended_; }
+bool VideoPlayer::failed() const { return failed_; }
+std::shared_ptr<Texture> VideoPlayer::texture() const { return hasFrame_ ? texture_ : nullptr; }
+
+void VideoPlayer::Play() {
+  if (!isActiveAndEnabled()) {
+    LogWarningOnce("video-play-disabled:" + object().name(),
+                   "video player on \"" + object().name() + "\" is disabled or inactive; Play ignored");
+    return;
+  }
+  if (!isPrepared()) {
+    LogWarningOnce("video-no-clip:" + object().name(), "video player on \"" + object().name() + "\" has no clip");
+    return;
+  }
+  if (playing_) return;
+  if (ended_ || failed_) {
+    // Playing again after the end starts over.
+    time_ = 0;
+    ended_ = false;
+    failed_ = false;
+    if (state_ && state_->decoder) state_->decoder->Rewind();
+  }
+  if (!state_) {
+    state_ = std::make_unique<VideoPlaybackState>();
+    std::string error;
+    state_->decoder = VideoDecoder::Open(clip->absolutePath, error);
+    if (!state_->decoder) {
+      LogError("video " + clip->path() + ": " + error);
+      state_.reset();
+      failed_ = true;
+      ended_ = true;
+      return;
+    }
+    state_->decoder->Start();
+  }
+  if (!texture_) texture_ = std::make_shared<Texture>();
+  playing_ = true;
+  paused_ = false;
+  fresh_ = true;
+  frame_ = std::clamp<int64_t>(static_cast<int64_t>(std::floor(time_ * clip->frameRate + 1e-6)), 0, clip->frameCount - 1);
+}
+
+void VideoPlayer::Pause() {
+  if (!playing_) return;
+  playing_ = false;
+  paused_ = true;
+}
+
+void VideoPlayer::Stop() {
+  playing_ = paused_ = ended_ = failed_ = fresh_ = false;
+  time_ = 0;
+  frame_ = -1;
+  hasFrame_ = false;
+  state_.reset();  // joins the decoder's worker and frees its frames
+}
+
+void VideoPlayer::Finish(bool failedNow) {
+  playing_ = false;
+  paused_ = false;
+  ended_ = true;
+  failed_ = failed_ || failedNow;
+  if (onEndReached) onEndReached(*this);
+}
+
+void VideoPlayer::Advance(double seconds) {
+  if (!playing_ || !clip) return;
+  if (fresh_) {
+    fresh_ = false;
+  } else if (seconds > 0) {
+    time_ += seconds * std::max(0.0f, playbackSpeed);
+  }
+  VideoDecoder* decoder = state_ ? state_->decoder.get() : nullptr;
+  bool atEnd = time_ >= clip->length;
+  if (atEnd && looping) {
+    time_ = clip->length > 0 ? std::fmod(time_, clip->length) : 0;
+    if (decoder) decoder->Rewind();
+    if (onEndReached) onEndReached(*this);
+    atEnd = false;
+  }
+  if (atEnd) time_ = clip->length;
+  frame_ = std::clamp<int64_t>(static_cast<int64_t>(std::floor(time_ * clip->frameRate + 1e-6)), 0, clip->frameCount - 1);
+
+  if (decoder) {
+    int64_t index = 0;
+    if (decoder->TakeFrame(time_, texture_->pixels, index)) {
+      texture_->width = decoder->info().width;
+      texture_->height = decoder->info().height;
+      texture_->version++;
+      hasFrame_ = true;
+    }
+    if (decoder->failed()) {
+      LogError("video " + clip->path() + ": " + decoder->error() + "; playback ends");
+      Finish(true);
+      return;
+    }
+  }
+  if (atEnd) Finish(false);
+}
+
+void VideoPlayer::OnStart() {
+  if (playOnStart) Play();
+}
+
+void VideoPlayer::OnEnable() {
+  if (started() && playOnStart) Play();
+}
+
+void VideoPlayer::OnDisable() { Stop(); }
+
+void VideoPlayer::OnDestroy() { Stop(); }
+
+std::string VideoPlayer::CheckFields() const {
+  if (!(targetCameraAlpha >= 0 && targetCameraAlpha <= 1)) return "targetCameraAlpha: expected 0..1";
+  if (!std::isfinite(playbackSpeed) || playbackSpeed < 0) return "playbackSpeed: expected 0 or more";
+  return {};
+}
+
+void VideoPlayer::Describe(TypeBuilder<VideoPlayer>& b) {
+  b.Field<&VideoPlayer::clip>("clip")
+      .Field<&VideoPlayer::playOnStart>("playOnStart")
+      .Field<&VideoPlayer::looping>("looping")
+      .Field<&VideoPlayer::targetCameraAlpha>("targetCameraAlpha")
+      .Field<&VideoPlayer::playbackSpeed>("playbackSpeed");
+}
+
+}  // namespace tinwing

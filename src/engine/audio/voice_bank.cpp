@@ -1,0 +1,107 @@
+#include "engine/audio/voice_bank.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tinwing {
+
+void VoiceBank::Publish(const std::vector<PublishedVoice>& voices) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  scratch_.clear();
+  for (const PublishedVoice& p : voices) {
+    if (!p.clip || p.clip->frameCount() == 0) continue;
+    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.spec.id == p.id; });
+    Voice v;
+    if (it != voices_.end()) {
+      v = std::move(*it);
+      if (v.spec.seekSerial != p.seekSerial) {
+        v.cursor = p.position * p.clip->sampleRate;
+        v.done = false;
+      }
+    } else {
+      v.cursor = p.position * p.clip->sampleRate;
+      // A new voice starts at its level at once; only changes afterwards glide.
+      v.leftNow = p.gainLeft;
+      v.rightNow = p.gainRight;
+    }
+    v.spec = p;
+    scratch_.push_back(std::move(v));
+  }
+  voices_.swap(scratch_);
+}
+
+void VoiceBank::MixVoice(Voice& v, float* out, int frames) {
+  const AudioClip& clip = *v.spec.clip;
+  const std::size_t length = clip.frameCount();
+  const int ch = clip.channels;
+  const float* s = clip.samples.data();
+  const double step = static_cast<double>(clip.sampleRate) * std::max(0.01f, v.spec.pitch) / rate_;
+  const float dl = (v.spec.gainLeft - v.leftNow) / frames;
+  const float dr = (v.spec.gainRight - v.rightNow) / frames;
+  float gl = v.leftNow, gr = v.rightNow;
+  double cursor = v.cursor;
+  for (int i = 0; i < frames; ++i) {
+    gl += dl;
+    gr += dr;
+    if (cursor >= static_cast<double>(length)) {
+      if (!v.spec.loop) { v.done = true; break; }
+      cursor = std::fmod(cursor, static_cast<double>(length));
+    }
+    std::size_t i0 = static_cast<std::size_t>(cursor);
+    std::size_t i1 = i0 + 1 < length ? i0 + 1 : (v.spec.loop ? 0 : i0);
+    float t = static_cast<float>(cursor - static_cast<double>(i0));
+    float l, r;
+    if (ch == 1) {
+      l = r = s[i0] + (s[i1] - s[i0]) * t;
+    } else {
+      l = s[i0 * ch] + (s[i1 * ch] - s[i0 * ch]) * t;
+      r = s[i0 * ch + 1] + (s[i1 * ch + 1] - s[i0 * ch + 1]) * t;
+    }
+    out[2 * i] += l * gl;
+    out[2 * i + 1] += r * gr;
+    cursor += step;
+  }
+  v.cursor = cursor;
+  v.leftNow = v.spec.gainLeft;
+  v.rightNow = v.spec.gainRight;
+}
+
+void VoiceBank::Render(float* out, int frames) {
+  std::fill(out, out + 2 * frames, 0.0f);
+  if (frames <= 0) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (Voice& v : voices_) {
+    if (v.done || v.spec.paused) continue;
+    if (v.spec.gainLeft == 0 && v.spec.gainRight == 0 && v.leftNow == 0 && v.rightNow == 0) {
+      // Silent voices still move on, so they are in the right place when they become audible.
+      v.cursor += static_cast<double>(v.spec.clip->sampleRate) * std::max(0.01f, v.spec.pitch) / rate_ * frames;
+      if (v.cursor >= static_cast<double>(v.spec.clip->frameCount())) {
+        if (v.spec.loop) v.cursor = std::fmod(v.cursor, static_cast<double>(v.spec.clip->frameCount()));
+        else v.done = true;
+      }
+      continue;
+    }
+    MixVoice(v, out, frames);
+  }
+  float peak = stats_.peak;
+  for (int i = 0; i < 2 * frames; ++i) {
+    float x = std::clamp(out[i], -1.0f, 1.0f);
+    out[i] = x;
+    peak = std::max(peak, std::fabs(x));
+  }
+  stats_.peak = peak;
+  stats_.blocks++;
+  stats_.frames += static_cast<uint64_t>(frames);
+}
+
+OutputStats VoiceBank::stats() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stats_;
+}
+
+std::size_t VoiceBank::voiceCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return voices_.size();
+}
+
+}  // namespace tinwing

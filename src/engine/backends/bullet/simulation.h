@@ -1,0 +1,185 @@
+// The physics world on Bullet: keeps one Bullet object per rigid body and per static or trigger
+// collider, keeps placements and bodies in sync, steps the world and turns Bullet's contact
+// manifolds into collision and trigger events after each step.
+//
+// Layout in Bullet:
+//   rigid body       -> btRigidBody; its solid colliders (own object and children without a rigid
+//                       body of their own) are its shape: the shape itself for one collider, a
+//                       compound for several, an empty shape for none;
+//   static collider  -> btCollisionObject, static, asleep (costs nothing until something nears it);
+//   trigger collider -> btCollisionObject without contact response: static when no rigid body is
+//                       above it, otherwise kinematic, placed on its own object before each step.
+// Drag is applied here (Bullet's damping stays 0): v *= max(0, 1 - drag * dt) before each step, so
+// that a steady force F settles at F / (m * drag) exactly.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/backends/bullet/contact_pairs.h"
+#include "engine/subsystem.h"
+#include "platform/physics.h"
+
+namespace tinwing::physics_detail {
+
+struct BodyEntry;
+
+struct ColliderEntry {
+  Collider* collider = nullptr;
+  BodyEntry* body = nullptr;  // the body it moves with; nullptr when static
+  std::unique_ptr<btCollisionShape> shape;
+  // Own Bullet object: static colliders and triggers. Solid colliders of a body have none.
+  std::unique_ptr<btCollisionObject> object;
+  int childIndex = 0;          // index within the body's compound shape
+  btTransform local;           // pose in the body's frame (solid colliders of a body)
+  Vec3 centerOffset;           // center x scale, in the object's own axes
+  uint32_t changeSum = 0;      // placement change counters along the parents at the last sync
+  uint64_t teleportStep = 0;   // step in which it was last moved by hand
+  bool trigger = false;
+};
+
+struct BodySettings {
+  float mass = 1;
+  bool useGravity = true;
+  bool isKinematic = false;
+  bool locks[6] = {};
+  bool operator==(const BodySettings&) const = default;
+};
+
+struct BodyEntry {
+  RigidBody* rigidBody = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCollisionShape> ownShape;  // compound or empty shape (not a collider's)
+  std::vector<ColliderEntry*> solids;
+  std::vector<ColliderEntry*> triggers;
+  btTransform offset;        // body frame relative to the object's frame
+  BodySettings settings;
+  uint32_t changeSum = 0;
+  uint64_t teleportStep = 0;
+  Vec3 preStepVelocity;
+  Vec3 movePosition;
+  Quat moveRotation;
+  bool hasMovePosition = false;
+  bool hasMoveRotation = false;
+  bool dirty = true;         // shape or settings must be rebuilt before use
+  bool inWorld = false;
+};
+
+class Simulation final : public EngineSubsystem {
+ public:
+  Simulation();
+  ~Simulation() override;
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
+  // EngineSubsystem
+  void PhysicsStep(float dt) override;
+  void ObjectRemoved(SceneObject& object) override;
+  void SceneUnloading() override;
+
+  // Joining and leaving (from the component hooks).
+  void BodyEnabled(RigidBody& rb);
+  void BodyDisabled(RigidBody& rb);
+  void BodyDestroyed(RigidBody& rb);
+  void ColliderEnabled(Collider& c);
+  void ColliderDisabled(Collider& c);
+  void ColliderDestroyed(Collider& c);
+
+  // Body operations (RigidBody forwards here while it is in the simulation).
+  Vec3 BodyPosition(RigidBody& rb);
+  Quat BodyRotation(RigidBody& rb);
+  void SetBodyPose(RigidBody& rb, const Vec3* p, const Quat* r);
+  Vec3 BodyVelocity(RigidBody& rb);
+  void SetBodyVelocity(RigidBody& rb, Vec3 v);
+  Vec3 BodyAngularVelocity(RigidBody& rb);
+  void SetBodyAngularVelocity(RigidBody& rb, Vec3 degreesPerSecond);
+  void AddBodyForce(RigidBody& rb, Vec3 force, ForceMode mode);
+  void AddBodyTorque(RigidBody& rb, Vec3 torque, ForceMode mode);
+  void MoveBody(RigidBody& rb, const Vec3* p, const Quat* r);
+  bool BodySleeping(RigidBody& rb);
+  void WakeBody(RigidBody& rb);
+
+  void SetIgnored(Collider& a, Collider& b, bool ignore);
+  bool IsIgnored(const Collider& a, const Collider& b) const;
+
+  // World gravity (m/s^2), default (0, -9.81, 0).
+  void SetGravity(Vec3 g);
+  Vec3 gravity() const { return gravity_; }
+  // Steps taken so far.
+  uint64_t stepCount() const { return step_; }
+  // Bullet objects in the world (tests and benches).
+  int objectCount() const { return world_->getNumCollisionObjects(); }
+
+  // Used by the broadphase filter.
+  bool PairWanted(const btCollisionObject* a, const btCollisionObject* b) const;
+
+ private:
+  struct Filter : btOverlapFilterCallback {
+    const Simulation* sim = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  };
+  struct RawContact {
+    uint32_t event;  // index into events_
+    btVector3 onA, onB, normalBToA;
+  };
+  enum class EventKind : uint8_t { Collision, TriggerEnter, TriggerLeave };
+  struct Event {
+    EventKind kind;
+    Collider* a;
+    Collider* b;
+    Vec3 velocityA, velocityB;
+  };
+
+  BodyEntry* NearestBody(const SceneObject& object) const;
+  void AttachCollider(ColliderEntry& e, BodyEntry* body);
+  void DetachCollider(ColliderEntry& e);
+  void RemoveCollider(Collider& c);
+  void RemoveBody(RigidBody& rb);
+  void RebuildBody(BodyEntry& b);
+  BodyEntry* Ready(RigidBody& rb);  // the entry, rebuilt if dirty; nullptr when not in the world
+  void FlushDirty();
+  void PreStep(float dt);
+  void PostStep();
+  void CollectContacts();
+  void Dispatch();
+  void DispatchTo(Collider& self, Collider& other, const Event& ev, uint32_t firstContact);
+  void SyncStaticCollider(ColliderEntry& e, bool force);
+  void PlaceTrigger(ColliderEntry& e);
+  void TeleportBodyToPlacement(BodyEntry& b);
+  void WriteBodyToPlacement(BodyEntry& b);
+  void RejoinObject(btCollisionObject* o);
+  btCollisionObject* BulletObjectOf(const ColliderEntry& e) const;
+  Collider* ColliderAt(const btCollisionObject* o, int childIndex) const;
+  ColliderEntry* EntryAt(const btCollisionObject* o, int childIndex) const;
+  bool Moving(const ColliderEntry& e) const;
+  void ForgetAll();
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  Filter filter_;
+  Vec3 gravity_{0, -9.81f, 0};
+
+  std::vector<BodyEntry*> bodies_;           // in the simulation; owned
+  std::vector<ColliderEntry*> statics_;      // static solid and static trigger colliders; owned
+  std::vector<ColliderEntry*> allColliders_; // every collider entry; owned
+  std::unordered_set<RigidBody*> knownBodies_;
+  std::unordered_set<Collider*> knownColliders_;
+  std::vector<std::pair<const Collider*, const Collider*>> ignored_;  // ordered by address
+  bool anyDirty_ = false;
+  uint64_t step_ = 0;
+
+  ContactPairs pairs_;
+  std::vector<Event> events_;
+  std::vector<RawContact> rawContacts_;
+  Collision collision_;  // reused for every OnCollision call
+  bool dispatching_ = false;
+};
+
+}  // namespace tinwing::physics_detail

@@ -1,0 +1,137 @@
+// The GL renderer: draws the world once per frame (step 7, after the UI has built its list) into
+// the SDL window and presents it.
+//
+// One frame: sky gradient (or the camera's clear colour), opaque meshes batched by mesh, texture
+// and material flags and drawn instanced, then everything see-through (transparent and additive
+// meshes, particles, lines) far to near with blending and no depth writes, all lit by the scene's
+// directional light plus ambient and fogged by distance; then the video players' frames over the
+// camera image, the UI draw list (UiDrawSink), and the frame-time overlay (F3).
+// The world frame (x right, y up, z forward, left-handed) maps onto GL's clip space unchanged,
+// so front faces are the clockwise ones on screen.
+// Bodies moved by physics are drawn between their last two step poses (by the frame's alpha),
+// and so is a camera that follows one, so motion stays smooth when frames and steps disagree.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backends/gl/gl_program.h"
+#include "engine/backends/gl/gl_resources.h"
+#include "engine/backends/gl/gl_text.h"
+#include "engine/backends/sdl/sdl_window.h"
+#include "engine/subsystem.h"
+#include "engine/ui/ui_draw_list.h"
+#include "platform/math.h"
+
+namespace tinwing {
+
+class Engine;
+class World;
+class Camera;
+class SceneObject;
+
+class GlRenderer : public EngineSubsystem {
+ public:
+  GlRenderer(Engine& engine, std::shared_ptr<SdlWindow> window);
+  ~GlRenderer() override;
+
+  // Builds shaders and buffers; false with the driver's message.
+  bool Init(std::string& error);
+
+  void Render(float alpha) override;
+  void SceneLoaded() override;
+
+  // Draws the current world again (as the last frame showed it) into the back buffer and reads
+  // it back as RGBA rows top to bottom, without presenting. False before the first frame.
+  bool Capture(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error);
+
+  struct FrameStats {
+    double cpuMs = 0;      // time spent in Render on the CPU, submitting included
+    int drawCalls = 0;
+    int instances = 0;     // mesh instances drawn
+    int triangles = 0;
+  };
+  const FrameStats& lastStats() const { return stats_; }
+  bool overlayVisible() const { return overlay_; }
+  void SetOverlayVisible(bool v) { overlay_ = v; }
+  int framesRendered() const { return framesRendered_; }
+
+ private:
+  struct View;
+  struct BatchKey {
+    const gl::GpuMesh* mesh = nullptr;
+    GLuint texture = 0;
+    float uv[4] = {1, 1, 0, 0};
+    int lit = 1;
+    int mode = 0;
+    bool operator==(const BatchKey& o) const;
+    bool operator<(const BatchKey& o) const;
+  };
+  struct MeshInstance {
+    BatchKey key;
+    gl::GpuResources::Instance data;
+  };
+  struct SpriteVertex {
+    float position[3];
+    float uv[2];
+    float color[4];
+  };
+  // Something drawn in the see-through pass.
+  struct BlendItem {
+    float depth = 0;          // view distance, larger first
+    bool isMesh = false;
+    BatchKey key;             // meshes
+    std::size_t first = 0;    // meshes: first instance; sprites: first vertex
+    std::size_t count = 0;
+    GLuint texture = 0;       // sprites
+    int mode = 1;             // MaterialMode
+    bool round = false;       // soft round particles
+  };
+
+  void DrawFrame(float alpha);
+  void CollectScene(const View& view, float alpha);
+  void DrawSky(const View& view);
+  void DrawOpaque(const View& view);
+  void DrawBlended(const View& view);
+  void SetSceneUniforms(const gl::Program& p, const View& view);
+  void DrawVideo();
+  void DrawUi(const UiDrawList& list);
+  void DrawOverlay();
+  Mat4 WorldMatrix(const SceneObject& object, const Mat4& placement);
+  bool Correction(const SceneObject& object, Mat4& out);
+
+  Engine& engine_;
+  std::shared_ptr<SdlWindow> window_;
+  gl::Program meshProgram_, spriteProgram_, skyProgram_, uiProgram_;
+  GLuint instanceBuffer_ = 0;
+  GLuint spriteVao_ = 0, spriteBuffer_ = 0;
+  GLuint uiVao_ = 0, uiBuffer_ = 0;
+  GLuint emptyVao_ = 0;
+  std::unique_ptr<gl::GpuResources> resources_;
+  std::unique_ptr<gl::TextAtlas> text_;
+
+  // Per-frame lists, kept to reuse their memory.
+  std::vector<MeshInstance> opaque_;
+  std::vector<gl::GpuResources::Instance> instanceData_;
+  std::vector<BatchKey> instanceKeys_;
+  std::vector<BlendItem> blended_;
+  std::vector<MeshInstance> blendedMeshes_;
+  std::vector<SpriteVertex> sprites_;
+  std::vector<SpriteVertex> uiVertices_;
+  std::vector<gl::GlyphQuad> glyphs_;
+  std::unordered_map<const SceneObject*, std::pair<bool, Mat4>> corrections_;
+
+  FrameStats stats_;
+  bool overlay_ = false;
+  int framesRendered_ = 0;
+  float lastAlpha_ = 1;
+  double lastFrameStart_ = 0;
+  std::deque<float> frameMs_, cpuMs_;  // recent frames for the overlay
+};
+
+}  // namespace tinwing

@@ -1,0 +1,65 @@
+// GPU copies of meshes and textures, made on first use and kept while their asset lives.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render.h"
+#include "platform/texture.h"
+
+namespace tinwing::gl {
+
+struct GpuMesh {
+  GLuint vao = 0;
+  GLuint vertexBuffer = 0;
+  GLuint indexBuffer = 0;
+  GLsizei indexCount = 0;
+  std::weak_ptr<Mesh> source;  // expired: the mesh is gone and this copy can go too
+};
+
+class GpuResources {
+ public:
+  // `instanceBuffer` is the per-instance stream every mesh VAO reads its instance attributes from.
+  explicit GpuResources(GLuint instanceBuffer) : instanceBuffer_(instanceBuffer) {}
+  ~GpuResources();
+  GpuResources(const GpuResources&) = delete;
+  GpuResources& operator=(const GpuResources&) = delete;
+
+  // The uploaded copy of `mesh` (uploaded now if needed); nullptr for an empty mesh.
+  const GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
+  // Points the instance attributes of `m` at byte `offset` of the instance stream.
+  void BindInstances(const GpuMesh& m, std::size_t offset) const;
+
+  // The GL texture of `tex`, uploaded or refreshed when its version changed; the 1x1 white
+  // texture for nullptr or an empty texture. `repeat` picks the wrap mode.
+  GLuint TextureFor(const Texture* tex);
+  GLuint whiteTexture();
+
+  // Frees copies of meshes that no longer exist (after a scene change).
+  void PurgeUnused();
+
+  // One instance as the mesh shader reads it.
+  struct Instance {
+    float model[16];
+    float color[4];
+    float emission[4];
+  };
+
+ private:
+  GLuint instanceBuffer_ = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  // Textures by asset address. An entry counts only while the asset still carries its GL name:
+  // a new asset at a freed one's address (or one seen by an earlier renderer) has another.
+  struct GpuTexture {
+    GLuint id = 0;
+    uint32_t version = 0;
+  };
+  std::unordered_map<const Texture*, GpuTexture> textureMap_;
+  std::vector<GLuint> textures_;  // every texture made, freed with the renderer
+  GLuint white_ = 0;
+};
+
+}  // namespace tinwing::gl

@@ -1,0 +1,69 @@
+// The SDL input backend: once per frame, before anything else runs, it drains SDL's event queue
+// into the world's Input (keys, mouse as the primary pointer, touches, game controllers, the
+// accelerometer or its desktop emulation) and answers window events (resize, minimise, close,
+// fullscreen toggles on F11 and Alt+Enter).
+//
+// Tilt emulation, on a desktop with no accelerometer: the reported acceleration rests at the pose
+// of a phone held tilted back (y = -0.4, the neutral pose of tilt steering). I / K tilt the top
+// edge away / towards the player, J / L tilt the left / right edge down; holding T and moving the
+// mouse does the same (mouse away = I, towards you = K, left = J, right = L). Released, the pose
+// eases back to rest.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/backends/sdl/sdl_window.h"
+#include "engine/subsystem.h"
+#include "platform/input.h"
+
+struct _SDL_GameController;
+struct _SDL_Sensor;
+
+namespace tinwing {
+
+class World;
+
+class SdlInput : public EngineSubsystem {
+ public:
+  SdlInput(World& world, std::shared_ptr<SdlWindow> window);
+  ~SdlInput() override;
+
+  // Frame step 1: clears last frame's edges, applies every pending event, reads controllers and
+  // the sensor (or moves the emulated tilt by the frame's real time).
+  void PollInput() override;
+
+  // Tilt emulation pose in degrees (pitch: top edge towards the player is positive; roll: right
+  // edge down is positive), for tests and the overlay.
+  float tiltPitch() const { return tiltPitch_; }
+  float tiltRoll() const { return tiltRoll_; }
+
+ private:
+  struct Finger {
+    int id = 0;
+    Vec2 position, delta;
+    TouchPhase phase = TouchPhase::Began;
+    bool movedThisFrame = false;
+  };
+  void HandleEvent(const void* event);
+  void UpdateControllers();
+  void UpdateAcceleration(float dt);
+  void PublishTouches();
+  void SetPadKey(Key k, bool down);
+  void ApplyKey(Key k);
+  void OpenController(int deviceIndex);
+
+  World& world_;
+  std::shared_ptr<SdlWindow> window_;
+  std::map<long long, Finger> fingers_;  // by SDL finger id
+  std::vector<_SDL_GameController*> controllers_;
+  _SDL_Sensor* accelerometer_ = nullptr;
+  // Keys held on the keyboard and on a controller, combined into Input's one held flag.
+  std::vector<bool> keyboardHeld_, padHeld_;
+  float tiltPitch_ = 0, tiltRoll_ = 0;
+  bool tiltMouse_ = false;
+  Vec2 tiltMouseDelta_;
+};
+
+}  // namespace tinwing

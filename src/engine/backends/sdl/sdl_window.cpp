@@ -1,0 +1,124 @@
+#include "engine/backends/sdl/sdl_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/log.h"
+
+namespace tinwing {
+
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
+
+std::string NoDisplayMessage(const char* what) {
+  return std::string(what) + ": " + SDL_GetError() +
+         ". No display is available: set DISPLAY (or run under xvfb-run), or run with --headless";
+}
+
+}  // namespace
+
+std::shared_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
+  // Keep the screen saver out of the way of a game driven by tilt or a controller.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  Uint32 subsystems = kSubsystems;
+  if (SDL_InitSubSystem(subsystems) != 0) {
+    // Controllers or sensors missing must not cost the window: retry with video alone.
+    subsystems = SDL_INIT_VIDEO;
+    if (SDL_InitSubSystem(subsystems) != 0) {
+      error = NoDisplayMessage("cannot open the video system");
+      return nullptr;
+    }
+    LogWarning(std::string("game controllers and sensors unavailable: ") + SDL_GetError());
+  }
+  std::shared_ptr<SdlWindow> w(new SdlWindow());
+  w->sdlSubsystems_ = subsystems;
+  w->gles_ = options.gles;
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const int width = options.width > 0 ? options.width : 1280;
+  const int height = options.height > 0 ? options.height : 720;
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                height, flags);
+  if (w->window_ == nullptr) {
+    error = NoDisplayMessage("cannot create the window");
+    return nullptr;
+  }
+  w->fullscreen_ = options.fullscreen;
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (w->context_ == nullptr) {
+    error = std::string("cannot create an ") + (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+            " context: " + SDL_GetError() + ". Run with --headless to play without a display";
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  const int version = epoxy_gl_version();
+  if (version < 30) {
+    error = "the OpenGL driver offers version " + std::to_string(version / 10) + "." + std::to_string(version % 10) +
+            ", 3.3 (or ES 3.0) is needed. Run with --headless to play without a display";
+    return nullptr;
+  }
+  const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* ren = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  w->glDescription_ = std::string(ver ? ver : "?") + " on " + (ren ? ren : "?");
+  LogInfo("OpenGL " + w->glDescription_ + " (video driver " + SDL_GetCurrentVideoDriver() + ")");
+  w->SetVsync(options.vsync);
+  w->RefreshSize();
+  return w;
+}
+
+SdlWindow::~SdlWindow() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlSubsystems_) SDL_QuitSubSystem(sdlSubsystems_);
+}
+
+void SdlWindow::RefreshSize() {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+  if (drawableW_ <= 0 || drawableH_ <= 0) {
+    drawableW_ = ww;
+    drawableH_ = wh;
+  }
+  pixelScale_ = ww > 0 ? static_cast<float>(drawableW_) / static_cast<float>(ww) : 1.0f;
+  float ddpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+    dpi_ = ddpi;
+  else
+    dpi_ = 96.0f * pixelScale_;
+}
+
+void SdlWindow::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    LogWarning(std::string("cannot switch fullscreen: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+  RefreshSize();
+}
+
+bool SdlWindow::SetVsync(bool on) {
+  vsync_ = on;
+  if (SDL_GL_SetSwapInterval(on ? 1 : 0) == 0) return true;
+  // Some drivers (Xvfb) have no swap control; that is not worth more than a debug line.
+  LogDebug(std::string("swap interval not changed: ") + SDL_GetError());
+  return false;
+}
+
+void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace tinwing

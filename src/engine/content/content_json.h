@@ -1,0 +1,43 @@
+// JSON reading for content files, the one error type every content failure is reported with, and
+// the path rules for names written in content. Engine-internal (content/ only uses nlohmann-json).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace tinwing::content {
+
+// Keys keep their file order, so the first problem reported is the first one in the file.
+using Json = nlohmann::ordered_json;
+
+// A content error. Thrown inside the loader only; the service turns it into one message.
+struct ContentFailure {
+  std::string file;     // as shown to the author: relative to the content directory
+  std::string pointer;  // JSON pointer of the place ("/objects/3/components/0"); empty: whole file
+  std::string what;     // what was expected or what is wrong
+  // "scenes/a.json at /objects/3/fields/Speed: expected a number (got a string)"
+  std::string Text() const;
+};
+[[noreturn]] void Fail(const std::string& file, const std::string& pointer, const std::string& what);
+
+// JSON pointer of a member or an element below `base` (keys escaped as the pointer syntax needs).
+std::string PointerJoin(const std::string& base, std::string_view key);
+std::string PointerJoin(const std::string& base, std::size_t index);
+
+// Parses `text`. A syntax error fails with the pointer of the value being read, the line and
+// column, and the parser's expectation.
+Json ParseJsonText(const std::string& text, const std::string& file);
+// Reads and parses a file; a missing or unreadable file fails naming `file`.
+Json ReadJsonFile(const std::string& absolutePath, const std::string& file);
+
+// "a string", "a number", "null", ... for messages.
+std::string DescribeJson(const Json& value);
+
+// True for a relative path that stays inside its root: no leading '/', no '\', no "." or ".."
+// segment, no empty segment. Every path written in content goes through this before use.
+bool IsSafeRelativePath(std::string_view path);
+
+}  // namespace tinwing::content

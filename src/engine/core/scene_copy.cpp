@@ -1,0 +1,132 @@
+#include "engine/core/scene_copy.h"
+
+#include <vector>
+
+#include "engine/core/scene_graph.h"
+
+namespace tinwing {
+namespace {
+
+// Whether a value of this description can hold a scene reference at all; lets copies of
+// components with only plain fields skip the walk.
+bool MayHoldReference(const ValueDesc& d, int depth = 0) {
+  switch (d.kind) {
+    case ValueKind::ObjectRef:
+    case ValueKind::TransformRef:
+    case ValueKind::ComponentRef:
+      return true;
+    case ValueKind::Array:
+      return d.element != nullptr && MayHoldReference(*d.element, depth + 1);
+    case ValueKind::Record:
+      if (d.record == nullptr || depth > 16) return depth > 16;
+      for (const TypeDesc* t = d.record; t != nullptr; t = t->base)
+        for (const FieldDesc& f : t->fields)
+          if (f.value != nullptr && MayHoldReference(*f.value, depth + 1)) return true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool TypeMayHoldReference(const TypeDesc& type) {
+  for (const TypeDesc* t = &type; t != nullptr; t = t->base)
+    for (const FieldDesc& f : t->fields)
+      if (f.value != nullptr && MayHoldReference(*f.value)) return true;
+  return false;
+}
+
+struct Pair {
+  const Component* original;
+  Component* copy;
+};
+
+SceneObject& CopyTree(SceneGraph& graph, const SceneObject& original, Transform* parent, bool asTemplate,
+                      CopyMap& map, std::vector<Pair>& pairs) {
+  SceneObject& copy = graph.NewObject(original.name(), parent, asTemplate);
+  if (original.tag() != copy.tag()) copy.SetTag(original.tag());
+  const Transform& ot = original.transform();
+  Transform& ct = copy.transform();
+  ct.SetLocalPosition(ot.localPosition());
+  ct.SetLocalRotation(ot.localRotation());
+  ct.SetLocalScale(ot.localScale());
+  map[&original] = &copy;
+  map[&ot] = &ct;
+  for (const auto& c : original.components()) {
+    if (c->IsDestroyed()) continue;
+    Component* cc = graph.NewComponent(copy, c->type());
+    if (cc == nullptr) continue;
+    if (!c->enabled()) cc->SetEnabled(false);
+    map[c.get()] = cc;
+    pairs.push_back({c.get(), cc});
+  }
+  for (std::size_t i = 0; i < ot.childCount(); ++i) {
+    const SceneObject& child = ot.GetChild(i)->object();
+    if (child.IsDestroyed()) continue;
+    CopyTree(graph, child, &ct, asTemplate, map, pairs);
+  }
+  // Last, so that children are created under an active parent as in the original order of
+  // activation; inside the batch no hook runs either way.
+  if (!original.activeSelf()) copy.SetActive(false);
+  return copy;
+}
+
+}  // namespace
+
+void AssignFields(const TypeDesc& type, void* dst, const void* src) {
+  const TypeDesc* chain[32];
+  int n = 0;
+  for (const TypeDesc* t = &type; t != nullptr && n < 32; t = t->base) chain[n++] = t;
+  while (n > 0)
+    for (const FieldDesc& f : chain[--n]->fields)
+      if (f.assign != nullptr) f.assign(dst, src);
+}
+
+void RemapReferences(const ValueDesc& desc, void* value, const CopyMap& map) {
+  switch (desc.kind) {
+    case ValueKind::ObjectRef:
+    case ValueKind::TransformRef:
+    case ValueKind::ComponentRef: {
+      RefBase* ref = static_cast<RefBase*>(value);
+      // A dead handle may point at memory now reused by an object of the copied hierarchy:
+      // only live references are looked up.
+      if (!ref->Alive()) return;
+      auto it = map.find(ref->target);
+      if (it != map.end()) *ref = RefBase(it->second);
+      return;
+    }
+    case ValueKind::Array: {
+      if (desc.element == nullptr || !MayHoldReference(*desc.element)) return;
+      std::size_t n = desc.arraySize(value);
+      for (std::size_t i = 0; i < n; ++i) RemapReferences(*desc.element, desc.arrayAt(value, i), map);
+      return;
+    }
+    case ValueKind::Record:
+      if (desc.record != nullptr) RemapFields(*desc.record, value, map);
+      return;
+    default:
+      return;
+  }
+}
+
+void RemapFields(const TypeDesc& type, void* owner, const CopyMap& map) {
+  for (const TypeDesc* t = &type; t != nullptr; t = t->base)
+    for (const FieldDesc& f : t->fields)
+      if (f.value != nullptr && f.access != nullptr) RemapReferences(*f.value, f.access(owner), map);
+}
+
+SceneObject& CopyHierarchy(SceneGraph& graph, const SceneObject& original, Transform* parent, bool asTemplate) {
+  CopyMap map;
+  std::vector<Pair> pairs;
+  SceneObject& copy = CopyTree(graph, original, parent, asTemplate, map, pairs);
+  for (const Pair& p : pairs) {
+    const ComponentType& type = p.copy->type();
+    // Described members live in the most-derived object, which is what the field accessors take.
+    void* dst = dynamic_cast<void*>(p.copy);
+    const void* src = dynamic_cast<const void*>(p.original);
+    AssignFields(type, dst, src);
+    if (TypeMayHoldReference(type)) RemapFields(type, dst, map);
+  }
+  return copy;
+}
+
+}  // namespace tinwing

@@ -1,0 +1,508 @@
+// Ownership, indexes and hook passes of scene objects and components.
+//
+// Hook lists hold every component whose class overrides the hook, in creation order. Entries are
+// only ever appended while a frame runs and are taken out at the end-of-frame flush, so a pass can
+// walk its list by index while hooks create or destroy things. Whether a listed component is
+// called is decided per visit: enabled, its object active, started, and not being removed.
+#include "engine/core/scene_graph.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/core/scene_copy.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/world.h"
+
+namespace tinwing {
+namespace {
+
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+
+// Sorted by creation index: new things are appended; reactivated ones go back in their place.
+template <class T>
+void InsertOrdered(std::vector<T*>& list, T* item, uint64_t index, uint64_t (*indexOf)(const T*)) {
+  if (list.empty() || indexOf(list.back()) < index) {
+    list.push_back(item);
+    return;
+  }
+  auto it = std::lower_bound(list.begin(), list.end(), index,
+                             [indexOf](const T* a, uint64_t i) { return indexOf(a) < i; });
+  list.insert(it, item);
+}
+template <class T>
+void EraseOrdered(std::vector<T*>& list, T* item, uint64_t index, uint64_t (*indexOf)(const T*)) {
+  auto it = std::lower_bound(list.begin(), list.end(), index,
+                             [indexOf](const T* a, uint64_t i) { return indexOf(a) < i; });
+  if (it != list.end() && *it == item) list.erase(it);
+}
+
+// The scene graph of each world, for SceneGraphOf. Worlds are few (one per engine).
+std::vector<std::pair<const World*, SceneGraph*>>& GraphTable() {
+  static std::vector<std::pair<const World*, SceneGraph*>> table;
+  return table;
+}
+
+}  // namespace
+
+struct SceneGraph::Impl {
+  explicit Impl(World& w) : world(w), routines(w.time()) {}
+
+  World& world;
+  uint64_t nextCreation = 1;
+  std::vector<SceneObject*> objects;    // non-template objects, creation order (owned)
+  std::vector<SceneObject*> templates;  // owned
+  StringMap<std::vector<SceneObject*>> byName;  // active non-template objects
+  StringMap<std::vector<SceneObject*>> byTag;
+  std::unordered_map<const ComponentType*, std::vector<Component*>> byType;  // enabled, on active objects
+
+  std::vector<Component*> unstarted;
+  std::vector<Component*> frameList, physicsList, guiList, quitList;
+
+  int batchDepth = 0;
+  std::vector<Component*> batch;
+
+  std::vector<SceneObject*> destroyQueue;
+  std::vector<Component*> componentDestroyQueue;
+  std::vector<SceneObject*> flushObjects;  // scratch, keeps capacity between frames
+  std::vector<Component*> flushComponents;
+  std::vector<SceneObject*> subtree;
+  std::vector<SceneObject*> doomedObjects;
+  std::vector<Component*> doomedComponents;
+  struct Delayed {
+    Ref<SceneObject> object;
+    float remaining = 0;
+    bool fresh = true;  // issued this frame: counting starts with the next frame
+  };
+  std::vector<Delayed> delayed;
+
+  RoutineScheduler routines;
+
+  static uint64_t ObjIndex(const SceneObject* o) { return o->creationIndex_; }
+  static uint64_t CompIndex(const Component* c) { return c->creationIndex_; }
+
+  // --- indexes ---
+  void IndexObject(SceneObject& o) {
+    bool want = !o.template_ && !o.removed_ && o.activeInHierarchy_;
+    if (want != o.indexed_) {
+      o.indexed_ = want;
+      if (want) {
+        InsertOrdered(byName[o.name_], &o, o.creationIndex_, &ObjIndex);
+        InsertOrdered(byTag[o.tag_], &o, o.creationIndex_, &ObjIndex);
+      } else {
+        EraseFrom(byName, o.name_, o);
+        EraseFrom(byTag, o.tag_, o);
+      }
+    }
+    for (auto& c : o.components_) IndexComponent(*c);
+  }
+  static void EraseFrom(StringMap<std::vector<SceneObject*>>& map, const std::string& key, SceneObject& o) {
+    auto it = map.find(key);
+    if (it == map.end()) return;
+    EraseOrdered(it->second, &o, o.creationIndex_, &ObjIndex);
+    if (it->second.empty()) map.erase(it);
+  }
+  void IndexComponent(Component& c) {
+    bool want = c.object_->indexed_ && c.enabled_ && !c.destroyed_ && !c.removed_;
+    if (want == c.indexed_) return;
+    c.indexed_ = want;
+    auto& list = byType[c.type_];
+    if (want)
+      InsertOrdered(list, &c, c.creationIndex_, &CompIndex);
+    else
+      EraseOrdered(list, &c, c.creationIndex_, &CompIndex);
+  }
+
+  // --- enable state ---
+  static bool WantsEnabled(const Component& c) {
+    return c.createHookDone_ && !c.removed_ && c.enabled_ && c.object_->activeInHierarchy_ && !c.object_->template_;
+  }
+  // Brings the enable hooks in line with the component's current state. Safe to call again from
+  // inside the hooks it runs: each call moves towards whatever the state is by then.
+  static void SyncEnabled(Component& c) {
+    bool want = WantsEnabled(c);
+    if (want && !c.enableHookDone_) {
+      c.enableHookDone_ = true;
+      c.OnEnable();
+    } else if (!want && c.enableHookDone_) {
+      c.enableHookDone_ = false;
+      c.OnDisable();
+    }
+  }
+  static bool Callable(const Component* c) {
+    return c->started_ && c->enableHookDone_ && !c->destroyed_ && !c->object_->destroyed_;
+  }
+
+  void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
+    std::size_t begin = out.size();
+    out.push_back(&root);
+    for (std::size_t i = begin; i < out.size(); ++i) {
+      Transform& t = out[i]->transform_;
+      for (Transform* child : t.children_) out.push_back(child->object_);
+    }
+  }
+
+  void ListHooks(Component& c) {
+    uint32_t hooks = c.type_->hooks;
+    unstarted.push_back(&c);
+    if (hooks & kHookFrame) frameList.push_back(&c);
+    if (hooks & kHookPhysicsStep) physicsList.push_back(&c);
+    if (hooks & kHookGui) guiList.push_back(&c);
+    if (hooks & kHookQuit) quitList.push_back(&c);
+  }
+
+  void RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx);
+  void ReleaseObject(SceneObject& o) {
+    for (auto& c : o.components_) c->ReleaseHandle();
+    o.transform_.ReleaseHandle();
+    o.ReleaseHandle();
+  }
+};
+
+SceneGraph::SceneGraph(World& world) : impl_(std::make_unique<Impl>(world)) {
+  GraphTable().emplace_back(&world, this);
+}
+
+SceneGraph::~SceneGraph() {
+  // Teardown without hooks: the engine clears the scene (with hooks) before it gets here.
+  for (SceneObject* o : impl_->objects) delete o;
+  for (SceneObject* o : impl_->templates) delete o;
+  auto& table = GraphTable();
+  table.erase(std::remove_if(table.begin(), table.end(), [this](auto& e) { return e.second == this; }), table.end());
+}
+
+SceneGraph& SceneGraphOf(const SceneObject& object) {
+  const World* w = &object.world();
+  for (auto& [world, graph] : GraphTable())
+    if (world == w) return *graph;
+  assert(false && "object of a world without a scene graph");
+  std::abort();
+}
+
+// --- creation ---
+
+SceneObject& SceneGraph::NewObject(std::string name, Transform* parent, bool asTemplate) {
+  Impl& m = *impl_;
+  SceneObject* o = new SceneObject();
+  o->name_ = std::move(name);
+  o->world_ = &m.world;
+  o->creationIndex_ = m.nextCreation++;
+  o->template_ = asTemplate || (parent != nullptr && parent->object_->template_);
+  if (parent != nullptr) {
+    o->transform_.parent_ = parent;
+    parent->children_.push_back(&o->transform_);
+    o->activeInHierarchy_ = parent->object_->activeInHierarchy_;
+  }
+  (o->template_ ? m.templates : m.objects).push_back(o);
+  m.IndexObject(*o);
+  return *o;
+}
+
+Component* SceneGraph::NewComponent(SceneObject& object, const ComponentType& type) {
+  Impl& m = *impl_;
+  assert(type.create != nullptr && "component type cannot be created (abstract)");
+  if (type.create == nullptr) return nullptr;
+  Component* c = type.create();
+  c->object_ = &object;
+  c->type_ = &type;
+  c->creationIndex_ = m.nextCreation++;
+  object.components_.emplace_back(c);
+  if (object.template_) return c;
+  m.ListHooks(*c);
+  m.IndexComponent(*c);
+  if (m.batchDepth > 0) {
+    m.batch.push_back(c);
+  } else {
+    c->createHookDone_ = true;
+    c->OnCreate();
+    Impl::SyncEnabled(*c);
+  }
+  return c;
+}
+
+void SceneGraph::BeginBatch() { ++impl_->batchDepth; }
+
+void SceneGraph::EndBatch() {
+  Impl& m = *impl_;
+  assert(m.batchDepth > 0);
+  if (--m.batchDepth > 0) return;
+  std::vector<Component*> created;
+  created.swap(m.batch);
+  // What was destroyed before the batch ended (a build that failed half-way) never runs a hook.
+  auto skipped = [](const Component* c) { return c->removed_ || c->destroyed_ || c->object_->destroyed_; };
+  for (Component* c : created) {
+    if (skipped(c)) continue;
+    c->createHookDone_ = true;
+    c->OnCreate();
+  }
+  for (Component* c : created)
+    if (!skipped(c)) Impl::SyncEnabled(*c);
+}
+
+SceneObject& SceneGraph::Copy(const SceneObject& original, Transform* parent, bool asTemplate) {
+  BeginBatch();
+  SceneObject& copy = CopyHierarchy(*this, original, parent, asTemplate);
+  EndBatch();
+  return copy;
+}
+
+// --- finding ---
+
+SceneObject* SceneGraph::FindByName(std::string_view name) const {
+  auto it = impl_->byName.find(name);
+  return it == impl_->byName.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+SceneObject* SceneGraph::FindByTag(std::string_view tag) const {
+  auto it = impl_->byTag.find(tag);
+  return it == impl_->byTag.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+void SceneGraph::FindAllByTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+  auto it = impl_->byTag.find(tag);
+  if (it != impl_->byTag.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+}
+
+const std::vector<Component*>& SceneGraph::ComponentsOfType(const ComponentType& type) const {
+  static const std::vector<Component*> kNone;
+  auto it = impl_->byType.find(&type);
+  return it == impl_->byType.end() ? kNone : it->second;
+}
+
+std::size_t SceneGraph::objectCount() const { return impl_->objects.size(); }
+
+void SceneGraph::Roots(std::vector<SceneObject*>& out) const {
+  for (SceneObject* o : impl_->objects)
+    if (o->transform_.parent_ == nullptr && !o->removed_) out.push_back(o);
+}
+
+// --- activation ---
+
+void SceneGraph::OnActiveChanged(SceneObject& object) {
+  Impl& m = *impl_;
+  Transform* parent = object.transform_.parent_;
+  bool now = object.activeSelf_ && (parent == nullptr || parent->object_->activeInHierarchy_);
+  if (now == object.activeInHierarchy_) return;  // nothing below can change either
+  std::vector<SceneObject*> changed;
+  m.CollectSubtree(object, changed);
+  for (SceneObject* o : changed) {
+    Transform* p = o->transform_.parent_;
+    o->activeInHierarchy_ = o->activeSelf_ && (p == nullptr || p->object_->activeInHierarchy_);
+    m.IndexObject(*o);
+    if (!o->activeInHierarchy_)
+      for (auto& c : o->components_) m.routines.StopOwner(*c);
+  }
+  if (object.template_) return;
+  for (SceneObject* o : changed)
+    for (std::size_t i = 0; i < o->components_.size(); ++i) Impl::SyncEnabled(*o->components_[i]);
+}
+
+void SceneGraph::OnEnabledChanged(Component& component) {
+  impl_->IndexComponent(component);
+  Impl::SyncEnabled(component);
+}
+
+void SceneGraph::Rename(SceneObject& object, std::string name) {
+  Impl& m = *impl_;
+  if (object.indexed_) Impl::EraseFrom(m.byName, object.name_, object);
+  object.name_ = std::move(name);
+  if (object.indexed_) InsertOrdered(m.byName[object.name_], &object, object.creationIndex_, &Impl::ObjIndex);
+}
+
+void SceneGraph::Retag(SceneObject& object, std::string tag) {
+  Impl& m = *impl_;
+  if (tag.empty()) tag = "Untagged";
+  if (object.indexed_) Impl::EraseFrom(m.byTag, object.tag_, object);
+  object.tag_ = std::move(tag);
+  if (object.indexed_) InsertOrdered(m.byTag[object.tag_], &object, object.creationIndex_, &Impl::ObjIndex);
+}
+
+// --- frame passes ---
+
+void SceneGraph::RunStarts() {
+  auto& list = impl_->unstarted;
+  std::size_t keep = 0;
+  // Components created by an OnStart are appended and started in this same pass.
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c->enableHookDone_ && !c->destroyed_ && !c->object_->destroyed_) {
+      c->started_ = true;
+      if (c->type_->hooks & kHookStart) c->OnStart();
+      continue;
+    }
+    list[keep++] = c;
+  }
+  list.resize(keep);
+}
+
+void SceneGraph::RunPhysicsStepHooks() {
+  auto& list = impl_->physicsList;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (Impl::Callable(list[i])) list[i]->OnPhysicsStep();
+}
+
+void SceneGraph::RunFrameHooks() {
+  auto& list = impl_->frameList;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (Impl::Callable(list[i])) list[i]->OnFrame();
+}
+
+void SceneGraph::RunGuiHooks() {
+  auto& list = impl_->guiList;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (Impl::Callable(list[i])) list[i]->OnGui();
+}
+
+void SceneGraph::RunQuitHooks() {
+  auto& list = impl_->quitList;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c->enableHookDone_ && !c->removed_) c->OnQuit();
+  }
+}
+
+void SceneGraph::RunRoutines(float scaledDt) { impl_->routines.Tick(scaledDt); }
+
+RoutineScheduler& SceneGraph::routines() { return impl_->routines; }
+
+// --- removal ---
+
+void SceneGraph::Destroy(SceneObject& object, float delay) {
+  Impl& m = *impl_;
+  if (object.destroyed_ || object.removed_) return;
+  if (delay > 0) {
+    m.delayed.push_back({Ref<SceneObject>(object), delay, true});
+    return;
+  }
+  // Every object of the hierarchy is queued, so a child moved elsewhere before the end of the
+  // frame still goes.
+  std::size_t begin = m.destroyQueue.size();
+  m.CollectSubtree(object, m.destroyQueue);
+  for (std::size_t i = begin; i < m.destroyQueue.size(); ++i) m.destroyQueue[i]->destroyed_ = true;
+}
+
+void SceneGraph::Destroy(Component& component) {
+  Impl& m = *impl_;
+  if (component.destroyed_ || component.removed_ || component.object_->template_) return;
+  component.destroyed_ = true;
+  m.IndexComponent(component);
+  m.componentDestroyQueue.push_back(&component);
+}
+
+void SceneGraph::TickDelayedDestroys(float dt) {
+  Impl& m = *impl_;
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < m.delayed.size(); ++i) {
+    Impl::Delayed d = m.delayed[i];
+    if (!d.object) continue;
+    if (d.fresh) {
+      d.fresh = false;
+    } else {
+      d.remaining -= dt;
+      if (d.remaining <= RoutineScheduler::kWaitTolerance) {
+        Destroy(*d.object, 0);
+        continue;
+      }
+    }
+    m.delayed[keep++] = d;
+  }
+  m.delayed.resize(keep);
+}
+
+void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx) {
+  // Hooks run below may destroy more; keep going until nothing is queued.
+  while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+    flushComponents.swap(componentDestroyQueue);
+    for (Component* c : flushComponents) {
+      if (c->removed_ || c->object_->destroyed_) continue;  // goes with its object
+      c->removed_ = true;
+      SyncEnabled(*c);
+      if (c->createHookDone_) c->OnDestroy();
+      routines.StopOwner(*c);
+      IndexComponent(*c);
+      c->ReleaseHandle();
+      doomedComponents.push_back(c);
+    }
+    flushComponents.clear();
+
+    flushObjects.swap(destroyQueue);
+    for (SceneObject* root : flushObjects) {
+      if (root->removed_) continue;
+      subtree.clear();
+      CollectSubtree(*root, subtree);
+      for (SceneObject* o : subtree) {
+        o->removed_ = true;
+        o->destroyed_ = true;
+        for (auto& c : o->components_) c->removed_ = true;
+      }
+      for (SceneObject* o : subtree)
+        for (std::size_t i = 0; i < o->components_.size(); ++i) SyncEnabled(*o->components_[i]);
+      for (SceneObject* o : subtree)
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+          if (o->components_[i]->createHookDone_) o->components_[i]->OnDestroy();
+      for (SceneObject* o : subtree) {
+        for (auto& c : o->components_) routines.StopOwner(*c);
+        cb(ctx, *o);
+        IndexObject(*o);
+        if (Transform* p = o->transform_.parent_) {
+          auto& kids = p->children_;
+          kids.erase(std::remove(kids.begin(), kids.end(), &o->transform_), kids.end());
+          o->transform_.parent_ = nullptr;
+        }
+        ReleaseObject(*o);
+        doomedObjects.push_back(o);
+      }
+    }
+    flushObjects.clear();
+  }
+  if (doomedObjects.empty() && doomedComponents.empty()) return;
+
+  auto gone = [](const Component* c) { return c->removed_; };
+  for (auto* list : {&unstarted, &frameList, &physicsList, &guiList, &quitList})
+    list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+  auto removed = [](const SceneObject* o) { return o->removed_; };
+  objects.erase(std::remove_if(objects.begin(), objects.end(), removed), objects.end());
+  templates.erase(std::remove_if(templates.begin(), templates.end(), removed), templates.end());
+  for (Component* c : doomedComponents) {
+    auto& comps = c->object_->components_;
+    auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != comps.end()) comps.erase(it);  // deletes it
+  }
+  doomedComponents.clear();
+  for (SceneObject* o : doomedObjects) delete o;
+  doomedObjects.clear();
+}
+
+void SceneGraph::FlushDestroyedImpl(void (*cb)(void*, SceneObject&), void* ctx) { impl_->RemoveFlushed(cb, ctx); }
+
+void SceneGraph::ClearSceneImpl(void (*cb)(void*, SceneObject&), void* ctx) {
+  Impl& m = *impl_;
+  m.delayed.clear();
+  // OnDestroy hooks may create objects; those go too, within reason.
+  for (int round = 0; round < 8 && !m.objects.empty(); ++round) {
+    std::vector<SceneObject*> roots;
+    Roots(roots);
+    for (SceneObject* r : roots) {
+      if (r->destroyed_) {
+        // Already queued; make sure it is still in the queue after an earlier flush.
+        m.destroyQueue.push_back(r);
+      } else {
+        Destroy(*r, 0);
+      }
+    }
+    m.RemoveFlushed(cb, ctx);
+  }
+  if (!m.objects.empty()) LogWarning("scene change: objects created while the old scene was removed were kept");
+}
+
+}  // namespace tinwing

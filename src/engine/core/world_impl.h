@@ -1,0 +1,68 @@
+// The engine's World: the scene graph of the loaded scene plus the services components reach.
+// Services the engine builds later (store, application, scene loading) are plugged in by it; the
+// world does not own them.
+#pragma once
+
+#include <memory>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/core/scene_graph.h"
+#include "platform/world.h"
+
+namespace tinwing {
+
+class WorldImpl final : public World {
+ public:
+  WorldImpl();
+  ~WorldImpl() override;
+
+  SceneGraph& graph() { return graph_; }
+
+  void SetStore(PreferenceStore* store) { store_ = store; }
+  void SetApplication(Application* app) { app_ = app; }
+  void SetScenes(Scenes* scenes) { scenes_ = scenes; }
+  void SetResources(Resources* resources) { resources_ = resources; }
+  // `asType` is the subsystem as a pointer to the type it is looked up by.
+  void AddSubsystem(std::type_index type, void* asType) { subsystems_.emplace_back(type, asType); }
+  void* FindSubsystemOf(std::type_index type) const { return FindSubsystem(type); }
+
+  SceneObject& CreateObject(std::string_view name) override;
+  SceneObject* Find(std::string_view name) const override;
+  SceneObject* FindWithTag(std::string_view tag) const override;
+  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const override;
+  const std::vector<Component*>& FindComponentsOf(const ComponentType& type) const override;
+  SceneObject& Copy(const SceneObject& original, Vec3 position, Quat rotation, Transform* parent) override;
+  SceneObject& Copy(const SceneObject& original, Transform* parent) override;
+  void Destroy(SceneObject& object, float delay) override;
+  void Destroy(Component& component) override;
+  std::size_t objectCount() const override;
+
+  Time& time() override { return time_; }
+  Input& input() override { return input_; }
+  Screen& screen() override { return screen_; }
+  Scenes& scenes() override;
+  PreferenceStore& store() override;
+  Random& random() override { return random_; }
+  Application& app() override;
+  Resources& resources() override;
+
+ protected:
+  void* FindSubsystem(std::type_index type) const override;
+
+ private:
+  // Declared before the graph: its routine scheduler keeps a reference to the clock.
+  Time time_;
+  Input input_;
+  Screen screen_;
+  Random random_;
+  SceneGraph graph_;
+  PreferenceStore* store_ = nullptr;
+  Application* app_ = nullptr;
+  Scenes* scenes_ = nullptr;
+  Resources* resources_ = nullptr;
+  std::vector<std::pair<std::type_index, void*>> subsystems_;
+};
+
+}  // namespace tinwing

@@ -1,0 +1,101 @@
+// The UI subsystem: lays out every canvas from the window size, delivers pointer events (frame
+// step 4) and builds the frame's UI draw list after OnGui, canvases first, then the immediate-mode
+// GUI. Engine-internal; game code sees platform/ui.h.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/subsystem.h"
+#include "engine/ui/ui_draw_list.h"
+#include "platform/ref.h"
+#include "platform/ui_events.h"
+#include "platform/ui_types.h"
+
+namespace tinwing {
+
+class Engine;
+class World;
+class SceneObject;
+class Canvas;
+
+class UiSystem : public EngineSubsystem {
+ public:
+  explicit UiSystem(Engine& engine);
+
+  void PointerEvents() override;
+  void Render(float alpha) override;
+  void ObjectRemoved(SceneObject& object) override;
+  void SceneUnloading() override;
+  void SceneLoaded() override;
+
+  // The list built in the latest Render: the renderer's UiDrawSink list when one is installed,
+  // else a list of the subsystem's own.
+  const UiDrawList& drawList() const;
+  bool pointerOverUi() const { return pointerOverUi_; }
+
+  // Immediate-mode GUI (see platform/gui.h).
+  bool GuiButton(UiRect rect, std::string_view label);
+  void GuiLabel(UiRect rect, std::string_view text, float fontSize, Color color);
+
+  // Pointer travel in window pixels before a press becomes a drag.
+  static constexpr float kDragThreshold = 8;
+
+ private:
+  struct Element {
+    SceneObject* object = nullptr;
+    UiRect rect;
+    float scale = 1;
+    float rotation = 0;  // degrees, counter-clockwise on screen
+  };
+  struct PointerState {
+    bool down = false;
+    bool stale = false;  // held across a scene change: ignored until released
+    bool seen = false;   // reported this frame (touches)
+    bool pressedOnUi = false;
+    bool overUi = false;
+    bool dragging = false;
+    Vec2 position, pressPosition;
+    Ref<SceneObject> hover, press, click, drag;
+  };
+  struct PointerInput {
+    int id = kMousePointerId;
+    Vec2 position;
+    bool held = false;
+    bool pressed = false;   // went down this frame
+    bool released = false;  // came up this frame
+    bool canceled = false;  // came up with no click
+  };
+
+  World& world();
+  void Layout();
+  void Visit(SceneObject& object, UiRect parentRect, float scale);
+  SceneObject* HitTest(Vec2 p, bool& overGui) const;
+  SceneObject* Resolve(SceneObject* hit, uint32_t kinds) const;
+  void Deliver(SceneObject* object, PointerEventKind kind, const PointerEvent& base);
+  void ProcessPointer(PointerState& s, const PointerInput& in);
+  void SetHover(PointerState& s, SceneObject* target, const PointerEvent& e);
+  void Select(SceneObject* object);
+  void BuildDrawList(UiDrawList& out);
+  void ResetPointer(PointerState& s);
+
+  Engine& engine_;
+  std::vector<Element> elements_;  // this frame's layout, draw order; rebuilt before each use
+  PointerState mouse_;
+  std::map<int, PointerState> touches_;  // by touch id
+  Ref<SceneObject> selected_;
+  bool pointerOverUi_ = false;
+
+  // Immediate-mode GUI: commands of this frame's OnGui, and the rectangles of the last drawn
+  // frame (they take the pointer in the next one).
+  std::vector<UiDrawCommand> guiCommands_;
+  std::vector<UiRect> guiRects_, guiRectsShown_;
+  Vec2 guiPressPosition_;
+  bool guiPressValid_ = false;
+
+  UiDrawList ownList_;
+  UiDrawList* lastList_ = &ownList_;
+};
+
+}  // namespace tinwing

@@ -1,0 +1,46 @@
+#include "game/core/prefs.h"
+
+#include <climits>
+#include <string>
+
+#include "game/core/constants.h"
+#include "platform/log.h"
+
+namespace tinwing::game {
+
+int ReadControlType(PreferenceStore& store) {
+  const int stored = store.GetInt(Prefs::ControlType);
+  if (stored == Values::ControlTypeButtons || stored == Values::ControlTypeAccelerometer) return stored;
+  LogWarningOnce("prefs.ControlType",
+                 "stored \"ControlType\" is " + std::to_string(stored) +
+                     ", which is neither 0 (buttons) nor 1 (tilt); using on-screen buttons");
+  return Values::ControlTypeButtons;
+}
+
+int SaturatingAdd(int a, int b) {
+  const long long sum = static_cast<long long>(a) + static_cast<long long>(b);
+  if (sum > INT_MAX) return INT_MAX;
+  if (sum < INT_MIN) return INT_MIN;
+  return static_cast<int>(sum);
+}
+
+int AddToStoredBank(PreferenceStore& store, int amount) {
+  const int stored = store.GetInt(Prefs::MoneyInBank);
+  if (stored < 0)
+    LogWarningOnce("prefs.MoneyInBank.negative",
+                   "stored \"MoneyInBank\" is negative (" + std::to_string(stored) + "); keeping it as it is");
+  const long long wide = static_cast<long long>(stored) + amount;
+  if (wide > INT_MAX || wide < INT_MIN)
+    LogWarningOnce("prefs.MoneyInBank.range", "the bank would leave the 32-bit range; it is held at its limit");
+  const int next = SaturatingAdd(stored, amount);
+  store.SetInt(Prefs::MoneyInBank, next);
+  return next;
+}
+
+std::string OwnershipKey(std::string_view airplaneName) {
+  std::string key(airplaneName);
+  key += Prefs::OwnedSuffix;
+  return key;
+}
+
+}  // namespace tinwing::game

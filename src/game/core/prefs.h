@@ -1,0 +1,26 @@
+// Reading the preference store with the game's rules for values that are out of range: every
+// reader falls back to a usable value and logs a warning once, never trusting the stored number.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/store.h"
+
+namespace tinwing::game {
+
+// The stored "ControlType" as 0 (on-screen buttons) or 1 (tilt). Any other stored number is
+// reported once and read as 0, the value a fresh store gives.
+int ReadControlType(PreferenceStore& store);
+
+// a + b, held at the ends of the 32-bit range instead of overflowing.
+int SaturatingAdd(int a, int b);
+
+// Adds `amount` to the stored bank ("MoneyInBank") and returns the new balance. A stored balance
+// below 0 is kept (it is reported once), but the sum never wraps around.
+int AddToStoredBank(PreferenceStore& store, int amount);
+
+// The ownership key of a catalog record: its Name exactly as the catalog holds it, then "On".
+std::string OwnershipKey(std::string_view airplaneName);
+
+}  // namespace tinwing::game

@@ -1,0 +1,167 @@
+#include "game/ui/ui_manager.h"
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "game/core/constants.h"
+#include "game/core/data_airplanes.h"
+#include "game/core/prefs.h"
+#include "game/core/sc_manager.h"
+#include "game/ui/audio_manager.h"
+#include "platform/log.h"
+#include "platform/run_stats.h"
+
+namespace tinwing::game {
+
+namespace {
+
+void ShowNumber(const std::vector<Ref<Text>>& labels, int value) {
+  if (labels.empty()) return;
+  const std::string text = std::to_string(value);
+  for (const Ref<Text>& label : labels)
+    if (label) label->text = text;
+}
+
+// Integer part of a charge, toward zero; values that do not fit an int are held at its ends.
+int WholePart(float value) {
+  if (!std::isfinite(value)) return 0;
+  if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
+  if (value <= static_cast<float>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+void SetActive(const Ref<SceneObject>& object, bool active) {
+  if (object) object->SetActive(active);
+}
+
+}  // namespace
+
+bool UiManager::LevelRunning() const { return ScManager::Instance().IsLevelStarted; }
+
+void UiManager::FncEnableDisableGos(const ClassGoEnableDisable& clsGos) {
+  for (const Ref<SceneObject>& o : clsGos.GosToHide)
+    if (o) o->SetActive(false);
+  for (const Ref<SceneObject>& o : clsGos.GosToShow)
+    if (o) o->SetActive(true);
+  for (const Ref<SceneObject>& o : clsGos.GosToDestroy)
+    if (o) world().Destroy(*o);
+}
+
+void UiManager::OnStart() {
+  PreferenceStore& store = world().store();
+  // A slider keeps the value inside its own range and tells its listeners.
+  if (ClsUi.Sliders.Music) ClsUi.Sliders.Music->SetValue(store.GetFloat(Prefs::SdrMusicVal));
+  if (ClsUi.Sliders.Sfx) ClsUi.Sliders.Sfx->SetValue(store.GetFloat(Prefs::SdrSfxVal));
+  FncIncreaseMoneyInBank(0);
+  if (Scenes::IsGameplay(world().scenes().activeBuildIndex())) LevelStart();
+  FncPauseGame(false);
+  // The first catalog airplane is always owned.
+  if (DataAirplanes* catalog = DataAirplanes::Instance()) {
+    if (!catalog->Airplanes.empty())
+      store.SetInt(OwnershipKey(catalog->Airplanes.front().Name), 1);
+    else
+      LogWarningOnce("UiManager.emptyCatalog", "UiManager: the airplane catalog holds no airplanes; none is owned");
+  }
+}
+
+void UiManager::LevelStart() {
+  // The flag comes first: the counters below ignore reports while it is false.
+  ScManager::Instance().IsLevelStarted = true;
+  GameRunStats().levelEnded = false;
+  FncCoinsCollected(0);
+  FncDistanceCovered(0);
+  FncBatteryCharge(100);
+  const bool tilt = ReadControlType(world().store()) != Values::ControlTypeButtons;
+  SetActive(ClsUi.ControlTypes.Buttons, !tilt);
+  SetActive(ClsUi.ControlTypes.Accelerometer, tilt);
+}
+
+void UiManager::FncCoinsCollected(int amt) {
+  if (!LevelRunning()) return;
+  coinsCollected = SaturatingAdd(coinsCollected, amt);
+  const int bank = AddToStoredBank(world().store(), amt);
+  RunStats& stats = GameRunStats();
+  stats.coins = SaturatingAdd(stats.coins, amt);
+  stats.bank = bank;
+  ShowNumber(ClsUi.Texts.MoneyCollected, coinsCollected);
+}
+
+void UiManager::FncDistanceCovered(int dis) {
+  if (!LevelRunning()) return;
+  distanceCovered = dis;
+  GameRunStats().distance = static_cast<float>(dis);
+  ShowNumber(ClsUi.Texts.DistanceCovered, distanceCovered);
+}
+
+void UiManager::FncBatteryCharge(float chg) {
+  if (!LevelRunning()) return;
+  batteryCharge = chg;
+  ShowNumber(ClsUi.Texts.BatteryChargeAmount, WholePart(batteryCharge));
+}
+
+void UiManager::FncLevelComplete(bool /*isLvlPassed*/) { StartRoutine(DelayPauseGame(true)); }
+
+Routine UiManager::DelayPauseGame(bool isPaused) {
+  co_await WaitSeconds{1.0f};
+  if (ClsUi.Panels.LevelComplete)
+    ClsUi.Panels.LevelComplete->SetActive(true);
+  else
+    LogWarningOnce("UiManager.LevelComplete",
+                   "UiManager: ClsUi.Panels.LevelComplete is not set; the run ends without its panel");
+  FncPauseGame(isPaused);
+}
+
+void UiManager::FncIncreaseMoneyInBank(int amount) {
+  const int bank = AddToStoredBank(world().store(), amount);
+  GameRunStats().bank = bank;
+  ShowNumber(ClsUi.Texts.MoneyInBank, bank);
+  SetActive(ClsUi.Panels.BuyPlayer, false);
+}
+
+void UiManager::FncPauseGame(bool isGamePaused) {
+  // The time scale is set first: the audio side also reads a time scale of 0 as paused.
+  world().time().SetTimeScale(isGamePaused ? 0.0f : 1.0f);
+  AudioManager::Instance().FncGamePaused(isGamePaused);
+}
+
+void UiManager::TogglePanelPause(const Ref<SceneObject>& panel, const char* what) {
+  bool show;
+  if (panel) {
+    show = !panel->activeInHierarchy();
+    panel->SetActive(show);
+  } else {
+    // Without the panel the pause still toggles, by the time scale.
+    LogWarningOnce(std::string("UiManager.") + what,
+                   std::string("UiManager: ClsUi.Panels.") + what + " is not set; toggling the pause without it");
+    show = world().time().timeScale() != 0.0f;
+  }
+  FncPauseGame(show);
+}
+
+void UiManager::PauseGame() { TogglePanelPause(ClsUi.Panels.Pause, "Pause"); }
+
+void UiManager::ExitGame() { TogglePanelPause(ClsUi.Panels.Quit, "Quit"); }
+
+void UiManager::OnFrame() {
+  CheckForShortkeys();
+  Quitting();
+}
+
+void UiManager::CheckForShortkeys() {
+  const Input& in = world().input();
+  if (in.GetKey(Key::LeftControl) && in.GetKey(Key::LeftShift) && in.GetKeyDown(Key::R)) {
+    world().store().DeleteAll();
+    LogInfo("UiManager: every stored preference was deleted (Left Control + Left Shift + R)");
+  }
+}
+
+void UiManager::Quitting() {
+  if (!world().input().GetKeyDown(Key::Escape)) return;
+  if (Scenes::IsGameplay(world().scenes().activeBuildIndex()))
+    PauseGame();
+  else
+    ExitGame();
+}
+
+}  // namespace tinwing::game

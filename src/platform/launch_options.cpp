@@ -1,0 +1,10 @@
+#include "platform/launch_options.h"
+
+namespace tinwing {
+
+LaunchOptions& GameLaunchOptions() {
+  static LaunchOptions options;
+  return options;
+}
+
+}  // namespace tinwing

@@ -1,0 +1,108 @@
+// The handle table: one generation counter per slot. A slot's generation changes when its target
+// is released, so every handle issued before turns false. Pages are allocated once and never move,
+// so the existence test reads the table without a lock; acquiring and releasing slots take one.
+#include "platform/ref.h"
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tinwing {
+namespace {
+
+constexpr uint32_t kPageBits = 12;
+constexpr uint32_t kPageSize = 1u << kPageBits;
+constexpr uint32_t kMaxPages = 1u << 12;  // 16.7 million live targets at most
+
+struct Page {
+  std::array<std::atomic<uint32_t>, kPageSize> generation{};
+};
+
+struct Table {
+  std::array<std::atomic<Page*>, kMaxPages> pages{};
+  std::mutex mutex;
+  std::vector<uint32_t> freeSlots;
+  uint32_t nextSlot = 1;  // slot 0 is never issued: a default handle is dead
+  std::atomic<uint32_t> live{0};
+};
+
+Table& TheTable() {
+  // Never destroyed: handles may be tested from static destructors.
+  static Table* table = new Table();
+  return *table;
+}
+
+std::atomic<uint32_t>& GenerationAt(Table& t, uint32_t slot) {
+  return t.pages[slot >> kPageBits].load(std::memory_order_acquire)->generation[slot & (kPageSize - 1)];
+}
+
+void Acquire(uint32_t& slot, uint32_t& generation) {
+  Table& t = TheTable();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  if (!t.freeSlots.empty()) {
+    slot = t.freeSlots.back();
+    t.freeSlots.pop_back();
+  } else {
+    slot = t.nextSlot++;
+    uint32_t page = slot >> kPageBits;
+    if (page >= kMaxPages) {
+      std::fprintf(stderr, "tinwing: handle table exhausted\n");
+      std::abort();
+    }
+    if (t.pages[page].load(std::memory_order_relaxed) == nullptr)
+      t.pages[page].store(new Page(), std::memory_order_release);
+  }
+  std::atomic<uint32_t>& g = GenerationAt(t, slot);
+  // Generations of a live target are odd, so a zeroed or released slot never matches.
+  uint32_t next = g.load(std::memory_order_relaxed) + 1;
+  if ((next & 1u) == 0) ++next;
+  g.store(next, std::memory_order_release);
+  generation = next;
+  t.live.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Release(uint32_t slot) {
+  Table& t = TheTable();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  std::atomic<uint32_t>& g = GenerationAt(t, slot);
+  g.store(g.load(std::memory_order_relaxed) + 1, std::memory_order_release);  // now even: dead
+  t.freeSlots.push_back(slot);
+  t.live.fetch_sub(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+Handled::Handled() { Acquire(slot_, generation_); }
+
+Handled::Handled(const Handled&) : Handled() {}
+
+Handled::~Handled() {
+  if (slot_ != 0) Release(slot_);
+}
+
+bool Handled::IsHandleAlive() const { return slot_ != 0 && handles::Alive(slot_, generation_); }
+
+void Handled::ReleaseHandle() {
+  if (slot_ == 0) return;
+  Release(slot_);
+  slot_ = 0;
+}
+
+namespace handles {
+
+bool Alive(uint32_t slot, uint32_t generation) {
+  if (slot == 0 || (slot >> kPageBits) >= kMaxPages) return false;
+  Table& t = TheTable();
+  Page* page = t.pages[slot >> kPageBits].load(std::memory_order_acquire);
+  if (page == nullptr) return false;
+  return page->generation[slot & (kPageSize - 1)].load(std::memory_order_acquire) == generation;
+}
+
+uint32_t LiveCount() { return TheTable().live.load(std::memory_order_relaxed); }
+
+}  // namespace handles
+}  // namespace tinwing

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/random.h"
+
+namespace tinwing {
+namespace {
+
+TEST(Log, CountsEveryLevelFromManyThreadsAndWritesTheFile) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("tinwing_log_" + std::to_string(::getpid()) + ".log");
+  SetLogFile(path.string());
+  SetLogLevel(LogLevel::Error);  // warnings below the level are counted, not printed or written
+  const int before = LogCount(LogLevel::Warning);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < 500; ++i) LogWarning("worker warning");
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(LogCount(LogLevel::Warning), before + 8 * 500);
+  LogError("disk on fire");
+  EXPECT_EQ(LastLogProblem(), "disk on fire");
+  SetLogFile("");
+  SetLogLevel(LogLevel::Info);
+
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_NE(text.str().find("[error] disk on fire"), std::string::npos);
+  EXPECT_EQ(text.str().find("worker warning"), std::string::npos);
+  std::filesystem::remove(path);
+}
+
+TEST(Log, OnceKeysLogOnlyTheFirstTime) {
+  const int before = LogCount(LogLevel::Warning);
+  for (int i = 0; i < 3; ++i) LogWarningOnce("log-test-key", "first");
+  LogWarningOnce("log-test-other", "second");
+  EXPECT_EQ(LogCount(LogLevel::Warning), before + 2);
+}
+
+TEST(Random, RangesStayInsideTheirBoundsAndRepeatWithTheSeed) {
+  Random r;
+  r.Seed(42);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    const int v = r.Range(-2, 3);
+    ASSERT_GE(v, -2);
+    ASSERT_LT(v, 3);
+    seen.insert(v);
+    const float f = r.Range(1.5f, 2.5f);
+    ASSERT_GE(f, 1.5f);
+    ASSERT_LE(f, 2.5f);
+  }
+  EXPECT_EQ(seen.size(), 5u);  // every value of [-2, 3) appears
+  EXPECT_EQ(r.Range(7, 7), 7);
+  EXPECT_EQ(r.Range(7, 3), 7);
+  EXPECT_EQ(r.Range(2.0f, 2.0f), 2.0f);
+
+  Random a, b;
+  a.Seed(9);
+  b.Seed(9);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(a.Range(0, 1000000), b.Range(0, 1000000));
+}
+
+}  // namespace
+}  // namespace tinwing
