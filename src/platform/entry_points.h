@@ -9,8 +9,8 @@
 //   "onValueChanged": [{"target": {"ref": "ui"}, "entry": "UiManager.FncSdrInput"}]
 //   "onClick": [{"target": {"ref": "menu"}, "entry": "ButtonPress.FncBtnPress", "argument": "Settings"}]
 //
-// A target whose object is not given, an unknown entry point or an argument of the wrong kind is
-// a load error naming the file and the place (see CheckEventTargets).
+// A target whose object is not given or lacks the entry's component, an unknown entry point or an
+// argument of the wrong kind is a load error naming the file and the place (see CheckEventTargets).
 #pragma once
 
 #include <functional>

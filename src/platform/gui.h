@@ -13,7 +13,7 @@ namespace tinwing {
 class World;
 
 // A labelled button. True in the frame its click completes: the primary pointer went down inside
-// `rect` and comes up inside it in this frame. False headless of any pointer, or without a UI.
+// `rect` and comes up inside it in this frame. Always false when no UI subsystem is installed.
 bool GuiButton(World& world, UiRect rect, std::string_view label);
 // A text label (default font, `fontSize` pixels).
 void GuiLabel(World& world, UiRect rect, std::string_view text, float fontSize = 20,

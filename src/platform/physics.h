@@ -146,14 +146,14 @@ class Collider : public Component {
   // True while the collider takes part in the simulation (enabled, active, a physics world present).
   bool inSimulation() const { return entry_ != nullptr; }
 
+  // Which kind of shape this is.
+  enum class Shape { Box, Sphere, Capsule };
+  virtual Shape shape() const = 0;
+
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
   ~Collider() override;
-
- protected:
-  enum class Shape { Box, Sphere, Capsule };
-  virtual Shape shape() const = 0;
 
  private:
   friend class physics_detail::Simulation;
@@ -169,8 +169,6 @@ class BoxCollider : public Collider {
   Vec3 size = Vec3::One();  // each > 0
   static void Describe(TypeBuilder<BoxCollider>& b);
   std::string CheckFields() const override;
-
- protected:
   Shape shape() const override { return Shape::Box; }
 };
 
@@ -182,8 +180,6 @@ class SphereCollider : public Collider {
   float radius = 0.5f;  // > 0
   static void Describe(TypeBuilder<SphereCollider>& b);
   std::string CheckFields() const override;
-
- protected:
   Shape shape() const override { return Shape::Sphere; }
 };
 
@@ -204,8 +200,6 @@ class CapsuleCollider : public Collider {
   CapsuleDirection direction = CapsuleDirection::Y;
   static void Describe(TypeBuilder<CapsuleCollider>& b);
   std::string CheckFields() const override;
-
- protected:
   Shape shape() const override { return Shape::Capsule; }
 };
 

@@ -60,6 +60,8 @@ class CoreTest : public ::testing::Test {
     config.useStore = false;
     std::string error;
     EXPECT_TRUE(engine_.Init(config, error)) << error;
+    // No physics steps unless a test asks for them, so hook logs show only what a test is about.
+    world().time().SetFixedDeltaTime(1000);
     HookLog().clear();
   }
   ~CoreTest() override {

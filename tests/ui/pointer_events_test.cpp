@@ -68,7 +68,7 @@ TEST_F(PointerEventsTest, EventsFromAChildGoUpToTheNearestHandler) {
   SceneObject& icon = uitest::MakeElement(h, *a, "Icon", {0, 0}, {50, 50});
   icon.Add<Image>();
   Pointer(h, {760, 540}, true);
-  Pointer(h, {770, 540}, false);
+  Pointer(h, {765, 540}, false);  // a small slip is no drag
   EXPECT_EQ(Joined(EventLog()), "A:Enter A:Down A:Up A:Click");
 }
 

@@ -133,6 +133,32 @@ TEST(ButtonTest, StateShowsOnItsImageAndCodeWritesStayVisible) {
   }
 }
 
+TEST(DrawListTest, WidgetsAreDrawnInHierarchyOrderAtCanvasScale) {
+  Harness h;
+  Canvas& canvas = uitest::MakeCanvas(h, 960, 540);  // scale 0.5
+  SceneObject& bar = uitest::MakeElement(h, canvas, "Bar", {0, 0}, {400, 40});
+  bar.Add<Image>()->SetFillAmount(0.3f);
+  SceneObject& label = uitest::MakeElement(h, *bar.Get<RectPlacement>(), "Label", {0, 0}, {400, 40});
+  label.Add<Text>()->text = "30 %";
+  label.Get<Text>()->fontSize = 40;
+  SceneObject& scroll = uitest::MakeElement(h, canvas, "Scroll", {0, 100}, {200, 200});
+  RawImage* raw = scroll.Add<RawImage>();
+  raw->uvRect = UiRect{2.5f, -1, 1, 1};  // scrolled past the texture's edge: repeats
+  scroll.transform().SetLocalEulerAngles({0, 0, 50});
+  scroll.Add<Image>()->SetEnabled(false);  // disabled: not drawn
+  h.Step();
+  const UiDrawList& list = h.world().Subsystem<UiSystem>()->drawList();
+  ASSERT_EQ(list.commands.size(), 3u);
+  EXPECT_EQ(list.commands[0].kind, UiDrawCommand::Kind::Quad);
+  EXPECT_FLOAT_EQ(list.commands[0].quad.fillAmount, 0.3f);
+  EXPECT_FLOAT_EQ(list.commands[0].quad.rect.width, 200);
+  EXPECT_EQ(list.commands[1].kind, UiDrawCommand::Kind::Text);
+  EXPECT_EQ(list.commands[1].text.text, "30 %");
+  EXPECT_FLOAT_EQ(list.commands[1].text.fontSize, 20);
+  EXPECT_EQ(list.commands[2].quad.uv, (UiRect{2.5f, -1, 1, 1}));
+  EXPECT_NEAR(list.commands[2].quad.rotationDegrees, 50, 1e-3);
+}
+
 // --- Entry points wired from content fields ---
 
 struct Target : Component {
@@ -169,6 +195,8 @@ TEST(EntryPointTest, LoadCheckNamesTheFieldTheTargetAndWhatIsWrong) {
   EntryPoints::Register<Target>("TakesInt", EntryArgKind::Int, [](Target&, const EntryArgs&) {});
   Harness h;
   SceneObject& to = h.world().CreateObject("T");
+  to.Add<Target>();
+  SceneObject& bare = h.world().CreateObject("Bare");
   struct Case {
     EventTarget target;
     std::string expect;
@@ -178,6 +206,7 @@ TEST(EntryPointTest, LoadCheckNamesTheFieldTheTargetAndWhatIsWrong) {
       {EventTarget{nullptr, "TestTarget.TakesInt", "1"}, "onClick: [1] target: no target object"},
       {EventTarget{&to, "TestTarget.TakesInt", "x"}, "onClick: [1] argument: \"TestTarget.TakesInt\" takes an integer"},
       {EventTarget{&to, "", ""}, "onClick: [1] entry: expected"},
+      {EventTarget{&bare, "TestTarget.TakesInt", "1"}, "onClick: [1] target: object \"Bare\" has no TestTarget"},
   };
   for (const Case& c : cases) {
     std::vector<EventTarget> list{EventTarget{&to, "TestTarget.TakesInt", "3"}, c.target};

@@ -88,6 +88,16 @@ void AudioSystem::SetMainPosition(const AudioSource& source, double seconds) {
     }
 }
 
+bool AudioSystem::VoiceGains(const AudioSource& source, float& left, float& right) const {
+  for (auto it = voices_.rbegin(); it != voices_.rend(); ++it)
+    if (it->owner == &source) {
+      left = it->gainLeft;
+      right = it->gainRight;
+      return true;
+    }
+  return false;
+}
+
 void AudioSystem::AddTemporary(SceneObject& object) { temporaries_.emplace_back(object); }
 
 MixerGroupRef AudioSystem::DefaultOutput() const {

@@ -55,6 +55,9 @@ class AudioSystem : public EngineSubsystem {
   void SetOutput(std::unique_ptr<AudioOutput> output);
   AudioOutput* output() const { return output_.get(); }
 
+  // Final left and right gains of the source's newest voice as of the last frame (mixer, volume
+  // and placement included). False when the source has no voice.
+  bool VoiceGains(const AudioSource& source, float& left, float& right) const;
   // Voices alive now (tests, statistics).
   int voiceCount() const { return static_cast<int>(voices_.size()); }
 

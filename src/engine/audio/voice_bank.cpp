@@ -38,11 +38,12 @@ void VoiceBank::MixVoice(Voice& v, float* out, int frames) {
   const double step = static_cast<double>(clip.sampleRate) * std::max(0.01f, v.spec.pitch) / rate_;
   const float dl = (v.spec.gainLeft - v.leftNow) / frames;
   const float dr = (v.spec.gainRight - v.rightNow) / frames;
-  float gl = v.leftNow, gr = v.rightNow;
+  const float fromL = v.leftNow, fromR = v.rightNow;
   double cursor = v.cursor;
   for (int i = 0; i < frames; ++i) {
-    gl += dl;
-    gr += dr;
+    // From the start each time rather than summed, so the ramp lands exactly on the target.
+    float gl = i + 1 == frames ? v.spec.gainLeft : fromL + dl * static_cast<float>(i + 1);
+    float gr = i + 1 == frames ? v.spec.gainRight : fromR + dr * static_cast<float>(i + 1);
     if (cursor >= static_cast<double>(length)) {
       if (!v.spec.loop) { v.done = true; break; }
       cursor = std::fmod(cursor, static_cast<double>(length));

@@ -91,7 +91,7 @@ class AsyncSceneLoad : public SceneLoad {
 };
 
 bool ParseIndex(const std::string& text, int& out) {
-  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), ::isdigit)) return false;
+  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
   out = std::stoi(text);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/object.h"
 #include "platform/time.h"
 
 namespace tinwing {
@@ -72,6 +73,8 @@ void RoutineScheduler::Tick(double scaledDt) {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     if (e.dead || e.running || e.suspendFrame >= frame) continue;
+    // An owner destroyed this frame goes at its end; its routines do not run on in the meantime.
+    if (e.owner->IsDestroyed() || e.owner->object().IsDestroyed()) continue;
     if (!e.waitFrame) {
       e.remaining -= scaledDt;
       if (e.remaining > kWaitTolerance) continue;

@@ -1,5 +1,6 @@
 #include "engine/core/scene_copy.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/scene_graph.h"
@@ -49,14 +50,14 @@ SceneObject& CopyTree(SceneGraph& graph, const SceneObject& original, Transform*
   ct.SetLocalPosition(ot.localPosition());
   ct.SetLocalRotation(ot.localRotation());
   ct.SetLocalScale(ot.localScale());
-  map[&original] = &copy;
-  map[&ot] = &ct;
+  map.Add(&original, &copy);
+  map.Add(&ot, &ct);
   for (const auto& c : original.components()) {
     if (c->IsDestroyed()) continue;
     Component* cc = graph.NewComponent(copy, c->type());
     if (cc == nullptr) continue;
     if (!c->enabled()) cc->SetEnabled(false);
-    map[c.get()] = cc;
+    map.Add(c.get(), cc);
     pairs.push_back({c.get(), cc});
   }
   for (std::size_t i = 0; i < ot.childCount(); ++i) {
@@ -71,6 +72,14 @@ SceneObject& CopyTree(SceneGraph& graph, const SceneObject& original, Transform*
 }
 
 }  // namespace
+
+void CopyMap::Seal() { std::sort(entries_.begin(), entries_.end()); }
+
+Handled* CopyMap::Find(const Handled* original) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), original,
+                             [](const auto& e, const Handled* h) { return e.first < h; });
+  return it != entries_.end() && it->first == original ? it->second : nullptr;
+}
 
 void AssignFields(const TypeDesc& type, void* dst, const void* src) {
   const TypeDesc* chain[32];
@@ -90,8 +99,7 @@ void RemapReferences(const ValueDesc& desc, void* value, const CopyMap& map) {
       // A dead handle may point at memory now reused by an object of the copied hierarchy:
       // only live references are looked up.
       if (!ref->Alive()) return;
-      auto it = map.find(ref->target);
-      if (it != map.end()) *ref = RefBase(it->second);
+      if (Handled* copy = map.Find(ref->target)) *ref = RefBase(copy);
       return;
     }
     case ValueKind::Array: {
@@ -115,9 +123,14 @@ void RemapFields(const TypeDesc& type, void* owner, const CopyMap& map) {
 }
 
 SceneObject& CopyHierarchy(SceneGraph& graph, const SceneObject& original, Transform* parent, bool asTemplate) {
-  CopyMap map;
-  std::vector<Pair> pairs;
+  // Kept between copies so a copy does not build its lookup table from nothing. No hook runs
+  // while a copy is built, so copies never nest.
+  static thread_local CopyMap map;
+  static thread_local std::vector<Pair> pairs;
+  map.Clear();
+  pairs.clear();
   SceneObject& copy = CopyTree(graph, original, parent, asTemplate, map, pairs);
+  map.Seal();
   for (const Pair& p : pairs) {
     const ComponentType& type = p.copy->type();
     // Described members live in the most-derived object, which is what the field accessors take.

@@ -2,7 +2,8 @@
 // point into the copied hierarchy. Used by SceneGraph::Copy, which wraps it in a batch.
 #pragma once
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/object.h"
 #include "platform/reflect.h"
@@ -11,8 +12,18 @@ namespace tinwing {
 
 class SceneGraph;
 
-// Original target (object, placement or component) to its copy.
-using CopyMap = std::unordered_map<const Handled*, Handled*>;
+// Original target (object, placement or component) to its copy, sorted by original (a flat
+// table: a copy has tens of entries, and no node per entry is allocated).
+class CopyMap {
+ public:
+  void Add(const Handled* original, Handled* copy) { entries_.emplace_back(original, copy); }
+  void Seal();  // sorts; call once every entry is added
+  Handled* Find(const Handled* original) const;
+  void Clear() { entries_.clear(); }
+
+ private:
+  std::vector<std::pair<const Handled*, Handled*>> entries_;
+};
 
 // Builds the copy of `original` under `parent` (a root when null). Must run inside a batch of
 // `graph`, so that no hook sees a half-assigned copy.

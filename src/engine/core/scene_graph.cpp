@@ -79,10 +79,16 @@ struct SceneGraph::Impl {
   std::vector<SceneObject*> subtree;
   std::vector<SceneObject*> doomedObjects;
   std::vector<Component*> doomedComponents;
+  // Index lists that lost entries in a flush; compacted once at its end rather than erased from
+  // one by one (each erase would move the rest of a long list).
+  std::vector<std::vector<SceneObject*>*> dirtyObjectLists;
+  std::vector<std::vector<Component*>*> dirtyComponentLists;
+  bool flushing = false;
+  mutable std::vector<Component*> liveScratch;
   struct Delayed {
     Ref<SceneObject> object;
-    float remaining = 0;
-    bool fresh = true;  // issued this frame: counting starts with the next frame
+    double remaining = 0;
+    uint64_t frame = 0;  // frame of the call: counting starts with the next frame, as routine waits do
   };
   std::vector<Delayed> delayed;
 
@@ -162,6 +168,42 @@ struct SceneGraph::Impl {
   }
 
   void RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx);
+  void UnindexForRemoval(SceneObject& o) {
+    if (o.indexed_) {
+      o.indexed_ = false;
+      for (auto* map : {&byName, &byTag}) {
+        auto it = map->find(map == &byName ? o.name_ : o.tag_);
+        if (it != map->end()) dirtyObjectLists.push_back(&it->second);
+      }
+    }
+    for (auto& c : o.components_)
+      if (c->indexed_) {
+        c->indexed_ = false;
+        dirtyComponentLists.push_back(&byType[c->type_]);
+      }
+  }
+  // While a flush runs, index lists may still hold what it removed: finds skip those.
+  static SceneObject* FirstLive(const std::vector<SceneObject*>& list) {
+    for (SceneObject* o : list)
+      if (!o->removed_) return o;
+    return nullptr;
+  }
+  static bool Live(const SceneObject* o) { return !o->removed_; }
+  static bool Live(const Component* c) { return !c->removed_; }
+  template <class T>
+  static void CompactLists(std::vector<std::vector<T*>*>& lists) {
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    for (auto* list : lists)
+      list->erase(std::remove_if(list->begin(), list->end(), [](const T* x) { return x->removed_; }), list->end());
+    lists.clear();
+  }
+  void CompactIndexes() {
+    CompactLists(dirtyObjectLists);
+    CompactLists(dirtyComponentLists);
+    for (auto* map : {&byName, &byTag})
+      for (auto it = map->begin(); it != map->end();) it = it->second.empty() ? map->erase(it) : std::next(it);
+  }
   void ReleaseObject(SceneObject& o) {
     for (auto& c : o.components_) c->ReleaseHandle();
     o.transform_.ReleaseHandle();
@@ -260,23 +302,32 @@ SceneObject& SceneGraph::Copy(const SceneObject& original, Transform* parent, bo
 
 SceneObject* SceneGraph::FindByName(std::string_view name) const {
   auto it = impl_->byName.find(name);
-  return it == impl_->byName.end() || it->second.empty() ? nullptr : it->second.front();
+  if (it == impl_->byName.end()) return nullptr;
+  return impl_->flushing ? Impl::FirstLive(it->second) : (it->second.empty() ? nullptr : it->second.front());
 }
 
 SceneObject* SceneGraph::FindByTag(std::string_view tag) const {
   auto it = impl_->byTag.find(tag);
-  return it == impl_->byTag.end() || it->second.empty() ? nullptr : it->second.front();
+  if (it == impl_->byTag.end()) return nullptr;
+  return impl_->flushing ? Impl::FirstLive(it->second) : (it->second.empty() ? nullptr : it->second.front());
 }
 
 void SceneGraph::FindAllByTag(std::string_view tag, std::vector<SceneObject*>& out) const {
   auto it = impl_->byTag.find(tag);
-  if (it != impl_->byTag.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+  if (it == impl_->byTag.end()) return;
+  for (SceneObject* o : it->second)
+    if (Impl::Live(o)) out.push_back(o);
 }
 
 const std::vector<Component*>& SceneGraph::ComponentsOfType(const ComponentType& type) const {
   static const std::vector<Component*> kNone;
   auto it = impl_->byType.find(&type);
-  return it == impl_->byType.end() ? kNone : it->second;
+  if (it == impl_->byType.end()) return kNone;
+  if (!impl_->flushing) return it->second;
+  impl_->liveScratch.clear();
+  for (Component* c : it->second)
+    if (Impl::Live(c)) impl_->liveScratch.push_back(c);
+  return impl_->liveScratch;
 }
 
 std::size_t SceneGraph::objectCount() const { return impl_->objects.size(); }
@@ -381,7 +432,7 @@ void SceneGraph::Destroy(SceneObject& object, float delay) {
   Impl& m = *impl_;
   if (object.destroyed_ || object.removed_) return;
   if (delay > 0) {
-    m.delayed.push_back({Ref<SceneObject>(object), delay, true});
+    m.delayed.push_back({Ref<SceneObject>(object), delay, m.world.time().frameCount()});
     return;
   }
   // Every object of the hierarchy is queued, so a child moved elsewhere before the end of the
@@ -401,13 +452,12 @@ void SceneGraph::Destroy(Component& component) {
 
 void SceneGraph::TickDelayedDestroys(float dt) {
   Impl& m = *impl_;
+  const uint64_t frame = m.world.time().frameCount();
   std::size_t keep = 0;
   for (std::size_t i = 0; i < m.delayed.size(); ++i) {
     Impl::Delayed d = m.delayed[i];
     if (!d.object) continue;
-    if (d.fresh) {
-      d.fresh = false;
-    } else {
+    if (d.frame < frame) {
       d.remaining -= dt;
       if (d.remaining <= RoutineScheduler::kWaitTolerance) {
         Destroy(*d.object, 0);
@@ -420,6 +470,7 @@ void SceneGraph::TickDelayedDestroys(float dt) {
 }
 
 void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx) {
+  flushing = true;
   // Hooks run below may destroy more; keep going until nothing is queued.
   while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
     flushComponents.swap(componentDestroyQueue);
@@ -453,7 +504,7 @@ void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx)
       for (SceneObject* o : subtree) {
         for (auto& c : o->components_) routines.StopOwner(*c);
         cb(ctx, *o);
-        IndexObject(*o);
+        UnindexForRemoval(*o);
         if (Transform* p = o->transform_.parent_) {
           auto& kids = p->children_;
           kids.erase(std::remove(kids.begin(), kids.end(), &o->transform_), kids.end());
@@ -465,8 +516,10 @@ void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx)
     }
     flushObjects.clear();
   }
+  flushing = false;
   if (doomedObjects.empty() && doomedComponents.empty()) return;
 
+  CompactIndexes();
   auto gone = [](const Component* c) { return c->removed_; };
   for (auto* list : {&unstarted, &frameList, &physicsList, &guiList, &quitList})
     list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());

@@ -57,6 +57,12 @@ bool IsOfType(const TypeDesc* t, std::string_view name) {
   return false;
 }
 
+Component* FindComponentOfType(const SceneObject& object, std::string_view typeName) {
+  for (const auto& c : object.components())
+    if (!c->IsDestroyed() && IsOfType(&c->type(), typeName)) return c.get();
+  return nullptr;
+}
+
 }  // namespace
 
 int EntryArgs::AsInt(int fallback) const {
@@ -104,12 +110,7 @@ void EntryPoints::Invoke(const std::vector<EventTarget>& targets, Component* sen
       LogWarning("UI event: the target of \"" + t.entry + "\" is gone");
       continue;
     }
-    Component* found = nullptr;
-    for (const auto& c : object->components())
-      if (!c->IsDestroyed() && IsOfType(&c->type(), entry->componentType)) {
-        found = c.get();
-        break;
-      }
+    Component* found = FindComponentOfType(*object, entry->componentType);
     if (found == nullptr) {
       LogWarning("UI event: object \"" + object->name() + "\" has no " + entry->componentType + " for \"" +
                  t.entry + "\"");
@@ -130,7 +131,11 @@ std::string CheckEventTargets(const std::vector<EventTarget>& targets, std::stri
     if (t.entry.empty()) return place + "entry: expected \"ComponentType.EntryName\"";
     const EntryPoint* entry = EntryPoints::Find(t.entry);
     if (entry == nullptr) return place + "entry: unknown entry point \"" + t.entry + "\"";
-    if (!t.target.get()) return place + "target: no target object for \"" + t.entry + "\"";
+    SceneObject* target = t.target.get();
+    if (target == nullptr) return place + "target: no target object for \"" + t.entry + "\"";
+    if (FindComponentOfType(*target, entry->componentType) == nullptr)
+      return place + "target: object \"" + target->name() + "\" has no " + entry->componentType + " for \"" +
+             t.entry + "\"";
     bool ok = true;
     switch (entry->argKind) {
       case EntryArgKind::None: ok = t.argument.empty(); break;

@@ -45,9 +45,22 @@ void Call(PointerHandler& h, PointerEventKind kind, const PointerEvent& e) {
   }
 }
 
+// Whether components of type `t` are of type `base` (the same, or derived and described so).
+bool IsA(const ComponentType& t, const ComponentType* base) {
+  for (const TypeDesc* d = &t; d != nullptr; d = d->base)
+    if (d == base) return true;
+  return false;
+}
+
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
+UiSystem::UiSystem(Engine& engine)
+    : engine_(engine),
+      imageType_(&ComponentTypeOf<Image>()),
+      rawImageType_(&ComponentTypeOf<RawImage>()),
+      textType_(&ComponentTypeOf<Text>()),
+      buttonType_(&ComponentTypeOf<Button>()),
+      placementType_(&ComponentTypeOf<RectPlacement>()) {}
 
 World& UiSystem::world() { return engine_.world(); }
 
@@ -57,6 +70,7 @@ const UiDrawList& UiSystem::drawList() const { return *lastList_; }
 
 void UiSystem::Layout() {
   elements_.clear();
+  parts_.clear();
   World& w = world();
   std::vector<Canvas*> canvases;
   for (Component* c : w.FindComponentsOf(ComponentTypeOf<Canvas>())) {
@@ -78,22 +92,50 @@ void UiSystem::Layout() {
     if (RectPlacement* p = root.Get<RectPlacement>()) p->SetPixelRect(full);
     elements_.push_back(Element{&root, full, scale, 0});
     Transform& t = root.transform();
-    for (std::size_t i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->object(), full, scale);
+    for (std::size_t i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->object(), full, scale, 0);
   }
 }
 
-void UiSystem::Visit(SceneObject& object, UiRect parentRect, float scale) {
+void UiSystem::Visit(SceneObject& object, UiRect parentRect, float scale, float parentRotation) {
   if (!Usable(&object)) return;
-  UiRect rect = parentRect;
-  if (RectPlacement* p = object.Get<RectPlacement>()) {
-    rect = PlaceRect(*p, parentRect, scale);
-    p->SetPixelRect(rect);
+  Element el;
+  el.object = &object;
+  el.scale = scale;
+  el.firstPart = static_cast<uint32_t>(parts_.size());
+  RectPlacement* placement = nullptr;
+  // One pass over the components with cheap type tests; drawing and hit tests use the result.
+  for (const auto& c : object.components()) {
+    if (c->IsDestroyed()) continue;
+    const ComponentType& t = c->type();
+    if (placement == nullptr && IsA(t, placementType_)) {
+      placement = static_cast<RectPlacement*>(c.get());
+      continue;
+    }
+    Part part{Part::Kind::Image, c.get()};
+    if (IsA(t, imageType_)) part.kind = Part::Kind::Image;
+    else if (IsA(t, rawImageType_)) part.kind = Part::Kind::RawImage;
+    else if (IsA(t, textType_)) part.kind = Part::Kind::Text;
+    else if (IsA(t, buttonType_)) part.kind = Part::Kind::Button;
+    else continue;
+    if (!c->enabled()) continue;
+    if (part.kind != Part::Kind::Button && static_cast<const UiGraphic*>(c.get())->raycastTarget) el.raycast = true;
+    parts_.push_back(part);
   }
-  float z = ToEuler(object.transform().rotation()).z;
-  if (z > 180) z -= 360;
-  elements_.push_back(Element{&object, rect, scale, z});
+  el.partCount = static_cast<uint32_t>(parts_.size()) - el.firstPart;
+  el.rect = parentRect;
+  if (placement != nullptr) {
+    el.rect = PlaceRect(*placement, parentRect, scale);
+    placement->SetPixelRect(el.rect);
+  }
+  // UI elements turn only in the screen plane, so turns add up along the hierarchy.
   Transform& t = object.transform();
-  for (std::size_t i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->object(), rect, scale);
+  el.rotation = parentRotation;
+  if (!(t.localRotation() == Quat::Identity())) {
+    float local = ToEuler(t.localRotation()).z;
+    el.rotation += local > 180 ? local - 360 : local;
+  }
+  elements_.push_back(el);
+  for (std::size_t i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->object(), el.rect, scale, el.rotation);
 }
 
 // --- Pointer events ---
@@ -101,12 +143,8 @@ void UiSystem::Visit(SceneObject& object, UiRect parentRect, float scale) {
 SceneObject* UiSystem::HitTest(Vec2 p, bool& overGui) const {
   overGui = std::any_of(guiRectsShown_.begin(), guiRectsShown_.end(), [p](const UiRect& r) { return r.Contains(p); });
   if (overGui) return nullptr;
-  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
-    if (!it->rect.Contains(p)) continue;
-    for (const auto& c : it->object->components())
-      if (auto* g = dynamic_cast<const UiGraphic*>(c.get()))
-        if (g->raycastTarget && Usable(*g)) return it->object;
-  }
+  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
+    if (it->raycast && it->rect.Contains(p)) return it->object;
   return nullptr;
 }
 
@@ -324,51 +362,58 @@ void UiSystem::GuiLabel(UiRect rect, std::string_view text, float fontSize, Colo
 void UiSystem::BuildDrawList(UiDrawList& out) {
   // Which image shows which button's state.
   std::vector<std::pair<const Image*, const Button*>> shownBy;
-  for (const Element& el : elements_)
-    for (const auto& c : el.object->components())
-      if (auto* b = dynamic_cast<const Button*>(c.get()))
-        if (Usable(*b))
-          if (const Image* img = b->image()) shownBy.emplace_back(img, b);
+  for (const Part& part : parts_)
+    if (part.kind == Part::Kind::Button)
+      if (const Image* img = static_cast<const Button*>(part.component)->image()) shownBy.emplace_back(img, static_cast<const Button*>(part.component));
   auto buttonOf = [&](const Image* img) -> const Button* {
     for (auto& [i, b] : shownBy)
       if (i == img) return b;
     return nullptr;
   };
 
+  out.commands.reserve(out.commands.size() + parts_.size());
   for (const Element& el : elements_) {
-    for (const auto& c : el.object->components()) {
-      if (!Usable(*c)) continue;
-      if (auto* img = dynamic_cast<const Image*>(c.get())) {
-        UiDrawCommand cmd;
-        cmd.quad.rect = el.rect;
-        cmd.quad.color = img->color;
-        cmd.quad.texture = img->sprite.get();
-        if (const Button* b = buttonOf(img)) {
-          cmd.quad.color = Multiply(img->color, b->stateTint());
-          cmd.quad.texture = b->stateSprite();
+    for (uint32_t k = el.firstPart; k < el.firstPart + el.partCount; ++k) {
+      const Part& part = parts_[k];
+      switch (part.kind) {
+        case Part::Kind::Image: {
+          auto* img = static_cast<const Image*>(part.component);
+          UiDrawCommand& cmd = out.commands.emplace_back();
+          cmd.quad.rect = el.rect;
+          cmd.quad.color = img->color;
+          cmd.quad.texture = img->sprite.get();
+          if (const Button* b = buttonOf(img)) {
+            cmd.quad.color = Multiply(img->color, b->stateTint());
+            cmd.quad.texture = b->stateSprite();
+          }
+          cmd.quad.fillAmount = img->fillAmount();
+          cmd.quad.rotationDegrees = el.rotation;
+          break;
         }
-        cmd.quad.fillAmount = img->fillAmount();
-        cmd.quad.rotationDegrees = el.rotation;
-        out.commands.push_back(std::move(cmd));
-      } else if (auto* raw = dynamic_cast<const RawImage*>(c.get())) {
-        UiDrawCommand cmd;
-        cmd.quad.rect = el.rect;
-        cmd.quad.color = raw->color;
-        cmd.quad.texture = raw->texture.get();
-        cmd.quad.uv = raw->uvRect;
-        cmd.quad.rotationDegrees = el.rotation;
-        out.commands.push_back(std::move(cmd));
-      } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
-        if (text->text.empty()) continue;
-        UiDrawCommand cmd;
-        cmd.kind = UiDrawCommand::Kind::Text;
-        cmd.text.rect = el.rect;
-        cmd.text.text = text->text;
-        cmd.text.fontSize = text->fontSize * el.scale;
-        cmd.text.color = text->color;
-        cmd.text.align = text->align;
-        cmd.text.font = text->font.get();
-        out.commands.push_back(std::move(cmd));
+        case Part::Kind::RawImage: {
+          auto* raw = static_cast<const RawImage*>(part.component);
+          UiDrawCommand& cmd = out.commands.emplace_back();
+          cmd.quad.rect = el.rect;
+          cmd.quad.color = raw->color;
+          cmd.quad.texture = raw->texture.get();
+          cmd.quad.uv = raw->uvRect;
+          cmd.quad.rotationDegrees = el.rotation;
+          break;
+        }
+        case Part::Kind::Text: {
+          auto* text = static_cast<const Text*>(part.component);
+          if (text->text.empty()) break;
+          UiDrawCommand& cmd = out.commands.emplace_back();
+          cmd.kind = UiDrawCommand::Kind::Text;
+          cmd.text.rect = el.rect;
+          cmd.text.text = text->text;
+          cmd.text.fontSize = text->fontSize * el.scale;
+          cmd.text.color = text->color;
+          cmd.text.align = text->align;
+          cmd.text.font = text->font.get();
+          break;
+        }
+        case Part::Kind::Button: break;
       }
     }
   }
@@ -386,7 +431,9 @@ void UiSystem::Render(float) {
   guiRects_.clear();
   lastList_ = &list;
   if (!world().input().GetPointerButton()) guiPressValid_ = false;
-  elements_.clear();  // raw pointers: never kept past the frame's end, where objects are removed
+  // Raw pointers: never kept past the frame's end, where objects are removed.
+  elements_.clear();
+  parts_.clear();
 }
 
 // --- Scene changes ---
@@ -402,6 +449,7 @@ void UiSystem::ResetPointer(PointerState& s) {
 
 void UiSystem::ObjectRemoved(SceneObject& object) {
   elements_.clear();
+  parts_.clear();
   auto drop = [&](PointerState& s) {
     for (Ref<SceneObject>* r : {&s.hover, &s.press, &s.click, &s.drag})
       if (r->target == &object) r->Reset();
@@ -413,6 +461,7 @@ void UiSystem::ObjectRemoved(SceneObject& object) {
 
 void UiSystem::SceneUnloading() {
   elements_.clear();
+  parts_.clear();
   ResetPointer(mouse_);
   for (auto& [id, s] : touches_) ResetPointer(s);
   selected_.Reset();
@@ -423,29 +472,6 @@ void UiSystem::SceneUnloading() {
   // The lists point at textures of the old scene, which may be freed with it.
   ownList_.Clear();
   if (UiDrawSink* sink = world().Subsystem<UiDrawSink>()) sink->list.Clear();
-}
-
-void UiSystem::SceneLoaded() {
-  // Each wired target must carry the component its entry point belongs to; the load check could
-  // not see that (components of later objects did not exist yet).
-  auto check = [](const std::vector<EventTarget>& targets, const Component& owner, const char* field) {
-    for (const EventTarget& t : targets) {
-      const EntryPoint* entry = EntryPoints::Find(t.entry);
-      SceneObject* target = t.target.get();
-      if (entry == nullptr || target == nullptr) continue;
-      bool found = false;
-      for (const auto& c : target->components())
-        for (const TypeDesc* d = &c->type(); d != nullptr && !found; d = d->base) found = d->name == entry->componentType;
-      if (!found)
-        LogError("UI: \"" + owner.object().name() + "\" " + field + " calls " + t.entry + " on \"" + target->name() +
-                 "\", which has no " + entry->componentType);
-    }
-  };
-  World& w = world();
-  for (Component* c : w.FindComponentsOf(ComponentTypeOf<Button>()))
-    check(static_cast<Button*>(c)->onClick, *c, "onClick");
-  for (Component* c : w.FindComponentsOf(ComponentTypeOf<Slider>()))
-    check(static_cast<Slider*>(c)->onValueChanged, *c, "onValueChanged");
 }
 
 }  // namespace tinwing

@@ -9,6 +9,7 @@
 
 #include "engine/subsystem.h"
 #include "engine/ui/ui_draw_list.h"
+#include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/ui_events.h"
 #include "platform/ui_types.h"
@@ -28,7 +29,6 @@ class UiSystem : public EngineSubsystem {
   void Render(float alpha) override;
   void ObjectRemoved(SceneObject& object) override;
   void SceneUnloading() override;
-  void SceneLoaded() override;
 
   // The list built in the latest Render: the renderer's UiDrawSink list when one is installed,
   // else a list of the subsystem's own.
@@ -43,11 +43,18 @@ class UiSystem : public EngineSubsystem {
   static constexpr float kDragThreshold = 8;
 
  private:
+  // A drawn or state-showing component of an element, found once per layout.
+  struct Part {
+    enum class Kind { Image, RawImage, Text, Button } kind = Kind::Image;
+    Component* component = nullptr;
+  };
   struct Element {
     SceneObject* object = nullptr;
     UiRect rect;
     float scale = 1;
     float rotation = 0;  // degrees, counter-clockwise on screen
+    uint32_t firstPart = 0, partCount = 0;  // in parts_
+    bool raycast = false;  // has a drawn part that takes the pointer
   };
   struct PointerState {
     bool down = false;
@@ -70,7 +77,7 @@ class UiSystem : public EngineSubsystem {
 
   World& world();
   void Layout();
-  void Visit(SceneObject& object, UiRect parentRect, float scale);
+  void Visit(SceneObject& object, UiRect parentRect, float scale, float parentRotation);
   SceneObject* HitTest(Vec2 p, bool& overGui) const;
   SceneObject* Resolve(SceneObject* hit, uint32_t kinds) const;
   void Deliver(SceneObject* object, PointerEventKind kind, const PointerEvent& base);
@@ -82,6 +89,12 @@ class UiSystem : public EngineSubsystem {
 
   Engine& engine_;
   std::vector<Element> elements_;  // this frame's layout, draw order; rebuilt before each use
+  std::vector<Part> parts_;
+  const ComponentType* imageType_;
+  const ComponentType* rawImageType_;
+  const ComponentType* textType_;
+  const ComponentType* buttonType_;
+  const ComponentType* placementType_;
   PointerState mouse_;
   std::map<int, PointerState> touches_;  // by touch id
   Ref<SceneObject> selected_;

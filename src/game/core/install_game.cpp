@@ -8,6 +8,7 @@
 #include "game/flight/player_controls_custom.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/world/register_world.h"
 #include "platform/entry_points.h"
 
 namespace tinwing {
@@ -35,18 +36,17 @@ void RegisterUi(TypeRegistry& r) {
   r.RegisterComponent<UiManager>();
   r.RegisterComponent<AudioManager>();
 
-  // A number given in content wins; without one a slider's new value is used.
-  auto levelOf = [](const EntryArgs& a) { return a.argument.empty() ? a.value : a.AsFloat(); };
   EntryPoints::Register<UiManager>("FncPauseGame", EntryArgKind::Bool,
                                    [](UiManager& m, const EntryArgs& a) { m.FncPauseGame(a.AsBool()); });
   EntryPoints::Register<UiManager>("FncIncreaseMoneyInBank", EntryArgKind::Int,
                                    [](UiManager& m, const EntryArgs& a) { m.FncIncreaseMoneyInBank(a.AsInt()); });
   EntryPoints::Register<UiManager>("FncLevelComplete", EntryArgKind::Bool,
                                    [](UiManager& m, const EntryArgs& a) { m.FncLevelComplete(a.AsBool()); });
-  EntryPoints::Register<AudioManager>("FncChangeMusicVolume", EntryArgKind::Float,
-                                      [levelOf](AudioManager& m, const EntryArgs& a) { m.FncChangeMusicVolume(levelOf(a)); });
-  EntryPoints::Register<AudioManager>("FncChangeSfxVolume", EntryArgKind::Float,
-                                      [levelOf](AudioManager& m, const EntryArgs& a) { m.FncChangeSfxVolume(levelOf(a)); });
+  // Wired to a slider: the level is the slider's new value.
+  EntryPoints::Register<AudioManager>("FncChangeMusicVolume", EntryArgKind::None,
+                                      [](AudioManager& m, const EntryArgs& a) { m.FncChangeMusicVolume(a.value); });
+  EntryPoints::Register<AudioManager>("FncChangeSfxVolume", EntryArgKind::None,
+                                      [](AudioManager& m, const EntryArgs& a) { m.FncChangeSfxVolume(a.value); });
   EntryPoints::Register<AudioManager>("FncPauseMusic", EntryArgKind::Bool,
                                       [](AudioManager& m, const EntryArgs& a) { m.FncPauseMusic(a.AsBool()); });
   EntryPoints::Register<AudioManager>("FncGamePaused", EntryArgKind::Bool,
@@ -60,6 +60,7 @@ void InstallGame(Engine& engine) {
   RegisterCore(registry);
   RegisterFlight(registry);
   RegisterUi(registry);
+  game::RegisterWorldTypes(engine);
 }
 
 }  // namespace tinwing

@@ -43,4 +43,8 @@ std::string OwnershipKey(std::string_view airplaneName) {
   return key;
 }
 
+bool IsAirplaneOwned(PreferenceStore& store, const Airplane& airplane) {
+  return airplane.Unlocked || store.GetInt(OwnershipKey(airplane.Name)) == 1;
+}
+
 }  // namespace tinwing::game

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/data_airplanes.h"
 #include "platform/store.h"
 
 namespace tinwing::game {
@@ -22,5 +23,9 @@ int AddToStoredBank(PreferenceStore& store, int amount);
 
 // The ownership key of a catalog record: its Name exactly as the catalog holds it, then "On".
 std::string OwnershipKey(std::string_view airplaneName);
+
+// Whether the player owns `airplane`: its Unlocked flag, or its ownership key holding exactly 1
+// (any other stored number, 2 included, is not ownership).
+bool IsAirplaneOwned(PreferenceStore& store, const Airplane& airplane);
 
 }  // namespace tinwing::game

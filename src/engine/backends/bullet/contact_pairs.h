@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/math.h"
+
 namespace tinwing {
 class Collider;
 }
@@ -25,6 +27,9 @@ struct ContactPair {
   bool anyPoint = false;     // this step: some manifold point within the contact margin
   bool anyPenetration = false;  // this step: some point at zero or negative distance
   bool inUse = false;
+  // Velocities of the two bodies before the step in which the pair first came within the contact
+  // margin: the speeds of the impact, before the solver changed them.
+  Vec3 velocityA, velocityB;
 };
 
 class ContactPairs {

@@ -67,6 +67,9 @@ struct BodyEntry {
   bool hasMoveRotation = false;
   bool dirty = true;         // shape or settings must be rebuilt before use
   bool inWorld = false;
+  bool removing = false;     // leaving the simulation: no rebuilds
+  bool wasActive = false;    // awake at the start of the current step
+  bool moved = false;        // moved by MovePosition / MoveRotation in the current step
 };
 
 class Simulation final : public EngineSubsystem {
@@ -122,8 +125,11 @@ class Simulation final : public EngineSubsystem {
     const Simulation* sim = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
+  // A manifold point, in the order of its pair (a < b): point on a, point on b, normal on b
+  // pointing towards a.
   struct RawContact {
-    uint32_t event;  // index into events_
+    const Collider* a;
+    const Collider* b;
     btVector3 onA, onB, normalBToA;
   };
   enum class EventKind : uint8_t { Collision, TriggerEnter, TriggerLeave };
@@ -131,11 +137,14 @@ class Simulation final : public EngineSubsystem {
     EventKind kind;
     Collider* a;
     Collider* b;
-    Vec3 velocityA, velocityB;
+    Vec3 velocityA, velocityB;  // of their bodies before the step (zero when static)
+    uint32_t firstContact = 0;  // into eventContacts_
+    uint32_t contactCount = 0;
   };
 
   BodyEntry* NearestBody(const SceneObject& object) const;
   void AttachCollider(ColliderEntry& e, BodyEntry* body);
+  // Takes a collider out of its arrangement; a body losing a solid collider is rebuilt at once.
   void DetachCollider(ColliderEntry& e);
   void RemoveCollider(Collider& c);
   void RemoveBody(RigidBody& rb);
@@ -144,19 +153,27 @@ class Simulation final : public EngineSubsystem {
   void FlushDirty();
   void PreStep(float dt);
   void PostStep();
+  void ClearTriggerManifolds();
   void CollectContacts();
   void Dispatch();
-  void DispatchTo(Collider& self, Collider& other, const Event& ev, uint32_t firstContact);
-  void SyncStaticCollider(ColliderEntry& e, bool force);
+  void DispatchCollision(Collider& self, Collider& other, const Event& ev, bool selfIsA);
+  template <class F>
+  void ForEachListener(Collider& c, F&& f);
+  void SyncStaticCollider(ColliderEntry& e);
   void PlaceTrigger(ColliderEntry& e);
   void TeleportBodyToPlacement(BodyEntry& b);
   void WriteBodyToPlacement(BodyEntry& b);
   void RejoinObject(btCollisionObject* o);
+  // Friend access for the free functions of physics.h.
+ public:
+  static Simulation* ForCollider(Collider& c);
+
+ private:
   btCollisionObject* BulletObjectOf(const ColliderEntry& e) const;
   Collider* ColliderAt(const btCollisionObject* o, int childIndex) const;
   ColliderEntry* EntryAt(const btCollisionObject* o, int childIndex) const;
   bool Moving(const ColliderEntry& e) const;
-  void ForgetAll();
+  void RemoveAllEntries();
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -173,11 +190,13 @@ class Simulation final : public EngineSubsystem {
   std::unordered_set<Collider*> knownColliders_;
   std::vector<std::pair<const Collider*, const Collider*>> ignored_;  // ordered by address
   bool anyDirty_ = false;
+  int triggerObjects_ = 0;  // trigger colliders in the world
   uint64_t step_ = 0;
 
   ContactPairs pairs_;
   std::vector<Event> events_;
-  std::vector<RawContact> rawContacts_;
+  std::vector<RawContact> rawContacts_;    // points of pairs that were not touching before
+  std::vector<RawContact> eventContacts_;  // points of this step's collision events
   Collision collision_;  // reused for every OnCollision call
   bool dispatching_ = false;
 };

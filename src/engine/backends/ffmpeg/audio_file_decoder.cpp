@@ -70,6 +70,7 @@ bool Append(const AVFrame* f, AudioClip& clip, int inChannels, std::string& erro
 }  // namespace
 
 bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::string& error) {
+  QuietFfmpegLog();
   Contexts ctx;
   int r = avformat_open_input(&ctx.format, absolutePath.c_str(), nullptr, nullptr);
   if (r < 0) {

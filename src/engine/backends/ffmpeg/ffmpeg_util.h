@@ -3,8 +3,11 @@
 
 #include <string>
 
+#include <mutex>
+
 extern "C" {
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 }
 
 namespace tinwing {
@@ -13,6 +16,13 @@ inline std::string AvErrorText(int code) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
   av_strerror(code, buf, sizeof buf);
   return buf;
+}
+
+// FFmpeg prints every probing doubt to stderr; the decoders report failures themselves, naming
+// the file, so only fatal library messages are let through.
+inline void QuietFfmpegLog() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 }  // namespace tinwing

@@ -186,6 +186,7 @@ VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 VideoDecoder::~VideoDecoder() = default;
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& absolutePath, std::string& error) {
+  QuietFfmpegLog();
   auto impl = std::make_unique<Impl>();
   int r = avformat_open_input(&impl->format, absolutePath.c_str(), nullptr, nullptr);
   if (r < 0) {
@@ -278,6 +279,21 @@ bool VideoDecoder::TakeFrame(double seconds, std::vector<uint8_t>& pixels, int64
   q.erase(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(take));
   impl_->wake.notify_all();
   return true;
+}
+
+bool VideoDecoder::DecodeNow(std::vector<uint8_t>& pixels, int64_t& index) {
+  if (impl_->worker.joinable()) return false;
+  Impl::Frame f;
+  f.pixels = std::move(pixels);
+  std::string err;
+  int r = impl_->DecodeNext(f, err);
+  pixels = std::move(f.pixels);
+  index = f.index;
+  if (r < 0) {
+    impl_->hasFailed = true;
+    impl_->errorText = err;
+  }
+  return r == 1;
 }
 
 void VideoDecoder::Rewind() {

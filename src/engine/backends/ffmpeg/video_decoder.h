@@ -41,6 +41,9 @@ class VideoDecoder {
   // height x 4, rows top to bottom), dropping older ones. The previous content of `pixels` is
   // kept for reuse. False when no such frame is ready.
   bool TakeFrame(double seconds, std::vector<uint8_t>& pixels, int64_t& index);
+  // Decodes the next frame on the caller's thread into `pixels`; only before Start (tools and
+  // benchmarks). False at the end of the file or on an error.
+  bool DecodeNow(std::vector<uint8_t>& pixels, int64_t& index);
   // Drops queued frames and starts decoding again from the first frame.
   void Rewind();
   // Decoding stopped on an error (the text says why); frames already queued stay available.

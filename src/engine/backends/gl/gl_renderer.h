@@ -94,7 +94,8 @@ class GlRenderer : public EngineSubsystem {
   };
 
   void DrawFrame(float alpha);
-  void CollectScene(const View& view, float alpha);
+  void DrawScene(float alpha);
+  void CollectScene(const View& view);
   void DrawSky(const View& view);
   void DrawOpaque(const View& view);
   void DrawBlended(const View& view);

@@ -1,0 +1,277 @@
+// Rendering cost: a street of ~500 lit boxes with fog, sky and a text line at 1280x720, vsync off,
+// drawn by the engine's renderer (a whole engine frame per iteration), and the same boxes, sky and
+// fog drawn by a bare loop of raw GL calls in the same context. The ratio of the two medians is
+// the renderer's overhead. Runs offscreen (SDL_VIDEODRIVER=offscreen, Mesa llvmpipe) unless
+// SDL_VIDEODRIVER is set (e.g. x11 under xvfb-run). Writes a screenshot of the scene to
+// TINWING_BENCH_SCREENSHOT (default bench_render.png in the working directory).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/backends/gl/gl_renderer.h"
+#include "engine/engine.h"
+#include "engine/install.h"
+#include "engine/render/ui_draw_sink.h"
+#include "harness/harness.h"
+#include "platform/render.h"
+
+namespace tinwing {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kFrames = 300;
+constexpr int kBoxesPerSide = 250;
+
+struct Box {
+  Vec3 position, scale;
+  Color color;
+};
+
+std::vector<Box> Street() {
+  const Color palette[] = {{0.80f, 0.55f, 0.45f, 1}, {0.55f, 0.60f, 0.70f, 1}, {0.85f, 0.80f, 0.60f, 1},
+                           {0.45f, 0.50f, 0.45f, 1}};
+  std::vector<Box> boxes;
+  uint32_t r = 12345;
+  const auto next = [&r] {
+    r = r * 1664525u + 1013904223u;
+    return static_cast<float>(r >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int i = 0; i < kBoxesPerSide; ++i)
+    for (float side : {-1.0f, 1.0f}) {
+      const float w = 4 + 3 * next(), h = 5 + 20 * next(), d = 3 + 2 * next();
+      boxes.push_back({{side * (9 + w * 0.5f), h * 0.5f, i * 6.0f}, {w, h, d}, palette[static_cast<int>(next() * 4) % 4]});
+    }
+  return boxes;
+}
+
+std::string SceneJson(const std::vector<Box>& boxes) {
+  std::string s = R"({"objects": [
+    {"name": "Cam", "position": [0, 7, -15], "rotation": [12, 0, 0], "components": [
+      {"type": "Camera", "fields": {"fieldOfView": 60, "nearClip": 0.3, "farClip": 400}}]},
+    {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "fields": {"intensity": 0.9}}]},
+    {"name": "Air", "components": [{"type": "Atmosphere", "fields": {"fogStart": 40, "fogEnd": 300}}]},
+    {"name": "Ground", "position": [0, 0, 700], "scale": [6, 1, 150], "components": [
+      {"type": "MeshRenderer", "fields": {"primitive": "Plane", "material": {"_Color": [0.3, 0.32, 0.3, 1]}}}]})";
+  for (const Box& b : boxes) {
+    char buf[320];
+    std::snprintf(buf, sizeof buf,
+                  R"(, {"name": "B", "position": [%g, %g, %g], "scale": [%g, %g, %g], "components": [)"
+                  R"({"type": "MeshRenderer", "fields": {"material": {"_Color": [%g, %g, %g, 1]}}}]})",
+                  b.position.x, b.position.y, b.position.z, b.scale.x, b.scale.y, b.scale.z, b.color.r, b.color.g, b.color.b);
+    s += buf;
+  }
+  return s + "]}";
+}
+
+class Label : public EngineSubsystem {
+ public:
+  explicit Label(World& w) : world_(w) {}
+  void Render(float) override {
+    if (auto* sink = world_.Subsystem<UiDrawSink>()) {
+      UiDrawCommand c;
+      c.kind = UiDrawCommand::Kind::Text;
+      c.text.rect = {24, 20, 800, 60};
+      c.text.text = "Distance 1234 m   Coins 56";
+      c.text.fontSize = 40;
+      c.text.color = Color::White();
+      sink->list.commands.push_back(c);
+    }
+  }
+
+ private:
+  World& world_;
+};
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+bool OpenWindow(Harness& h, std::string& error) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);  // keeps a driver chosen by the caller
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  h.engine().AddSubsystem(std::make_unique<Label>(h.world()));
+  WindowOptions o;
+  o.width = kWidth;
+  o.height = kHeight;
+  o.vsync = false;
+  return InstallWindow(h.engine(), o, error);
+}
+
+void BM_RendererStreet500(benchmark::State& state) {
+  Harness h;
+  std::string error;
+  if (!OpenWindow(h, error) || !h.LoadSceneText(SceneJson(Street()))) {
+    state.SkipWithError((error + h.lastError()).c_str());
+    return;
+  }
+  auto* renderer = h.engine().FindSubsystem<GlRenderer>();
+  h.Step(10);  // uploads, glyph atlas
+  std::vector<double> frame, cpu;
+  for (auto _ : state) {
+    const double t0 = NowMs();
+    h.Step(1);
+    glFinish();  // count the rasterising, not only the submitting
+    frame.push_back(NowMs() - t0);
+    cpu.push_back(renderer->lastStats().cpuMs);
+  }
+  state.counters["median_ms"] = Median(frame);
+  state.counters["fps"] = 1000.0 / Median(frame);
+  state.counters["render_cpu_ms"] = Median(cpu);
+  state.counters["draws"] = renderer->lastStats().drawCalls;
+  state.counters["instances"] = renderer->lastStats().instances;
+  const char* shot = std::getenv("TINWING_BENCH_SCREENSHOT");
+  if (!SaveScreenshot(h.engine(), shot ? shot : "bench_render.png", error)) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_RendererStreet500)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+// --- The bare loop: the same boxes, ground, sky and fog, hand-written GL ---
+
+const char* kBareVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 4) in vec4 m0;
+layout(location = 5) in vec4 m1;
+layout(location = 6) in vec4 m2;
+layout(location = 7) in vec4 m3;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vN; out vec3 vW; out vec4 vC;
+void main() {
+  mat4 m = mat4(m0, m1, m2, m3);
+  vec4 w = m * vec4(aPos, 1.0);
+  vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
+  vN = mat3(m) * (aNormal / s2); vW = w.xyz; vC = iColor;
+  gl_Position = uViewProj * w;
+})";
+const char* kBareFs = R"(#version 330 core
+in vec3 vN; in vec3 vW; in vec4 vC;
+out vec4 o;
+uniform vec3 uLight; uniform vec3 uCam;
+void main() {
+  vec3 c = vC.rgb * (vec3(0.35, 0.37, 0.42) + 0.9 * max(dot(normalize(vN), -uLight), 0.0));
+  float f = clamp((distance(vW, uCam) - 40.0) / 260.0, 0.0, 1.0);
+  o = vec4(mix(c, vec3(0.72, 0.80, 0.90), f), 1.0);
+})";
+const char* kSkyVs = R"(#version 330 core
+out float vY;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vY = p.y; gl_Position = vec4(p, 0.0, 1.0);
+})";
+const char* kSkyFs = R"(#version 330 core
+in float vY; out vec4 o;
+void main() { o = vec4(mix(vec3(0.72, 0.80, 0.90), vec3(0.30, 0.50, 0.85), sqrt(clamp(vY * 0.5 + 0.2, 0.0, 1.0))), 1.0); })";
+
+GLuint Link(const char* vs, const char* fs) {
+  GLuint p = glCreateProgram();
+  for (auto [kind, src] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    glAttachShader(p, s);
+    glDeleteShader(s);
+  }
+  glLinkProgram(p);
+  return p;
+}
+
+void BM_BareGlStreet500(benchmark::State& state) {
+  Harness h;
+  std::string error;
+  if (!OpenWindow(h, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<Box> boxes = Street();
+  boxes.push_back({{0, 0, 700}, {6, 1, 150}, {0.3f, 0.32f, 0.3f, 1}});  // the ground, drawn as a box
+  const GLuint prog = Link(kBareVs, kBareFs), sky = Link(kSkyVs, kSkyFs);
+  auto cube = PrimitiveMeshData(PrimitiveMesh::Cube);
+  std::vector<float> verts;
+  for (std::size_t i = 0; i < cube->positions.size(); ++i) {
+    const Vec3 p = cube->positions[i], n = cube->normals[i];
+    verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  }
+  std::vector<float> inst;
+  for (const Box& b : boxes) {
+    const Mat4 m = TRS(b.position, Quat::Identity(), b.scale);
+    inst.insert(inst.end(), &m.m[0][0], &m.m[0][0] + 16);
+    inst.insert(inst.end(), {b.color.r, b.color.g, b.color.b, 1});
+  }
+  GLuint vao = 0, vbo = 0, ibo = 0, ivbo = 0, emptyVao = 0;
+  glGenVertexArrays(1, &vao);
+  glGenVertexArrays(1, &emptyVao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+  glGenBuffers(1, &ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube->indices.size() * 4), cube->indices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &ivbo);
+  glBindBuffer(GL_ARRAY_BUFFER, ivbo);
+  for (GLuint a = 0; a < 5; ++a) {
+    glEnableVertexAttribArray(4 + a);
+    glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 80, reinterpret_cast<void*>(static_cast<std::size_t>(a) * 16));
+    glVertexAttribDivisor(4 + a, 1);
+  }
+  const Mat4 camWorld = TRS({0, 7, -15}, FromEuler({12, 0, 0}), Vec3::One());
+  const Mat4 viewProj = Perspective(60, static_cast<float>(kWidth) / kHeight, 0.3f, 400) * Inverse(camWorld);
+  const Vec3 light = Normalize(FromEuler({50, 30, 0}) * Vec3::Forward());
+  std::vector<double> frame;
+  for (auto _ : state) {
+    const double t0 = NowMs();
+    glViewport(0, 0, kWidth, kHeight);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(sky);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glUseProgram(prog);
+    glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
+    glUniform3f(glGetUniformLocation(prog, "uLight"), light.x, light.y, light.z);
+    glUniform3f(glGetUniformLocation(prog, "uCam"), 0, 7, -15);
+    glBindVertexArray(vao);
+    // The renderer re-sends its instances every frame; so does this loop.
+    glBindBuffer(GL_ARRAY_BUFFER, ivbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * 4), inst.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(cube->indices.size()), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(boxes.size()));
+    SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
+    glFinish();
+    frame.push_back(NowMs() - t0);
+  }
+  state.counters["median_ms"] = Median(frame);
+  state.counters["fps"] = 1000.0 / Median(frame);
+  GLuint bufs[] = {vbo, ibo, ivbo};
+  glDeleteBuffers(3, bufs);
+  GLuint vaos[] = {vao, emptyVao};
+  glDeleteVertexArrays(2, vaos);
+  glDeleteProgram(prog);
+  glDeleteProgram(sky);
+}
+BENCHMARK(BM_BareGlStreet500)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tinwing
+
+BENCHMARK_MAIN();

@@ -1,0 +1,22 @@
+// Reaching the physics subsystem without Bullet's headers: for tests, benches and tools, which
+// step it directly or count its steps.
+#pragma once
+
+#include <cstdint>
+
+namespace tinwing {
+class World;
+}
+
+namespace tinwing::physics_detail {
+
+// True when `world` has the physics subsystem.
+bool HasPhysics(const World& world);
+// Fixed steps taken so far (0 without physics).
+uint64_t StepCount(const World& world);
+// One physics step of `dt` seconds outside the frame loop (no OnPhysicsStep hooks).
+void StepOnce(World& world, float dt);
+// Bullet objects in the world: one per body and per static or trigger collider.
+int BulletObjectCount(const World& world);
+
+}  // namespace tinwing::physics_detail

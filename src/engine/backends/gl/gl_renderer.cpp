@@ -1,0 +1,209 @@
+// Frame orchestration of the GL renderer: set-up, the per-frame sequence, video frames, the
+// frame-time overlay and read-back for screenshots. The 3D pass is in gl_scene.cpp, the UI pass in
+// gl_ui.cpp.
+#include "engine/backends/gl/gl_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "engine/render/ui_draw_sink.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/video.h"
+#include "platform/world.h"
+
+namespace tinwing {
+
+namespace {
+
+double NowMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+float Median(std::deque<float> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<SdlWindow> window)
+    : engine_(engine), window_(std::move(window)) {}
+
+GlRenderer::~GlRenderer() {
+  // GL objects go while the context (kept alive by window_) is still current.
+  text_.reset();
+  resources_.reset();
+  GLuint buffers[] = {instanceBuffer_, spriteBuffer_, uiBuffer_};
+  glDeleteBuffers(3, buffers);
+  GLuint arrays[] = {spriteVao_, uiVao_, emptyVao_};
+  glDeleteVertexArrays(3, arrays);
+}
+
+bool GlRenderer::Init(std::string& error) {
+  const bool es = window_->gles();
+  if (!meshProgram_.Build(gl::kMeshVertex, gl::kMeshFragment, es, error) ||
+      !spriteProgram_.Build(gl::kSpriteVertex, gl::kSpriteFragment, es, error) ||
+      !skyProgram_.Build(gl::kSkyVertex, gl::kSkyFragment, es, error) ||
+      !uiProgram_.Build(gl::kUiVertex, gl::kUiFragment, es, error)) {
+    error = "cannot build the renderer's shaders: " + error;
+    return false;
+  }
+  glGenBuffers(1, &instanceBuffer_);
+  resources_ = std::make_unique<gl::GpuResources>(instanceBuffer_);
+
+  // Sprites (particles, lines) and UI share one vertex layout: position, uv, colour.
+  const auto makeSpriteVao = [](GLuint& vao, GLuint& buffer) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &buffer);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const GLsizei stride = sizeof(SpriteVertex);
+    glEnableVertexAttribArray(gl::kAttrPosition);
+    glVertexAttribPointer(gl::kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(gl::kAttrUv);
+    glVertexAttribPointer(gl::kAttrUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(gl::kAttrColor);
+    glVertexAttribPointer(gl::kAttrColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    glBindVertexArray(0);
+  };
+  makeSpriteVao(spriteVao_, spriteBuffer_);
+  makeSpriteVao(uiVao_, uiBuffer_);
+  glGenVertexArrays(1, &emptyVao_);
+
+  meshProgram_.Use();
+  glUniform1i(meshProgram_.Uniform("uTexture"), 0);
+  spriteProgram_.Use();
+  glUniform1i(spriteProgram_.Uniform("uTexture"), 0);
+  uiProgram_.Use();
+  glUniform1i(uiProgram_.Uniform("uTexture"), 0);
+  glUseProgram(0);
+
+  text_ = std::make_unique<gl::TextAtlas>();
+  if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+    error = "OpenGL error during renderer set-up: " + std::to_string(e);
+    return false;
+  }
+  return true;
+}
+
+void GlRenderer::SceneLoaded() { resources_->PurgeUnused(); }
+
+void GlRenderer::Render(float alpha) {
+  World& world = engine_.world();
+  if (world.input().GetKeyDown(Key::F3)) overlay_ = !overlay_;
+  const double start = NowMs();
+  if (lastFrameStart_ > 0) {
+    frameMs_.push_back(static_cast<float>(start - lastFrameStart_));
+    if (frameMs_.size() > 120) frameMs_.pop_front();
+  }
+  lastFrameStart_ = start;
+  if (window_->minimized()) {
+    // Nothing is visible; do not spin the CPU or the driver either.
+    SDL_Delay(10);
+    return;
+  }
+  DrawFrame(alpha);
+  stats_.cpuMs = NowMs() - start;
+  cpuMs_.push_back(static_cast<float>(stats_.cpuMs));
+  if (cpuMs_.size() > 120) cpuMs_.pop_front();
+  window_->Swap();
+  ++framesRendered_;
+}
+
+void GlRenderer::DrawFrame(float alpha) {
+  lastAlpha_ = alpha;
+  stats_ = FrameStats{};
+  World& world = engine_.world();
+  Screen& screen = world.screen();
+  if (screen.width() != window_->drawableWidth() || screen.height() != window_->drawableHeight())
+    screen.SetSize(window_->drawableWidth(), window_->drawableHeight(), window_->dpi());
+
+  glViewport(0, 0, window_->drawableWidth(), window_->drawableHeight());
+  DrawScene(alpha);
+  DrawVideo();
+  if (UiDrawSink* sink = world.Subsystem<UiDrawSink>()) DrawUi(sink->list);
+  if (overlay_) DrawOverlay();
+}
+
+void GlRenderer::DrawVideo() {
+  World& world = engine_.world();
+  const float sw = static_cast<float>(window_->drawableWidth()), sh = static_cast<float>(window_->drawableHeight());
+  UiDrawList list;
+  std::vector<std::shared_ptr<Texture>> frames;  // kept alive while drawn
+  for (Component* c : world.FindComponentsOf(ComponentTypeOf<VideoPlayer>())) {
+    if (!c->isActiveAndEnabled() || c->IsDestroyed()) continue;
+    auto* player = static_cast<VideoPlayer*>(c);
+    std::shared_ptr<Texture> frame = player->texture();
+    if (frame == nullptr || frame->width <= 0 || frame->height <= 0) continue;
+    const float a = Clamp01(player->targetCameraAlpha);
+    if (a <= 0) continue;
+    // Fit the whole frame in the window, keeping its shape; the camera image shows beside it.
+    const float scale = std::min(sw / frame->width, sh / frame->height);
+    const float w = frame->width * scale, h = frame->height * scale;
+    UiDrawCommand cmd;
+    cmd.kind = UiDrawCommand::Kind::Quad;
+    cmd.quad.rect = {(sw - w) * 0.5f, (sh - h) * 0.5f, w, h};
+    cmd.quad.texture = frame.get();
+    frames.push_back(frame);
+    cmd.quad.color = Color(1, 1, 1, a);
+    list.commands.push_back(cmd);
+  }
+  if (!list.commands.empty()) DrawUi(list);
+}
+
+void GlRenderer::DrawOverlay() {
+  char line[160];
+  const float frame = Median(frameMs_);
+  std::snprintf(line, sizeof line, "frame %.2f ms (%.0f fps)  render cpu %.2f ms  draws %d  instances %d  tris %d",
+                frame, frame > 0 ? 1000.0f / frame : 0.0f, Median(cpuMs_), stats_.drawCalls, stats_.instances,
+                stats_.triangles);
+  const FrameStats keep = stats_;
+  UiDrawList list;
+  UiDrawCommand bg;
+  bg.kind = UiDrawCommand::Kind::Quad;
+  bg.quad.rect = {4, 4, text_ ? text_->MeasureLine(line, 16) + 12 : 400, 26};
+  bg.quad.color = Color(0, 0, 0, 0.6f);
+  list.commands.push_back(bg);
+  UiDrawCommand t;
+  t.kind = UiDrawCommand::Kind::Text;
+  t.text.rect = {10, 8, 0, 20};
+  t.text.text = line;
+  t.text.fontSize = 16;
+  t.text.color = Color(1, 1, 0.6f, 1);
+  list.commands.push_back(t);
+  DrawUi(list);
+  stats_ = keep;  // the overlay is not part of the figures it shows
+}
+
+bool GlRenderer::Capture(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) {
+  if (framesRendered_ == 0) {
+    error = "no frame has been rendered yet";
+    return false;
+  }
+  DrawFrame(lastAlpha_);
+  width = window_->drawableWidth();
+  height = window_->drawableHeight();
+  std::vector<uint8_t> raw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+    error = "reading the frame back failed (GL error " + std::to_string(e) + ")";
+    return false;
+  }
+  // GL rows run bottom to top; PNG rows top to bottom. The frame is opaque.
+  rgba.resize(raw.size());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(raw.data() + static_cast<std::size_t>(height - 1 - y) * row, row, rgba.data() + static_cast<std::size_t>(y) * row);
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+}  // namespace tinwing

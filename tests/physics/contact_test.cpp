@@ -1,0 +1,205 @@
+// Collision and trigger events: when they fire, what they carry, and what switches them off.
+#include "physics/physics_fixture.h"
+
+namespace tinwing::test {
+namespace {
+
+using ContactTest = PhysicsTest;
+
+TEST_F(ContactTest, HittingAStaticBoxReportsThePointOnTheFaceAndItsNormal) {
+  struct Case {
+    const char* face;
+    Vec3 start, velocity;
+    Vec3 normal;  // outward normal of the face that is hit
+  };
+  // The box spans -1..1 on every axis.
+  const Case cases[] = {
+      {"top", {0, 3, 0}, {0, -5, 0}, {0, 1, 0}},
+      {"left", {-3, 0, 0.3f}, {6, 0, 0}, {-1, 0, 0}},
+      {"front", {0.2f, -0.1f, 3}, {0, 0, -6}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    BoxCollider& box = StaticBox("box", {0, 0, 0}, {2, 2, 2});
+    Probe& boxProbe = ProbeOn(box.object());
+    RigidBody& ball = Body<SphereCollider>("ball", c.start);
+    Probe& ballProbe = ProbeOn(ball.object());
+    ball.SetVelocity(c.velocity);
+    Seconds(1.5f);
+
+    ASSERT_EQ(ballProbe.collisions.size(), 1u) << "one event per contact, however long it lasts";
+    const Probe::Hit& hit = ballProbe.collisions[0];
+    EXPECT_EQ(hit.other, "box");
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    ASSERT_FALSE(hit.contacts.empty());
+    for (const ContactPoint& cp : hit.contacts) {
+      ExpectNear(cp.normal, c.normal, 1e-3f, "normal from the box towards the ball");
+      EXPECT_NEAR(Dot(cp.point, c.normal), 1, 0.02f) << "point on the face";
+      EXPECT_EQ(cp.otherCollider, &box);
+      EXPECT_EQ(cp.thisCollider, ball.object().Get<Collider>());
+    }
+    ExpectNear(hit.relativeVelocity, c.velocity, 0.2f);
+
+    // The box sees the same contact from its side: normal reversed, the ball's rigid body.
+    ASSERT_EQ(boxProbe.collisions.size(), 1u);
+    EXPECT_EQ(boxProbe.collisions[0].rigidbody, &ball);
+    ExpectNear(boxProbe.collisions[0].contacts[0].normal, -c.normal, 1e-3f);
+    world().Destroy(box.object());
+    world().Destroy(ball.object());
+    h.Step();
+  }
+}
+
+TEST_F(ContactTest, BodyPassingThroughATriggerEntersOnceAndLeavesOnce) {
+  BoxCollider& gate = StaticBox("gate", {0, 0, 5}, {4, 4, 1}, /*trigger=*/true);
+  Probe& gateProbe = ProbeOn(gate.object());
+  RigidBody& plane = Body("plane", {0, 0, 0});
+  Probe& planeProbe = ProbeOn(plane.object());
+  plane.SetVelocity({0, 0, 5});
+  Seconds(1);
+  EXPECT_EQ(gateProbe.enters, std::vector<std::string>{"plane"});
+  EXPECT_TRUE(gateProbe.leaves.empty()) << "still inside";
+  Seconds(1.2f);
+  EXPECT_EQ(gateProbe.enters, std::vector<std::string>{"plane"});
+  EXPECT_EQ(gateProbe.leaves, std::vector<std::string>{"plane"});
+  EXPECT_EQ(planeProbe.enters, std::vector<std::string>{"gate"});
+  EXPECT_EQ(planeProbe.leaves, std::vector<std::string>{"gate"});
+  EXPECT_TRUE(planeProbe.collisions.empty()) << "a trigger never collides";
+  EXPECT_NEAR(plane.velocity().z, 5, 1e-4f) << "and never pushes";
+}
+
+TEST_F(ContactTest, SwitchedOffColliderPassesThroughWithoutEvents) {
+  StaticBox("wall", {0, 0, 3}, {10, 10, 1});
+  Probe& wallProbe = ProbeOn(*world().Find("wall"));
+  BoxCollider& gate = StaticBox("gate", {0, 0, 8}, {4, 4, 1}, /*trigger=*/true);
+  Probe& gateProbe = ProbeOn(gate.object());
+  RigidBody& plane = Body("plane", {0, 0, 0});
+  Probe& planeProbe = ProbeOn(plane.object());
+  Collider& shield = *plane.object().Get<Collider>();
+  shield.SetEnabled(false);
+  plane.SetVelocity({0, 0, 10});
+  Seconds(1);
+  EXPECT_GT(plane.position().z, 9) << "flew through the wall and the gate";
+  EXPECT_TRUE(planeProbe.collisions.empty());
+  EXPECT_TRUE(wallProbe.collisions.empty());
+  EXPECT_TRUE(gateProbe.enters.empty());
+  EXPECT_FALSE(shield.inSimulation());
+
+  // Switched off while inside a trigger: the overlap ends without a leave event; switched on
+  // again inside, it enters anew.
+  plane.SetPosition({0, 0, 8});
+  plane.SetVelocity({0, 0, 0});
+  shield.SetEnabled(true);
+  Steps(2);
+  EXPECT_EQ(gateProbe.enters.size(), 1u);
+  shield.SetEnabled(false);
+  Steps(2);
+  EXPECT_TRUE(gateProbe.leaves.empty());
+  shield.SetEnabled(true);
+  Steps(2);
+  EXPECT_EQ(gateProbe.enters.size(), 2u);
+  EXPECT_TRUE(gateProbe.leaves.empty());
+}
+
+TEST_F(ContactTest, IgnoredPairsProduceNoContactsOrEvents) {
+  BoxCollider& launcher = StaticBox("launcher", {0, 0, 2}, {4, 4, 1});
+  BoxCollider& target = StaticBox("target", {0, 0, 8}, {4, 4, 1});
+  Probe& launcherProbe = ProbeOn(launcher.object());
+  RigidBody& missile = Body<SphereCollider>("missile", {0, 0, 0});
+  Probe& missileProbe = ProbeOn(missile.object());
+  Collider& missileCollider = *missile.object().Get<Collider>();
+  IgnoreCollision(missileCollider, launcher);
+  EXPECT_TRUE(IsCollisionIgnored(launcher, missileCollider));
+  missile.SetVelocity({0, 0, 10});
+  Seconds(1);
+  EXPECT_TRUE(launcherProbe.collisions.empty());
+  ASSERT_EQ(missileProbe.collisions.size(), 1u) << "only the target is hit";
+  EXPECT_EQ(missileProbe.collisions[0].other, "target");
+  EXPECT_LT(missile.position().z, 8) << "stopped by the target, not the launcher";
+  EXPECT_FALSE(IsCollisionIgnored(target, missileCollider));
+
+  // Ignoring a pair that already touches ends it silently; resuming makes it touch again.
+  IgnoreCollision(missileCollider, target);
+  Steps(2);
+  EXPECT_EQ(missileProbe.collisions.size(), 1u);
+  missile.SetVelocity({0, 0, 0});
+  missile.SetPosition({0, 0, 7.3f});
+  IgnoreCollision(missileCollider, target, false);
+  Steps(2);
+  EXPECT_EQ(missileProbe.collisions.size(), 2u);
+}
+
+TEST_F(ContactTest, MovingTriggerReportsEveryStaticColliderItSweepsOver) {
+  // The sweeping trigger either sits on a kinematic body moved by its placement, or is a child
+  // of a dynamic body and follows it.
+  for (bool childOfDynamic : {false, true}) {
+    SCOPED_TRACE(childOfDynamic ? "child of a dynamic body" : "kinematic body moved by placement");
+    StaticBox("coin1", {0, 0, 3}, {1, 1, 1}, /*trigger=*/true);
+    StaticBox("crate", {0.5f, 0, 6}, {1, 1, 1});
+    StaticBox("coin2", {-0.5f, 0, 9}, {1, 1, 1}, /*trigger=*/true);
+    SceneObject* sweeper;
+    if (childOfDynamic) {
+      RigidBody& carrier = Body("carrier", {0, 5, 0});
+      carrier.SetVelocity({0, 0, 6});
+      sweeper = &world().CreateObject("magnet");
+      sweeper->transform().SetParent(&carrier.object().transform(), false);
+      sweeper->transform().SetLocalPosition({0, -5, 0});
+    } else {
+      sweeper = &Object("magnet", {0, 0, 0});
+      RigidBody* rb = sweeper->Add<RigidBody>();
+      rb->isKinematic = true;
+      ProbeOn(*sweeper).onStep = [](Probe& p) {
+        p.transform().Translate({0, 0, 6 * p.world().time().fixedDeltaTime()});
+      };
+    }
+    SphereCollider* field = sweeper->Add<SphereCollider>();
+    field->isTrigger = true;
+    field->SetEnabled(false);
+    field->SetEnabled(true);
+    Probe& seen = ProbeOn(*sweeper);
+    Seconds(2.5f);
+    EXPECT_EQ(seen.enters, (std::vector<std::string>{"coin1", "crate", "coin2"}));
+    EXPECT_EQ(seen.leaves, (std::vector<std::string>{"coin1", "crate", "coin2"}));
+    EXPECT_TRUE(seen.collisions.empty());
+    for (const char* n : {"coin1", "crate", "coin2", "magnet", "carrier"})
+      if (SceneObject* o = h.FindAny(n)) world().Destroy(*o);
+    h.Step();
+  }
+}
+
+TEST_F(ContactTest, MovedStaticColliderWakesTheBodyRestingOnIt) {
+  BoxCollider& shelf = StaticBox("shelf", {0, 0, 0}, {4, 1, 4});
+  RigidBody& crate = Body("crate", {0, 1.1f, 0}, 1, /*gravity=*/true);
+  Probe& probe = ProbeOn(crate.object());
+  Seconds(4);
+  ASSERT_TRUE(crate.IsSleeping()) << "settled";
+  EXPECT_EQ(probe.collisions.size(), 1u);
+  EXPECT_NEAR(crate.position().y, 1, 0.05f);
+  shelf.transform().SetPosition({0, -20, 0});
+  Seconds(0.5f);
+  EXPECT_LT(crate.position().y, 0) << "falls once its support is gone";
+}
+
+TEST_F(ContactTest, EventsReachEveryEnabledComponentAndNeverARemovedObject) {
+  BoxCollider& ground = StaticBox("ground", {0, 0, 0}, {10, 1, 10});
+  RigidBody& a = Body("a", {0, 2, 0}, 1, /*gravity=*/true);
+  Probe& first = ProbeOn(a.object());
+  Probe& second = ProbeOn(a.object());
+  Probe& off = ProbeOn(a.object());
+  off.SetEnabled(false);
+  RigidBody& b = Body("b", {3, 4, 0}, 1, /*gravity=*/true);
+  int bHits = 0;
+  ProbeOn(b.object()).onCollision = [&](Probe&, const Collision&) { ++bHits; };
+  // "a" lands first and removes "b" from the scene before "b" lands.
+  first.onCollision = [&](Probe&, const Collision&) { world().Destroy(b.object()); };
+  Seconds(2);
+  EXPECT_EQ(first.collisions.size(), 1u);
+  EXPECT_EQ(second.collisions.size(), 1u);
+  EXPECT_TRUE(off.collisions.empty());
+  EXPECT_FALSE(h.Find("b"));
+  EXPECT_EQ(bHits, 0);
+  (void)ground;
+}
+
+}  // namespace
+}  // namespace tinwing::test

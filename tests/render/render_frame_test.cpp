@@ -1,0 +1,270 @@
+// Real frames: a small fixture scene drawn by the GL renderer with Mesa's software rasteriser
+// through SDL's offscreen video driver (no display needed), saved as PNG and read back. The checks
+// pick pixels that come out wrong if the world frame is mapped wrongly, the depth test or blending
+// is off, or text and images are not drawn.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/install.h"
+#include "engine/render/asset_loaders.h"
+#include "engine/render/ui_draw_sink.h"
+#include "engine/subsystem.h"
+#include "engine/ui/ui_draw_list.h"
+#include "harness/harness.h"
+#include "platform/render.h"
+
+namespace tinwing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+// Adds UI commands after the UI subsystem has built its list and before the renderer draws it.
+class InjectUi : public EngineSubsystem {
+ public:
+  explicit InjectUi(World& w) : world_(w) {}
+  void Render(float) override {
+    if (auto* sink = world_.Subsystem<UiDrawSink>())
+      for (const UiDrawCommand& c : commands) sink->list.commands.push_back(c);
+  }
+  std::vector<UiDrawCommand> commands;
+
+ private:
+  World& world_;
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+class RenderFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    inject_ = &h_.engine().AddSubsystem(std::make_unique<InjectUi>(h_.world()));
+    WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.vsync = false;
+    std::string error;
+    ASSERT_TRUE(InstallWindow(h_.engine(), o, error)) << error;
+  }
+
+  // Renders `frames`, saves the screenshot to a PNG and decodes it again.
+  void Shoot(const std::string& name, int frames = 2) {
+    h_.Step(frames);
+    const std::string path = (fs::path(h_.dataDir()) / (name + ".png")).string();
+    std::string error;
+    ASSERT_TRUE(SaveScreenshot(h_.engine(), path, error)) << error;
+    image_ = LoadImageFile(path, error);
+    ASSERT_TRUE(image_) << error;
+    ASSERT_EQ(image_->width, kWidth);
+    ASSERT_EQ(image_->height, kHeight);
+    // Keep a copy for people to look at when a check fails.
+    if (const char* keep = std::getenv("TINWING_RENDER_TEST_OUT")) fs::copy_file(path, fs::path(keep) / (name + ".png"), fs::copy_options::overwrite_existing);
+  }
+
+  Rgb At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+    return {image_->pixels[i], image_->pixels[i + 1], image_->pixels[i + 2]};
+  }
+
+  // Mean position of the pixels that satisfy `pred(colour, x)`, and their number.
+  template <class P>
+  int Find(P pred, float& meanX, float& meanY) const {
+    int n = 0;
+    double sx = 0, sy = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (pred(At(x, y), x)) {
+          ++n;
+          sx += x;
+          sy += y;
+        }
+    meanX = n ? static_cast<float>(sx / n) : -1;
+    meanY = n ? static_cast<float>(sy / n) : -1;
+    return n;
+  }
+
+  Harness h_;
+  InjectUi* inject_ = nullptr;
+  std::shared_ptr<Texture> image_;
+};
+
+// Camera at z = -10 looking along +z; black background so that every coloured pixel is an object.
+const char* kScene = R"({"objects": [
+  {"name": "Cam", "position": [0, 0, -10], "components": [
+    {"type": "Camera", "fields": {"fieldOfView": 60, "clear": "SolidColor", "clearColor": [0, 0, 0, 1]}}]},
+  {"name": "Sun", "rotation": [40, 20, 0], "components": [
+    {"type": "Light", "fields": {"color": [1, 1, 1, 1], "intensity": 0.7, "ambientColor": [0.4, 0.4, 0.4, 1]}}]},
+  {"name": "Right", "position": [3, 0, 0], "components": [
+    {"type": "MeshRenderer", "fields": {"primitive": "Cube", "material": {"_Color": [1, 0, 0, 1]}}}]},
+  {"name": "Up", "position": [0, 3, 0], "components": [
+    {"type": "MeshRenderer", "fields": {"primitive": "Sphere", "material": {"_Color": [1, 1, 0, 1]}}}]},
+  {"name": "Near", "position": [0, 0, -4], "components": [
+    {"type": "MeshRenderer", "fields": {"primitive": "Cube", "material": {"_Color": [0, 1, 0, 1]}}}]},
+  {"name": "Far", "position": [0, 0, 6], "scale": [4, 4, 4], "components": [
+    {"type": "MeshRenderer", "fields": {"primitive": "Cube", "material": {"_Color": [1, 0, 1, 1]}}}]},
+  {"name": "Left", "position": [-3, 0, 0], "components": [
+    {"type": "MeshRenderer", "fields": {"primitive": "Cube",
+      "material": {"_Color": [0, 0, 1, 1], "lit": false}}}]},
+  {"name": "Glass", "position": [-3, 0, -2], "scale": [0.6, 0.6, 1], "components": [
+    {"type": "MeshRenderer", "fields": {"primitive": "Quad",
+      "material": {"_Color": [1, 0, 0, 0.5], "mode": "Transparent", "lit": false}}}]}
+]})";
+
+TEST_F(RenderFrame, FrameConventionDepthBlendingTextAndImage) {
+  ASSERT_TRUE(h_.LoadSceneText(kScene)) << h_.lastError();
+
+  // An image with four differently coloured quadrants, through the PNG writer and the loader.
+  // 16 x 16 so that filtering leaves the middle of each quadrant its own colour.
+  const uint8_t quadrant[4][4] = {{0, 255, 255, 255}, {255, 128, 0, 255}, {255, 255, 255, 255}, {60, 60, 60, 255}};
+  std::vector<uint8_t> px;
+  for (int py = 0; py < 16; ++py)
+    for (int px2 = 0; px2 < 16; ++px2) px.insert(px.end(), quadrant[(py / 8) * 2 + px2 / 8], quadrant[(py / 8) * 2 + px2 / 8] + 4);
+  const std::string png = (fs::path(h_.dataDir()) / "quadrants.png").string();
+  std::string error;
+  ASSERT_TRUE(WritePng(png, 16, 16, px.data(), error)) << error;
+  std::shared_ptr<Texture> tex = LoadImageFile(png, error);
+  ASSERT_TRUE(tex) << error;
+
+  UiDrawCommand image;
+  image.kind = UiDrawCommand::Kind::Quad;
+  image.quad.rect = {kWidth - 90.0f, 10, 80, 80};
+  image.quad.texture = tex.get();
+  UiDrawCommand label;
+  label.kind = UiDrawCommand::Kind::Text;
+  label.text.rect = {8, kHeight - 40.0f, 200, 36};
+  label.text.text = "Tinwing 42";
+  label.text.fontSize = 28;
+  label.text.color = Color::White();
+  inject_->commands = {image, label};
+  Shoot("fixture");
+
+  float x = 0, y = 0;
+  // Red cube at +x is on the right half; the yellow sphere at +y on the upper half.
+  ASSERT_GT(Find([](Rgb c, int) { return c.r > 90 && c.g < 40 && c.b < 40; }, x, y), 50);
+  EXPECT_GT(x, kWidth * 0.6f);
+  EXPECT_NEAR(y, kHeight * 0.5f, kHeight * 0.1f);
+  ASSERT_GT(Find([](Rgb c, int) { return c.r > 90 && std::abs(c.r - c.g) < 30 && c.b < 40; }, x, y), 50);
+  EXPECT_LT(y, kHeight * 0.4f);
+  EXPECT_NEAR(x, kWidth * 0.5f, kWidth * 0.1f);
+
+  // The near green cube hides the centre of the far magenta one, which shows around it.
+  const Rgb centre = At(kWidth / 2, kHeight / 2);
+  EXPECT_GT(centre.g, 90);
+  EXPECT_LT(centre.r, 40);
+  const Rgb rim = At(kWidth / 2 + 28, kHeight / 2 + 28);
+  EXPECT_GT(rim.r, 60);
+  EXPECT_GT(rim.b, 60);
+  EXPECT_LT(rim.g, 40);
+
+  // Half-transparent red over the unlit blue cube: both colours in the pixel.
+  float lx = 0, ly = 0;
+  ASSERT_GT(Find([](Rgb c, int px2) { return px2 < kWidth / 2 && c.r > 90 && c.r < 170 && c.b > 90 && c.b < 170 && c.g < 30; }, lx, ly), 30);
+  EXPECT_LT(lx, kWidth * 0.4f);
+  const Rgb glass = At(static_cast<int>(lx), static_cast<int>(ly));
+  EXPECT_NEAR(glass.r, 128, 30);
+  EXPECT_NEAR(glass.b, 128, 30);
+
+  // The image's quadrants are where they belong (no flip in either direction).
+  const auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40; };
+  EXPECT_TRUE(near(At(kWidth - 80, 20), {0, 255, 255}));
+  EXPECT_TRUE(near(At(kWidth - 20, 20), {255, 128, 0}));
+  EXPECT_TRUE(near(At(kWidth - 80, 80), {255, 255, 255}));
+  EXPECT_TRUE(near(At(kWidth - 20, 80), {60, 60, 60}));
+
+  // The label: bright glyph pixels inside its box, and dark gaps between them (not a block).
+  int bright = 0, dark = 0;
+  for (int py = kHeight - 40; py < kHeight - 4; ++py)
+    for (int px2 = 8; px2 < 150; ++px2) {
+      const Rgb c = At(px2, py);
+      if (c.r > 200 && c.g > 200 && c.b > 200) ++bright;
+      if (c.r < 30 && c.g < 30 && c.b < 30) ++dark;
+    }
+  EXPECT_GT(bright, 150);
+  EXPECT_GT(dark, 1500);
+}
+
+TEST_F(RenderFrame, FogAndSkyColourTheFrame) {
+  // Sky clear with a distinct gradient; a white plane far away sinks into red fog.
+  ASSERT_TRUE(h_.LoadSceneText(R"({"objects": [
+    {"name": "Cam", "components": [{"type": "Camera", "fields": {"farClip": 500}}]},
+    {"name": "Air", "components": [{"type": "Atmosphere", "fields": {"fog": true, "fogColor": [1, 0, 0, 1],
+      "fogStart": 10, "fogEnd": 50, "skyTop": [0, 0, 1, 1], "skyHorizon": [0, 1, 0, 1]}}]},
+    {"name": "Wall", "position": [0, -3, 100], "scale": [4, 1, 1], "components": [
+      {"type": "MeshRenderer", "fields": {"primitive": "Cube", "material": {"_Color": [1, 1, 1, 1], "lit": false}}}]}
+  ]})")) << h_.lastError();
+  Shoot("fog");
+  // Top of the frame looks up (30 degrees): towards the sky's top colour; the centre is the horizon.
+  const Rgb top = At(kWidth / 2, 0), mid = At(kWidth / 2, kHeight / 2 - 10);
+  EXPECT_GT(top.b, 60);
+  EXPECT_GT(mid.g, 200);
+  EXPECT_LT(mid.b, 60);
+  // The wall beyond the fog's end is the fog colour.
+  float x = 0, y = 0;
+  EXPECT_GT(Find([](Rgb c, int) { return c.r > 230 && c.g < 30 && c.b < 30; }, x, y), 10);
+}
+
+TEST_F(RenderFrame, ParticlesAndLinesAreDrawn) {
+  ASSERT_TRUE(h_.LoadSceneText(R"({"objects": [
+    {"name": "Cam", "position": [0, 0, -10], "components": [
+      {"type": "Camera", "fields": {"clear": "SolidColor", "clearColor": [0, 0, 0, 1]}}]},
+    {"name": "Sparks", "position": [-2, 0, 0], "components": [{"type": "ParticleEmitter", "fields": {
+      "burstCount": 40, "speed": 1, "lifetime": 5, "startSize": 0.6, "endSize": 0.6,
+      "startColor": [1, 1, 1, 1], "endColor": [1, 1, 1, 1], "mode": "Additive", "seed": 7}}]},
+    {"name": "Trail", "components": [{"type": "LineRenderer", "fields": {
+      "points": [[1, -2, 0], [3, 2, 0]], "startWidth": 0.3, "endWidth": 0.3,
+      "material": {"_Color": [0, 1, 0, 1], "_TintColor": [0.5, 0.5, 0.5, 0.5]}}}]}
+  ]})")) << h_.lastError();
+  Shoot("effects");
+  float x = 0, y = 0;
+  EXPECT_GT(Find([](Rgb c, int) { return c.r > 100 && c.g > 100 && c.b > 100; }, x, y), 50);
+  EXPECT_LT(x, kWidth * 0.5f);
+  EXPECT_GT(Find([](Rgb c, int) { return c.g > 100 && c.r < 40; }, x, y), 30);
+  EXPECT_GT(x, kWidth * 0.5f);
+}
+
+TEST(RenderWindow, ScreenshotNeedsARenderedFrame) {
+  Harness h;
+  std::string error;
+  EXPECT_FALSE(SaveScreenshot(h.engine(), (fs::path(h.dataDir()) / "x.png").string(), error));
+  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowOptions o;
+  o.width = 64;
+  o.height = 48;
+  ASSERT_TRUE(InstallWindow(h.engine(), o, error)) << error;
+  error.clear();
+  EXPECT_FALSE(SaveScreenshot(h.engine(), (fs::path(h.dataDir()) / "x.png").string(), error));
+  EXPECT_FALSE(error.empty());
+  h.Step(1);
+  EXPECT_EQ(h.world().screen().width(), 64);
+  EXPECT_TRUE(SaveScreenshot(h.engine(), (fs::path(h.dataDir()) / "x.png").string(), error)) << error;
+  // An unwritable path fails with a message rather than claiming success.
+  EXPECT_FALSE(SaveScreenshot(h.engine(), "/nonexistent-dir/x.png", error));
+  EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos) << error;
+}
+
+TEST(RenderWindow, NoDisplayNamesHeadless) {
+  Harness h;
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  WindowOptions o;
+  std::string error;
+  EXPECT_FALSE(InstallWindow(h.engine(), o, error));
+  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
+}  // namespace tinwing
