@@ -102,40 +102,13 @@ double Median(std::vector<double> v) {
 bool OpenWindow(Harness& h, std::string& error) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);  // keeps a driver chosen by the caller
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  h.engine().AddSubsystem(std::make_unique<Label>(h.world()));
+  if (!std::getenv("NOLABEL")) h.engine().AddSubsystem(std::make_unique<Label>(h.world()));
   WindowOptions o;
   o.width = kWidth;
   o.height = kHeight;
   o.vsync = false;
   return InstallWindow(h.engine(), o, error);
 }
-
-void BM_RendererStreet500(benchmark::State& state) {
-  Harness h;
-  std::string error;
-  if (!OpenWindow(h, error) || !h.LoadSceneText(SceneJson(Street()))) {
-    state.SkipWithError((error + h.lastError()).c_str());
-    return;
-  }
-  auto* renderer = h.engine().FindSubsystem<GlRenderer>();
-  h.Step(10);  // uploads, glyph atlas
-  std::vector<double> frame, cpu;
-  for (auto _ : state) {
-    const double t0 = NowMs();
-    h.Step(1);
-    glFinish();  // count the rasterising, not only the submitting
-    frame.push_back(NowMs() - t0);
-    cpu.push_back(renderer->lastStats().cpuMs);
-  }
-  state.counters["median_ms"] = Median(frame);
-  state.counters["fps"] = 1000.0 / Median(frame);
-  state.counters["render_cpu_ms"] = Median(cpu);
-  state.counters["draws"] = renderer->lastStats().drawCalls;
-  state.counters["instances"] = renderer->lastStats().instances;
-  const char* shot = std::getenv("TINWING_BENCH_SCREENSHOT");
-  if (!SaveScreenshot(h.engine(), shot ? shot : "bench_render.png", error)) state.SkipWithError(error.c_str());
-}
-BENCHMARK(BM_RendererStreet500)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 // --- The bare loop: the same boxes, ground, sky and fog, hand-written GL ---
 
@@ -188,88 +161,137 @@ GLuint Link(const char* vs, const char* fs) {
   return p;
 }
 
-void BM_BareGlStreet500(benchmark::State& state) {
-  Harness h;
-  std::string error;
-  if (!OpenWindow(h, error)) {
-    state.SkipWithError(error.c_str());
-    return;
+// The bare loop's GL objects: the street's boxes (and the ground as one flat box) in one static
+// instanced draw, with the same lit-and-fogged shading and sky.
+class BareLoop {
+ public:
+  BareLoop() {
+    boxes_ = Street();
+    // The ground: the renderer's plane is 10 x 10 units scaled by (6, 1, 150); here a flat box as big.
+    boxes_.push_back({{0, -0.5f, 700}, {60, 1, 1500}, {0.3f, 0.32f, 0.3f, 1}});
+    prog_ = Link(kBareVs, kBareFs);
+    sky_ = Link(kSkyVs, kSkyFs);
+    cube_ = PrimitiveMeshData(PrimitiveMesh::Cube);
+    std::vector<float> verts;
+    for (std::size_t i = 0; i < cube_->positions.size(); ++i) {
+      const Vec3 p = cube_->positions[i], n = cube_->normals[i];
+      verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    for (const Box& b : boxes_) {
+      const Mat4 m = TRS(b.position, Quat::Identity(), b.scale);
+      inst_.insert(inst_.end(), &m.m[0][0], &m.m[0][0] + 16);
+      inst_.insert(inst_.end(), {b.color.r, b.color.g, b.color.b, 1});
+    }
+    glGenVertexArrays(1, &vao_);
+    glGenVertexArrays(1, &emptyVao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube_->indices.size() * 4), cube_->indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &ivbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, ivbo_);
+    for (GLuint a = 0; a < 5; ++a) {
+      glEnableVertexAttribArray(4 + a);
+      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 80, reinterpret_cast<void*>(static_cast<std::size_t>(a) * 16));
+      glVertexAttribDivisor(4 + a, 1);
+    }
+    glBindVertexArray(0);
+    const Mat4 camWorld = TRS({0, 7, -15}, FromEuler({12, 0, 0}), Vec3::One());
+    viewProj_ = Perspective(60, static_cast<float>(kWidth) / kHeight, 0.3f, 400) * Inverse(camWorld);
+    light_ = Normalize(FromEuler({50, 30, 0}) * Vec3::Forward());
   }
-  std::vector<Box> boxes = Street();
-  boxes.push_back({{0, 0, 700}, {6, 1, 150}, {0.3f, 0.32f, 0.3f, 1}});  // the ground, drawn as a box
-  const GLuint prog = Link(kBareVs, kBareFs), sky = Link(kSkyVs, kSkyFs);
-  auto cube = PrimitiveMeshData(PrimitiveMesh::Cube);
-  std::vector<float> verts;
-  for (std::size_t i = 0; i < cube->positions.size(); ++i) {
-    const Vec3 p = cube->positions[i], n = cube->normals[i];
-    verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  ~BareLoop() {
+    GLuint bufs[] = {vbo_, ibo_, ivbo_};
+    glDeleteBuffers(3, bufs);
+    GLuint vaos[] = {vao_, emptyVao_};
+    glDeleteVertexArrays(2, vaos);
+    glDeleteProgram(prog_);
+    glDeleteProgram(sky_);
   }
-  std::vector<float> inst;
-  for (const Box& b : boxes) {
-    const Mat4 m = TRS(b.position, Quat::Identity(), b.scale);
-    inst.insert(inst.end(), &m.m[0][0], &m.m[0][0] + 16);
-    inst.insert(inst.end(), {b.color.r, b.color.g, b.color.b, 1});
-  }
-  GLuint vao = 0, vbo = 0, ibo = 0, ivbo = 0, emptyVao = 0;
-  glGenVertexArrays(1, &vao);
-  glGenVertexArrays(1, &emptyVao);
-  glBindVertexArray(vao);
-  glGenBuffers(1, &vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
-  glGenBuffers(1, &ibo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube->indices.size() * 4), cube->indices.data(), GL_STATIC_DRAW);
-  glGenBuffers(1, &ivbo);
-  glBindBuffer(GL_ARRAY_BUFFER, ivbo);
-  for (GLuint a = 0; a < 5; ++a) {
-    glEnableVertexAttribArray(4 + a);
-    glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 80, reinterpret_cast<void*>(static_cast<std::size_t>(a) * 16));
-    glVertexAttribDivisor(4 + a, 1);
-  }
-  const Mat4 camWorld = TRS({0, 7, -15}, FromEuler({12, 0, 0}), Vec3::One());
-  const Mat4 viewProj = Perspective(60, static_cast<float>(kWidth) / kHeight, 0.3f, 400) * Inverse(camWorld);
-  const Vec3 light = Normalize(FromEuler({50, 30, 0}) * Vec3::Forward());
-  std::vector<double> frame;
-  for (auto _ : state) {
-    const double t0 = NowMs();
+  void Frame() {
     glViewport(0, 0, kWidth, kHeight);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
-    glUseProgram(sky);
-    glBindVertexArray(emptyVao);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_);
+    glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
-    glUseProgram(prog);
-    glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProj"), 1, GL_FALSE, &viewProj.m[0][0]);
-    glUniform3f(glGetUniformLocation(prog, "uLight"), light.x, light.y, light.z);
-    glUniform3f(glGetUniformLocation(prog, "uCam"), 0, 7, -15);
-    glBindVertexArray(vao);
+    glUseProgram(prog_);
+    glUniformMatrix4fv(glGetUniformLocation(prog_, "uViewProj"), 1, GL_FALSE, &viewProj_.m[0][0]);
+    glUniform3f(glGetUniformLocation(prog_, "uLight"), light_.x, light_.y, light_.z);
+    glUniform3f(glGetUniformLocation(prog_, "uCam"), 0, 7, -15);
+    glBindVertexArray(vao_);
     // The renderer re-sends its instances every frame; so does this loop.
-    glBindBuffer(GL_ARRAY_BUFFER, ivbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * 4), inst.data(), GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(cube->indices.size()), GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(boxes.size()));
+    glBindBuffer(GL_ARRAY_BUFFER, ivbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst_.size() * 4), inst_.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(cube_->indices.size()), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(boxes_.size()));
+    glBindVertexArray(0);
     SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
-    glFinish();
-    frame.push_back(NowMs() - t0);
   }
-  state.counters["median_ms"] = Median(frame);
-  state.counters["fps"] = 1000.0 / Median(frame);
-  GLuint bufs[] = {vbo, ibo, ivbo};
-  glDeleteBuffers(3, bufs);
-  GLuint vaos[] = {vao, emptyVao};
-  glDeleteVertexArrays(2, vaos);
-  glDeleteProgram(prog);
-  glDeleteProgram(sky);
+
+ private:
+  std::vector<Box> boxes_;
+  std::vector<float> inst_;
+  std::shared_ptr<Mesh> cube_;
+  GLuint prog_ = 0, sky_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, ivbo_ = 0, emptyVao_ = 0;
+  Mat4 viewProj_;
+  Vec3 light_;
+};
+
+// Engine frames and bare frames alternate, so that both see the same machine load (other work on
+// a shared machine moves single figures a lot; the ratio much less).
+void BM_RendererVsBareGl(benchmark::State& state) {
+  Harness h;
+  std::string error;
+  if (!OpenWindow(h, error) || !h.LoadSceneText(SceneJson(Street()))) {
+    state.SkipWithError((error + h.lastError()).c_str());
+    return;
+  }
+  auto* renderer = h.engine().FindSubsystem<GlRenderer>();
+  BareLoop bare;
+  h.Step(10);  // uploads, shader variants, glyph atlas
+  bare.Frame();
+  glFinish();
+  std::vector<double> engineMs, bareMs, cpuMs, stepMs;
+  for (auto _ : state) {
+    double t0 = NowMs();
+    h.Step(1);
+    stepMs.push_back(NowMs() - t0);
+    glFinish();  // count the rasterising, not only the submitting
+    engineMs.push_back(NowMs() - t0);
+    cpuMs.push_back(renderer->lastStats().cpuMs);
+    t0 = NowMs();
+    bare.Frame();
+    glFinish();
+    bareMs.push_back(NowMs() - t0);
+  }
+  const double e = Median(engineMs), b = Median(bareMs);
+  state.counters["engine_frame_ms"] = e;
+  state.counters["engine_fps"] = 1000.0 / e;
+  state.counters["bare_frame_ms"] = b;
+  state.counters["ratio"] = e / b;
+  state.counters["render_cpu_ms"] = Median(cpuMs);
+  state.counters["step_ms"] = Median(stepMs);
+  state.counters["draws"] = renderer->lastStats().drawCalls;
+  state.counters["instances"] = renderer->lastStats().instances;
+  state.counters["frames_drawn"] = renderer->framesRendered();
+  const char* shot = std::getenv("TINWING_BENCH_SCREENSHOT");
+  if (!SaveScreenshot(h.engine(), shot ? shot : "bench_render.png", error)) state.SkipWithError(error.c_str());
 }
-BENCHMARK(BM_BareGlStreet500)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RendererVsBareGl)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tinwing

@@ -7,9 +7,17 @@
 //
 // Placements and bodies stay in sync both ways: before each fixed step a placement that was moved
 // by hand (or whose parent moved) moves its body there, keeping its velocity; after each step every
-// moving body writes its pose back to its placement. Colliders take their size from the object's
-// scale when they join the world (when enabled and active); a later scale change shows after the
-// collider is switched off and on.
+// moving body writes its pose back to its placement.
+//
+// A collider's shape fields (size, radius, height, direction, center, isTrigger) and its object's
+// scale are read when it joins the world (when it is enabled and its object active): to change
+// them later, switch the collider off and on. A rigid body's own fields are read before every
+// step. Colliders find their rigid body when they join; re-parenting an object under another body
+// takes effect when its colliders are switched off and on. A rigid body with no solid collider
+// moves under forces and gravity but touches nothing.
+//
+// A destroyed object (World::Destroy) receives no further events, though it still takes part in
+// contacts until it is removed at the end of the frame.
 //
 // Events, after each fixed step (see component.h for the frame order), go to every enabled
 // component of both objects involved (and of the rigid body's object when the collider sits on a
@@ -22,7 +30,7 @@
 //                                  trigger does not notice static colliders).
 // A switched-off collider (Component::SetEnabled(false), or its object inactive) leaves the world
 // at once: it touches nothing and produces no events, and a pair it was part of ends silently
-// (no OnTriggerLeave). A removed object never receives an event.
+// (no OnTriggerLeave).
 //
 // Units: metres, kilograms, seconds; angles in degrees; angular velocity in degrees per second.
 // Non-finite forces, velocities and positions are ignored (and logged once).

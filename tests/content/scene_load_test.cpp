@@ -163,6 +163,7 @@ TEST_F(SceneLoadTest, FailedLoadsKeepTheOldScene) {
       {"MissingRef", "scenes/missing_ref.json at /objects/0/components/0/fields/Items/1: no object with id \"spawn\""},
       {"MissingAsset", "scenes/missing_asset.json at /objects/0/components/0/fields/Text: asset file \"text/missing.txt\""},
       {"WrongComponent", "scenes/wrong_component.json at /objects/1/components/0/fields/Buddy: object \"m\" has no Mover"},
+      {"BadTemplate", "templates/bad_coin.json at /components/1/fields/Speed: must not be negative (Mover)"},
   };
   ASSERT_TRUE(h.LoadScene("First")) << h.lastError();
   int creates = Mover::creates;
@@ -213,6 +214,18 @@ TEST_F(SceneLoadTest, ResourcesLoadOnceAndMissingOnesNameTheirPath) {
   EXPECT_NE(LastLogProblem().find("resources/Catalog/Nothing.json"), std::string::npos) << LastLogProblem();
   EXPECT_EQ(resources.Load<TestCatalog>("Catalog/Broken"), nullptr);
   EXPECT_NE(LastLogProblem().find("/fields/Entries/0/Name: expected a string"), std::string::npos) << LastLogProblem();
+}
+
+TEST(ShippedBuildList, ListsTheScenesInTheOrderTheGameExpects) {
+  HarnessOptions o;
+  o.installGame = false;
+  Harness h(o);
+  Scenes& scenes = h.world().scenes();
+  ASSERT_GE(scenes.sceneCountInBuild(), 4);
+  EXPECT_EQ(scenes.BuildIndexOf("S1_MainMenu"), 1);
+  EXPECT_EQ(scenes.BuildIndexOf("S2_SelectLevel"), 2);
+  EXPECT_EQ(scenes.BuildIndexOf("S3_CityToy"), 3);
+  EXPECT_EQ(scenes.BuildIndexOf("S3_GamePlay"), -1);
 }
 
 TEST_F(SceneLoadTest, ListTypesShowsEveryTypeWithItsFields) {

@@ -136,6 +136,7 @@ TEST(ButtonTest, StateShowsOnItsImageAndCodeWritesStayVisible) {
 TEST(DrawListTest, WidgetsAreDrawnInHierarchyOrderAtCanvasScale) {
   Harness h;
   Canvas& canvas = uitest::MakeCanvas(h, 960, 540);  // scale 0.5
+  canvas.object().Add<Image>()->color = Color::Black();  // a backdrop on the canvas itself
   SceneObject& bar = uitest::MakeElement(h, canvas, "Bar", {0, 0}, {400, 40});
   bar.Add<Image>()->SetFillAmount(0.3f);
   SceneObject& label = uitest::MakeElement(h, *bar.Get<RectPlacement>(), "Label", {0, 0}, {400, 40});
@@ -148,15 +149,17 @@ TEST(DrawListTest, WidgetsAreDrawnInHierarchyOrderAtCanvasScale) {
   scroll.Add<Image>()->SetEnabled(false);  // disabled: not drawn
   h.Step();
   const UiDrawList& list = h.world().Subsystem<UiSystem>()->drawList();
-  ASSERT_EQ(list.commands.size(), 3u);
-  EXPECT_EQ(list.commands[0].kind, UiDrawCommand::Kind::Quad);
-  EXPECT_FLOAT_EQ(list.commands[0].quad.fillAmount, 0.3f);
-  EXPECT_FLOAT_EQ(list.commands[0].quad.rect.width, 200);
-  EXPECT_EQ(list.commands[1].kind, UiDrawCommand::Kind::Text);
-  EXPECT_EQ(list.commands[1].text.text, "30 %");
-  EXPECT_FLOAT_EQ(list.commands[1].text.fontSize, 20);
-  EXPECT_EQ(list.commands[2].quad.uv, (UiRect{2.5f, -1, 1, 1}));
-  EXPECT_NEAR(list.commands[2].quad.rotationDegrees, 50, 1e-3);
+  ASSERT_EQ(list.commands.size(), 4u);
+  EXPECT_EQ(list.commands[0].quad.rect, (UiRect{0, 0, 960, 540}));
+  EXPECT_EQ(list.commands[0].quad.color, Color::Black());
+  EXPECT_EQ(list.commands[1].kind, UiDrawCommand::Kind::Quad);
+  EXPECT_FLOAT_EQ(list.commands[1].quad.fillAmount, 0.3f);
+  EXPECT_FLOAT_EQ(list.commands[1].quad.rect.width, 200);
+  EXPECT_EQ(list.commands[2].kind, UiDrawCommand::Kind::Text);
+  EXPECT_EQ(list.commands[2].text.text, "30 %");
+  EXPECT_FLOAT_EQ(list.commands[2].text.fontSize, 20);
+  EXPECT_EQ(list.commands[3].quad.uv, (UiRect{2.5f, -1, 1, 1}));
+  EXPECT_NEAR(list.commands[3].quad.rotationDegrees, 50, 1e-3);
 }
 
 // --- Entry points wired from content fields ---

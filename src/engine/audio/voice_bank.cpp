@@ -10,11 +10,11 @@ void VoiceBank::Publish(const std::vector<PublishedVoice>& voices) {
   scratch_.clear();
   for (const PublishedVoice& p : voices) {
     if (!p.clip || p.clip->frameCount() == 0) continue;
-    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.spec.id == p.id; });
+    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.published.id == p.id; });
     Voice v;
     if (it != voices_.end()) {
       v = std::move(*it);
-      if (v.spec.seekSerial != p.seekSerial) {
+      if (v.published.seekSerial != p.seekSerial) {
         v.cursor = p.position * p.clip->sampleRate;
         v.done = false;
       }
@@ -24,32 +24,32 @@ void VoiceBank::Publish(const std::vector<PublishedVoice>& voices) {
       v.leftNow = p.gainLeft;
       v.rightNow = p.gainRight;
     }
-    v.spec = p;
+    v.published = p;
     scratch_.push_back(std::move(v));
   }
   voices_.swap(scratch_);
 }
 
 void VoiceBank::MixVoice(Voice& v, float* out, int frames) {
-  const AudioClip& clip = *v.spec.clip;
+  const AudioClip& clip = *v.published.clip;
   const std::size_t length = clip.frameCount();
   const int ch = clip.channels;
   const float* s = clip.samples.data();
-  const double step = static_cast<double>(clip.sampleRate) * std::max(0.01f, v.spec.pitch) / rate_;
-  const float dl = (v.spec.gainLeft - v.leftNow) / frames;
-  const float dr = (v.spec.gainRight - v.rightNow) / frames;
+  const double step = static_cast<double>(clip.sampleRate) * std::max(0.01f, v.published.pitch) / rate_;
+  const float dl = (v.published.gainLeft - v.leftNow) / frames;
+  const float dr = (v.published.gainRight - v.rightNow) / frames;
   const float fromL = v.leftNow, fromR = v.rightNow;
   double cursor = v.cursor;
   for (int i = 0; i < frames; ++i) {
     // From the start each time rather than summed, so the ramp lands exactly on the target.
-    float gl = i + 1 == frames ? v.spec.gainLeft : fromL + dl * static_cast<float>(i + 1);
-    float gr = i + 1 == frames ? v.spec.gainRight : fromR + dr * static_cast<float>(i + 1);
+    float gl = i + 1 == frames ? v.published.gainLeft : fromL + dl * static_cast<float>(i + 1);
+    float gr = i + 1 == frames ? v.published.gainRight : fromR + dr * static_cast<float>(i + 1);
     if (cursor >= static_cast<double>(length)) {
-      if (!v.spec.loop) { v.done = true; break; }
+      if (!v.published.loop) { v.done = true; break; }
       cursor = std::fmod(cursor, static_cast<double>(length));
     }
     std::size_t i0 = static_cast<std::size_t>(cursor);
-    std::size_t i1 = i0 + 1 < length ? i0 + 1 : (v.spec.loop ? 0 : i0);
+    std::size_t i1 = i0 + 1 < length ? i0 + 1 : (v.published.loop ? 0 : i0);
     float t = static_cast<float>(cursor - static_cast<double>(i0));
     float l, r;
     if (ch == 1) {
@@ -63,8 +63,8 @@ void VoiceBank::MixVoice(Voice& v, float* out, int frames) {
     cursor += step;
   }
   v.cursor = cursor;
-  v.leftNow = v.spec.gainLeft;
-  v.rightNow = v.spec.gainRight;
+  v.leftNow = v.published.gainLeft;
+  v.rightNow = v.published.gainRight;
 }
 
 void VoiceBank::Render(float* out, int frames) {
@@ -72,12 +72,12 @@ void VoiceBank::Render(float* out, int frames) {
   if (frames <= 0) return;
   std::lock_guard<std::mutex> lock(mutex_);
   for (Voice& v : voices_) {
-    if (v.done || v.spec.paused) continue;
-    if (v.spec.gainLeft == 0 && v.spec.gainRight == 0 && v.leftNow == 0 && v.rightNow == 0) {
+    if (v.done || v.published.paused) continue;
+    if (v.published.gainLeft == 0 && v.published.gainRight == 0 && v.leftNow == 0 && v.rightNow == 0) {
       // Silent voices still move on, so they are in the right place when they become audible.
-      v.cursor += static_cast<double>(v.spec.clip->sampleRate) * std::max(0.01f, v.spec.pitch) / rate_ * frames;
-      if (v.cursor >= static_cast<double>(v.spec.clip->frameCount())) {
-        if (v.spec.loop) v.cursor = std::fmod(v.cursor, static_cast<double>(v.spec.clip->frameCount()));
+      v.cursor += static_cast<double>(v.published.clip->sampleRate) * std::max(0.01f, v.published.pitch) / rate_ * frames;
+      if (v.cursor >= static_cast<double>(v.published.clip->frameCount())) {
+        if (v.published.loop) v.cursor = std::fmod(v.cursor, static_cast<double>(v.published.clip->frameCount()));
         else v.done = true;
       }
       continue;

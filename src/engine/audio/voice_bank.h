@@ -26,7 +26,7 @@ class VoiceBank {
 
  private:
   struct Voice {
-    PublishedVoice spec;
+    PublishedVoice published;
     double cursor = 0;            // clip frames
     float leftNow = 0, rightNow = 0;  // gains reached at the end of the last block
     bool done = false;            // ran past the end (no loop); silent until unpublished

@@ -1,16 +1,33 @@
 #include "engine/core/world_impl.h"
 
+#include <algorithm>
 #include <cassert>
+
+#include "platform/log.h"
 
 namespace tinwing {
 namespace detail {
 extern World* currentWorld;
 }
 
-WorldImpl::WorldImpl() : graph_(*this) { detail::currentWorld = this; }
+namespace {
+// Worlds alive, oldest first. The newest is the current one; when it goes, the one before it
+// (a test's outer engine, say) is current again.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
+}  // namespace
+
+WorldImpl::WorldImpl() : graph_(*this) {
+  LiveWorlds().push_back(this);
+  detail::currentWorld = this;
+}
 
 WorldImpl::~WorldImpl() {
-  if (detail::currentWorld == this) detail::currentWorld = nullptr;
+  auto& worlds = LiveWorlds();
+  worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
+  detail::currentWorld = worlds.empty() ? nullptr : worlds.back();
 }
 
 SceneObject& WorldImpl::CreateObject(std::string_view name) { return graph_.NewObject(std::string(name)); }

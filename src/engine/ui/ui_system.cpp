@@ -86,17 +86,12 @@ void UiSystem::Layout() {
   const Screen& screen = w.screen();
   UiRect full{0, 0, static_cast<float>(screen.width()), static_cast<float>(screen.height())};
   for (Canvas* canvas : canvases) {
-    SceneObject& root = canvas->object();
     float scale = canvas->scaleFactor();
-    // The canvas itself covers the window, whatever placement it carries.
-    if (RectPlacement* p = root.Get<RectPlacement>()) p->SetPixelRect(full);
-    elements_.push_back(Element{&root, full, scale, 0});
-    Transform& t = root.transform();
-    for (std::size_t i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->object(), full, scale, 0);
+    Visit(canvas->object(), full, scale, 0, true);
   }
 }
 
-void UiSystem::Visit(SceneObject& object, UiRect parentRect, float scale, float parentRotation) {
+void UiSystem::Visit(SceneObject& object, UiRect parentRect, float scale, float parentRotation, bool isCanvas) {
   if (!Usable(&object)) return;
   Element el;
   el.object = &object;
@@ -123,19 +118,21 @@ void UiSystem::Visit(SceneObject& object, UiRect parentRect, float scale, float 
   }
   el.partCount = static_cast<uint32_t>(parts_.size()) - el.firstPart;
   el.rect = parentRect;
-  if (placement != nullptr) {
+  // The canvas itself covers the window, whatever placement it carries.
+  if (placement != nullptr && isCanvas) placement->SetPixelRect(el.rect);
+  if (placement != nullptr && !isCanvas) {
     el.rect = PlaceRect(*placement, parentRect, scale);
     placement->SetPixelRect(el.rect);
   }
   // UI elements turn only in the screen plane, so turns add up along the hierarchy.
   Transform& t = object.transform();
   el.rotation = parentRotation;
-  if (!(t.localRotation() == Quat::Identity())) {
+  if (!isCanvas && !(t.localRotation() == Quat::Identity())) {
     float local = ToEuler(t.localRotation()).z;
     el.rotation += local > 180 ? local - 360 : local;
   }
   elements_.push_back(el);
-  for (std::size_t i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->object(), el.rect, scale, el.rotation);
+  for (std::size_t i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->object(), el.rect, scale, el.rotation, false);
 }
 
 // --- Pointer events ---

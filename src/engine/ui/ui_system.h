@@ -77,7 +77,7 @@ class UiSystem : public EngineSubsystem {
 
   World& world();
   void Layout();
-  void Visit(SceneObject& object, UiRect parentRect, float scale, float parentRotation);
+  void Visit(SceneObject& object, UiRect parentRect, float scale, float parentRotation, bool isCanvas);
   SceneObject* HitTest(Vec2 p, bool& overGui) const;
   SceneObject* Resolve(SceneObject* hit, uint32_t kinds) const;
   void Deliver(SceneObject* object, PointerEventKind kind, const PointerEvent& base);

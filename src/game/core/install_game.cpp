@@ -9,6 +9,7 @@
 #include "game/ui/audio_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/register_world.h"
+#include "game/world/register_world.h"
 #include "platform/entry_points.h"
 
 namespace tinwing {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/flight/player_controls_custom.h"
+#include "game/ui/ui_manager.h"
 #include "game/world/world_common.h"
 #include "platform/physics.h"
 
@@ -22,6 +23,20 @@ void BatteryBar::OnFrame() {
   Bar->SetFillAmount(charge / FullCharge);
   Bar->color = charge <= LowCharge ? LowColor : NormalColor;
 }
+
+void HudButtons::FncShowPause() {
+  UiManager& ui = UiManager::Instance();
+  if (ui.ClsUi.Panels.Pause) ui.ClsUi.Panels.Pause->SetActive(true);
+  ui.FncPauseGame(true);
+}
+
+void HudButtons::FncResume() {
+  UiManager& ui = UiManager::Instance();
+  if (ui.ClsUi.Panels.Pause) ui.ClsUi.Panels.Pause->SetActive(false);
+  ui.FncPauseGame(false);
+}
+
+void HudButtons::FncRestart() { world().scenes().Load(world().scenes().activeBuildIndex()); }
 
 void KeepBehindPlayer::OnPhysicsStep() {
   Transform* airplane = FindPlayer(world(), player);

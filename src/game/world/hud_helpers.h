@@ -1,5 +1,5 @@
-// Two small helpers of the city scene: a battery bar on the HUD that follows the airplane's
-// charge, and a mover that keeps a clean-up volume a fixed distance behind the airplane, so that
+// Small helpers of the city scene: a battery bar on the HUD that follows the airplane's charge,
+// the actions of the HUD's pause and restart buttons, and a mover that keeps a clean-up volume a fixed distance behind the airplane, so that
 // everything the airplane has passed is swept up and the number of live objects stays bounded.
 #pragma once
 
@@ -35,6 +35,18 @@ class BatteryBar : public Component {
 
  private:
   Ref<Transform> player;
+};
+
+// What the HUD's buttons do, as entry points for their onClick lists:
+//   "HudButtons.FncShowPause"  shows the UI manager's pause panel and pauses the game;
+//   "HudButtons.FncResume"     hides it and resumes;
+//   "HudButtons.FncRestart"    reloads the active scene (a fresh run; the new scene unpauses).
+class HudButtons : public Component {
+ public:
+  static constexpr const char* kTypeName = "HudButtons";
+  void FncShowPause();
+  void FncResume();
+  void FncRestart();
 };
 
 // Keeps its object Distance units behind the airplane along world z (x and y stay as placed),

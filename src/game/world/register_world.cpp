@@ -14,6 +14,7 @@
 #include "game/world/pickup_spawner.h"
 #include "game/world/vehicle_movement.h"
 #include "game/world/vehicle_spawner.h"
+#include "platform/entry_points.h"
 #include "platform/launch_options.h"
 
 namespace tinwing::game {
@@ -53,7 +54,11 @@ void RegisterWorldTypes(Engine& engine) {
   r.RegisterComponent<UVRectMove>();
   r.RegisterComponent<BatteryBar>();
   r.RegisterComponent<KeepBehindPlayer>();
+  r.RegisterComponent<HudButtons>();
   r.RegisterComponent<Autopilot>();
+  EntryPoints::Register<HudButtons>("FncShowPause", EntryArgKind::None, [](HudButtons& b, const EntryArgs&) { b.FncShowPause(); });
+  EntryPoints::Register<HudButtons>("FncResume", EntryArgKind::None, [](HudButtons& b, const EntryArgs&) { b.FncResume(); });
+  EntryPoints::Register<HudButtons>("FncRestart", EntryArgKind::None, [](HudButtons& b, const EntryArgs&) { b.FncRestart(); });
   engine.AddSubsystem(std::make_unique<AutopilotPlacer>(engine));
 }
 

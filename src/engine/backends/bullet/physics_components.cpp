@@ -64,7 +64,7 @@ void RigidBody::OnDestroy() {
 }
 
 RigidBody::~RigidBody() {
-  if (sim_) sim_->BodyDestroyed(*this);
+  if (sim_) sim_->BodyDeleted(*this);
 }
 
 Vec3 RigidBody::position() const {
@@ -159,7 +159,7 @@ void Collider::OnDestroy() {
 }
 
 Collider::~Collider() {
-  if (sim_) sim_->ColliderDestroyed(*this);
+  if (sim_) sim_->ColliderDeleted(*this);
 }
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& b) { b.Field<&BoxCollider::size>("size"); }

@@ -201,6 +201,18 @@ void Simulation::BodyDestroyed(RigidBody& rb) {
   rb.sim_ = nullptr;
 }
 
+void Simulation::BodyDeleted(RigidBody& rb) {
+  quiet_ = true;
+  BodyDestroyed(rb);
+  quiet_ = false;
+}
+
+void Simulation::ColliderDeleted(Collider& c) {
+  quiet_ = true;
+  ColliderDestroyed(c);
+  quiet_ = false;
+}
+
 void Simulation::RemoveBody(RigidBody& rb) {
   BodyEntry* b = rb.entry_;
   rb.entry_ = nullptr;  // so that NearestBody passes over it
@@ -212,7 +224,8 @@ void Simulation::RemoveBody(RigidBody& rb) {
   moved.insert(moved.end(), b->triggers.begin(), b->triggers.end());
   for (ColliderEntry* e : moved) {
     DetachCollider(*e);
-    AttachCollider(*e, NearestBody(e->collider->object()));
+    // Quietly, the collider stays out of the world until it goes too.
+    if (!quiet_) AttachCollider(*e, NearestBody(e->collider->object()));
   }
   EraseValue(bodies_, b);
   delete b;
@@ -302,8 +315,11 @@ void Simulation::DetachCollider(ColliderEntry& e) {
     if (b->inWorld) world_->removeRigidBody(b->body.get());
     b->inWorld = false;
     EraseValue(b->solids, &e);
-    if (b->removing) {
+    if (b->removing || quiet_) {
+      // Rebuilt (and back in the world) before its next use, if it has one.
       if (b->body) b->body->setCollisionShape(nullptr);
+      b->dirty = true;
+      anyDirty_ = true;
     } else {
       RebuildBody(*b);
     }

@@ -88,9 +88,13 @@ class Simulation final : public EngineSubsystem {
   void BodyEnabled(RigidBody& rb);
   void BodyDisabled(RigidBody& rb);
   void BodyDestroyed(RigidBody& rb);
+  // From a destructor that ran without the removal hooks (engine teardown): leaves without
+  // looking at other objects, which may be gone already.
+  void BodyDeleted(RigidBody& rb);
   void ColliderEnabled(Collider& c);
   void ColliderDisabled(Collider& c);
   void ColliderDestroyed(Collider& c);
+  void ColliderDeleted(Collider& c);
 
   // Body operations (RigidBody forwards here while it is in the simulation).
   Vec3 BodyPosition(RigidBody& rb);
@@ -199,6 +203,7 @@ class Simulation final : public EngineSubsystem {
   std::vector<RawContact> eventContacts_;  // points of this step's collision events
   Collision collision_;  // reused for every OnCollision call
   bool dispatching_ = false;
+  bool quiet_ = false;  // leaving from a destructor: no rebuilds, no re-attaching
 };
 
 }  // namespace tinwing::physics_detail

@@ -6,12 +6,12 @@ namespace tinwing::gl {
 
 namespace {
 
-GLuint Compile(GLenum kind, const char* body, bool gles, std::string& error) {
+GLuint Compile(GLenum kind, const char* body, bool gles, const std::string& defines, std::string& error) {
   const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision mediump int;\n"
                             : "#version 330 core\n";
-  const char* sources[2] = {header, body};
+  const char* sources[3] = {header, defines.c_str(), body};
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 2, sources, nullptr);
+  glShaderSource(s, 3, sources, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -29,14 +29,27 @@ GLuint Compile(GLenum kind, const char* body, bool gles, std::string& error) {
 
 }  // namespace
 
+std::string VariantDefines(int flags) {
+  std::string d;
+  if (flags & kTextured) d += "#define TEXTURED\n";
+  if (flags & kLit) d += "#define LIT\n";
+  if (flags & kFog) d += "#define FOG\n";
+  if (flags & kAdditive) d += "#define ADDITIVE\n";
+  if (flags & kTwoSided) d += "#define TWO_SIDED\n";
+  if (flags & kRound) d += "#define ROUND\n";
+  if (flags & kEmissive) d += "#define EMISSIVE\n";
+  return d;
+}
+
 Program::~Program() {
   if (id_) glDeleteProgram(id_);
 }
 
-bool Program::Build(const char* vertexBody, const char* fragmentBody, bool gles, std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, gles, error);
+bool Program::Build(const char* vertexBody, const char* fragmentBody, bool gles, std::string& error,
+                    const std::string& defines) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, gles, defines, error);
   if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, gles, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, gles, defines, error);
   if (!fs) {
     glDeleteShader(vs);
     return false;
@@ -62,18 +75,9 @@ bool Program::Build(const char* vertexBody, const char* fragmentBody, bool gles,
   return true;
 }
 
-// Lighting and fog shared by the mesh and sprite fragments. Fog is linear in eye distance; additive
-// surfaces fade out in fog rather than turning the fog colour (they would glow through it).
-#define TW_FOG_FUNCTION                                                        \
-  "uniform vec4 uFogColor;\n"                                                  \
-  "uniform vec3 uFog;\n" /* start, end, enabled */                             \
-  "uniform int uAdditive;\n"                                                   \
-  "vec4 ApplyFog(vec4 c, float dist) {\n"                                      \
-  "  if (uFog.z < 0.5) return c;\n"                                            \
-  "  float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);\n" \
-  "  if (uAdditive != 0) return vec4(c.rgb * (1.0 - f), c.a);\n"               \
-  "  return vec4(mix(c.rgb, uFogColor.rgb, f), c.a);\n"                        \
-  "}\n"
+// The mesh and sprite shaders come in variants picked by defines (TEXTURED, LIT, FOG, ADDITIVE,
+// TWO_SIDED, ROUND): the software rasteriser runs every branch of a shader, so a plain surface
+// must not pay for a texture lookup or fog it does not use.
 
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -87,50 +91,92 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
 uniform mat4 uViewProj;
 uniform vec4 uUvTransform;  // scale xy, offset zw
+#ifdef LIT
 out vec3 vNormal;
+#endif
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 out vec4 vColor;
+#ifdef EMISSIVE
 out vec3 vEmission;
+#endif
+#ifdef FOG
 out vec3 vWorld;
+#endif
+// Only what the variant uses is passed on: every output costs per-pixel work in a software
+// rasteriser.
 void main() {
   mat4 m = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 w = m * vec4(aPos, 1.0);
-  // Inverse-transpose of a rotation-and-scale matrix without computing an inverse: divide by the
-  // squared axis scales before rotating.
+#ifdef LIT
+  // Inverse-transpose of a rotation-and-scale matrix without an inverse: divide by the squared
+  // axis scales before rotating.
   vec3 s2 = vec3(dot(m[0].xyz, m[0].xyz), dot(m[1].xyz, m[1].xyz), dot(m[2].xyz, m[2].xyz));
   vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-12)));
+#endif
+#ifdef TEXTURED
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
   vColor = iColor;
+#ifdef EMISSIVE
   vEmission = iEmission.rgb;
+#endif
+#ifdef FOG
   vWorld = w.xyz;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* const kMeshFragment = "in vec3 vNormal;\n"
-                                  "in vec2 vUv;\n"
-                                  "in vec4 vColor;\n"
-                                  "in vec3 vEmission;\n"
-                                  "in vec3 vWorld;\n"
-                                  "out vec4 fragColor;\n"
-                                  "uniform sampler2D uTexture;\n"
-                                  "uniform int uHasTexture;\n"
-                                  "uniform int uLit;\n"
-                                  "uniform vec3 uLightDir;\n"  // direction the light travels
-                                  "uniform vec3 uLightColor;\n"
-                                  "uniform vec3 uAmbient;\n"
-                                  "uniform vec3 uCameraPos;\n" TW_FOG_FUNCTION R"(
+const char* const kMeshFragment = R"(
+#ifdef LIT
+in vec3 vNormal;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+#endif
+in vec4 vColor;
+#ifdef EMISSIVE
+in vec3 vEmission;
+#endif
+#ifdef FOG
+in vec3 vWorld;
+#endif
+out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform vec3 uLightDir;  // the direction the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec4 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start)
 void main() {
   vec4 c = vColor;
-  if (uHasTexture != 0) c *= texture(uTexture, vUv);
-  if (uLit != 0) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    c.rgb *= uAmbient + uLightColor * diffuse;
-  }
+#ifdef TEXTURED
+  c *= texture(uTexture, vUv);
+#endif
+#ifdef LIT
+  vec3 n = normalize(vNormal);
+#ifdef TWO_SIDED
+  n = gl_FrontFacing ? n : -n;
+#endif
+  c.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+#endif
+#ifdef EMISSIVE
   c.rgb += vEmission;
-  fragColor = ApplyFog(c, distance(vWorld, uCameraPos));
+#endif
+#ifdef FOG
+  // Linear in eye distance. Additive surfaces fade out instead of turning the fog colour, or
+  // they would glow through it.
+  float f = clamp((distance(vWorld, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
+#ifdef ADDITIVE
+  c.rgb *= 1.0 - f;
+#else
+  c.rgb = mix(c.rgb, uFogColor.rgb, f);
+#endif
+#endif
+  fragColor = c;
 }
 )";
 
@@ -150,47 +196,58 @@ void main() {
 }
 )";
 
-const char* const kSpriteFragment = "in vec2 vUv;\n"
-                                    "in vec4 vColor;\n"
-                                    "in vec3 vWorld;\n"
-                                    "out vec4 fragColor;\n"
-                                    "uniform sampler2D uTexture;\n"
-                                    "uniform int uHasTexture;\n"
-                                    "uniform int uRound;\n"  // soft round sprites (particles)
-                                    "uniform vec3 uCameraPos;\n" TW_FOG_FUNCTION R"(
+const char* const kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform vec3 uCameraPos;
+uniform vec4 uFogColor;
+uniform vec2 uFog;
 void main() {
   vec4 c = vColor;
-  if (uHasTexture != 0) c *= texture(uTexture, vUv);
-  if (uRound != 0) {
-    float r = length(vUv * 2.0 - 1.0);
-    c.a *= clamp((1.0 - r) * 3.0, 0.0, 1.0);
-  }
+#ifdef TEXTURED
+  c *= texture(uTexture, vUv);
+#endif
+#ifdef ROUND
+  // Soft round particles.
+  float r = length(vUv * 2.0 - 1.0);
+  c.a *= clamp((1.0 - r) * 3.0, 0.0, 1.0);
   if (c.a <= 0.002) discard;
-  fragColor = ApplyFog(c, distance(vWorld, uCameraPos));
+#endif
+#ifdef FOG
+  float f = clamp((distance(vWorld, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
+#ifdef ADDITIVE
+  c.rgb *= 1.0 - f;
+#else
+  c.rgb = mix(c.rgb, uFogColor.rgb, f);
+#endif
+#endif
+  fragColor = c;
 }
 )";
 
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform vec3 uRayX;  // camera right x tan(half horizontal fov)
+uniform vec3 uRayY;  // camera up x tan(half vertical fov)
+uniform vec3 uRayZ;  // camera forward
+out vec3 vDir;
 void main() {
-  // One triangle covering the screen.
+  // One triangle covering the screen; the view ray is linear across it.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vDir = uRayZ + p.x * uRayX + p.y * uRayY;
   gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
+in vec3 vDir;
 out vec4 fragColor;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
 uniform vec4 uSkyTop;
 uniform vec4 uSkyHorizon;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-  float t = sqrt(clamp(dir.y, 0.0, 1.0));
+  float t = sqrt(clamp(normalize(vDir).y, 0.0, 1.0));
   fragColor = vec4(mix(uSkyHorizon.rgb, uSkyTop.rgb, t), 1.0);
 }
 )";

@@ -16,8 +16,10 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Compiles and links; false with `error` (the driver's log) on failure.
-  bool Build(const char* vertexBody, const char* fragmentBody, bool gles, std::string& error);
+  // Compiles and links; false with `error` (the driver's log) on failure. `defines` are lines
+  // ("#define LIT\n") put before both bodies.
+  bool Build(const char* vertexBody, const char* fragmentBody, bool gles, std::string& error,
+             const std::string& defines = {});
   GLuint id() const { return id_; }
   GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
   void Use() const { glUseProgram(id_); }
@@ -36,6 +38,19 @@ enum Attrib : GLuint {
   kAttrInstColor = 8,    // per-instance colour (material colour x 2 tint)
   kAttrInstEmission = 9, // per-instance emission
 };
+
+// Variant flags of the mesh and sprite programs.
+enum Variant : int {
+  kTextured = 1 << 0,
+  kLit = 1 << 1,
+  kFog = 1 << 2,
+  kAdditive = 1 << 3,
+  kTwoSided = 1 << 4,  // meshes: light back faces from behind
+  kRound = 1 << 5,     // sprites: soft round particles
+  kEmissive = 1 << 6,  // meshes: add the instance's emission
+  kVariantCount = 1 << 7,
+};
+std::string VariantDefines(int flags);
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;

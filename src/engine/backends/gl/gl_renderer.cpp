@@ -13,6 +13,7 @@
 #include "engine/render/ui_draw_sink.h"
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/render.h"
 #include "platform/video.h"
 #include "platform/world.h"
 
@@ -48,13 +49,20 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(std::string& error) {
   const bool es = window_->gles();
-  if (!meshProgram_.Build(gl::kMeshVertex, gl::kMeshFragment, es, error) ||
-      !spriteProgram_.Build(gl::kSpriteVertex, gl::kSpriteFragment, es, error) ||
+  // The fullest variants are built now, so that a driver that rejects the shaders fails here with
+  // its message instead of drawing nothing later.
+  const int fullMesh = gl::kTextured | gl::kLit | gl::kFog | gl::kTwoSided | gl::kEmissive;
+  const int fullSprite = gl::kTextured | gl::kFog | gl::kAdditive | gl::kRound;
+  meshPrograms_[fullMesh] = std::make_unique<gl::Program>();
+  spritePrograms_[fullSprite] = std::make_unique<gl::Program>();
+  if (!meshPrograms_[fullMesh]->Build(gl::kMeshVertex, gl::kMeshFragment, es, error, gl::VariantDefines(fullMesh)) ||
+      !spritePrograms_[fullSprite]->Build(gl::kSpriteVertex, gl::kSpriteFragment, es, error, gl::VariantDefines(fullSprite)) ||
       !skyProgram_.Build(gl::kSkyVertex, gl::kSkyFragment, es, error) ||
       !uiProgram_.Build(gl::kUiVertex, gl::kUiFragment, es, error)) {
     error = "cannot build the renderer's shaders: " + error;
     return false;
   }
+  for (std::size_t i = 0; i < primitives_.size(); ++i) primitives_[i] = PrimitiveMeshData(static_cast<PrimitiveMesh>(i));
   glGenBuffers(1, &instanceBuffer_);
   resources_ = std::make_unique<gl::GpuResources>(instanceBuffer_);
 
@@ -77,10 +85,6 @@ bool GlRenderer::Init(std::string& error) {
   makeSpriteVao(uiVao_, uiBuffer_);
   glGenVertexArrays(1, &emptyVao_);
 
-  meshProgram_.Use();
-  glUniform1i(meshProgram_.Uniform("uTexture"), 0);
-  spriteProgram_.Use();
-  glUniform1i(spriteProgram_.Uniform("uTexture"), 0);
   uiProgram_.Use();
   glUniform1i(uiProgram_.Uniform("uTexture"), 0);
   glUseProgram(0);

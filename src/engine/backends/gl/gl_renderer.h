@@ -14,6 +14,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <string>
@@ -69,6 +70,7 @@ class GlRenderer : public EngineSubsystem {
     float uv[4] = {1, 1, 0, 0};
     int lit = 1;
     int mode = 0;
+    int emissive = 0;  // any emission in the batch
     bool operator==(const BatchKey& o) const;
     bool operator<(const BatchKey& o) const;
   };
@@ -99,16 +101,22 @@ class GlRenderer : public EngineSubsystem {
   void DrawSky(const View& view);
   void DrawOpaque(const View& view);
   void DrawBlended(const View& view);
-  void SetSceneUniforms(const gl::Program& p, const View& view);
   void DrawVideo();
   void DrawUi(const UiDrawList& list);
   void DrawOverlay();
-  Mat4 WorldMatrix(const SceneObject& object, const Mat4& placement);
-  bool Correction(const SceneObject& object, Mat4& out);
+  // Interpolation: for each moving body's object, the matrix that takes its placement to where
+  // it is drawn this frame.
+  void PrepareCorrections();
+  bool Correction(const SceneObject& object, Mat4& out) const;
+  Mat4 WorldMatrix(const SceneObject& object, const Mat4& placement) const;
 
   Engine& engine_;
   std::shared_ptr<SdlWindow> window_;
-  gl::Program meshProgram_, spriteProgram_, skyProgram_, uiProgram_;
+  // Mesh and sprite programs by variant flags (gl::Variant), built on first use.
+  const gl::Program* UseVariant(bool mesh, int flags, const View& view);
+  std::unique_ptr<gl::Program> meshPrograms_[gl::kVariantCount], spritePrograms_[gl::kVariantCount];
+  gl::Program skyProgram_, uiProgram_;
+  const gl::Program* current_ = nullptr;
   GLuint instanceBuffer_ = 0;
   GLuint spriteVao_ = 0, spriteBuffer_ = 0;
   GLuint uiVao_ = 0, uiBuffer_ = 0;
@@ -125,7 +133,8 @@ class GlRenderer : public EngineSubsystem {
   std::vector<SpriteVertex> sprites_;
   std::vector<SpriteVertex> uiVertices_;
   std::vector<gl::GlyphQuad> glyphs_;
-  std::unordered_map<const SceneObject*, std::pair<bool, Mat4>> corrections_;
+  std::unordered_map<const SceneObject*, Mat4> corrections_;
+  std::array<std::shared_ptr<Mesh>, 8> primitives_;  // by PrimitiveMesh
 
   FrameStats stats_;
   bool overlay_ = false;

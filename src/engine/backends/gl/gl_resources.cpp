@@ -30,8 +30,9 @@ const GpuMesh* GpuResources::MeshFor(const std::shared_ptr<Mesh>& mesh) {
   if (!mesh || mesh->indices.empty() || mesh->positions.empty()) return nullptr;
   auto it = meshes_.find(mesh.get());
   if (it != meshes_.end()) {
-    // A new mesh at the address of a freed one is not the old mesh.
-    if (it->second.source.lock() == mesh) return &it->second;
+    // While the old mesh lives nothing else has its address; once it is gone, a new mesh at the
+    // same address is not the old one.
+    if (!it->second.source.expired()) return &it->second;
     Release(it->second);
     meshes_.erase(it);
   }

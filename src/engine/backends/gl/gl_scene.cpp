@@ -2,9 +2,11 @@
 // instanced; see-through meshes, particles and lines sorted far to near.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/backends/gl/gl_renderer.h"
 #include "engine/engine.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -74,7 +76,7 @@ float MaxAxisScale(const Mat4& m) {
 }  // namespace
 
 bool GlRenderer::BatchKey::operator==(const BatchKey& o) const {
-  return mesh == o.mesh && texture == o.texture && lit == o.lit && mode == o.mode &&
+  return mesh == o.mesh && texture == o.texture && lit == o.lit && mode == o.mode && emissive == o.emissive &&
          std::memcmp(uv, o.uv, sizeof uv) == 0;
 }
 
@@ -83,37 +85,40 @@ bool GlRenderer::BatchKey::operator<(const BatchKey& o) const {
   if (texture != o.texture) return texture < o.texture;
   if (lit != o.lit) return lit < o.lit;
   if (mode != o.mode) return mode < o.mode;
+  if (emissive != o.emissive) return emissive < o.emissive;
   return std::memcmp(uv, o.uv, sizeof uv) < 0;
 }
 
 // --- Interpolated poses -------------------------------------------------------------------------
 
-bool GlRenderer::Correction(const SceneObject& object, Mat4& out) {
-  auto it = corrections_.find(&object);
-  if (it != corrections_.end()) {
-    out = it->second.second;
-    return it->second.first;
-  }
-  bool has = false;
-  Mat4 c;
-  const RigidBody* rb = object.Get<RigidBody>();
-  const Transform& t = object.transform();
-  if (rb && rb->isActiveAndEnabled() && rb->hasStepPoses() &&
-      // A placement moved by hand since the last step is drawn where it was put.
-      (t.position() - rb->lastStepPosition()).LengthSquared() < 1e-6f) {
+void GlRenderer::PrepareCorrections() {
+  corrections_.clear();
+  for (Component* c : engine_.world().FindComponentsOf(ComponentTypeOf<RigidBody>())) {
+    if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
+    const auto* rb = static_cast<const RigidBody*>(c);
+    const Transform& t = rb->transform();
+    // Before its first step, or moved by hand since the last one, a body is drawn where it is.
+    if (!rb->hasStepPoses() || (t.position() - rb->lastStepPosition()).LengthSquared() > 1e-6f) continue;
     const Vec3 p = Lerp(rb->previousStepPosition(), rb->lastStepPosition(), lastAlpha_);
     const Quat r = Nlerp(rb->previousStepRotation(), rb->lastStepRotation(), lastAlpha_);
-    c = TRS(p, r, Vec3::One()) * Inverse(TRS(t.position(), t.rotation(), Vec3::One()));
-    has = true;
-  } else if (const Transform* parent = t.parent()) {
-    has = Correction(parent->object(), c);
+    corrections_[&rb->object()] = TRS(p, r, Vec3::One()) * Inverse(TRS(t.position(), t.rotation(), Vec3::One()));
   }
-  corrections_[&object] = {has, c};
-  out = c;
-  return has;
 }
 
-Mat4 GlRenderer::WorldMatrix(const SceneObject& object, const Mat4& placement) {
+bool GlRenderer::Correction(const SceneObject& object, Mat4& out) const {
+  if (corrections_.empty()) return false;
+  // The nearest moving body at or above the object carries it.
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    auto it = corrections_.find(&t->object());
+    if (it != corrections_.end()) {
+      out = it->second;
+      return true;
+    }
+  }
+  return false;
+}
+
+Mat4 GlRenderer::WorldMatrix(const SceneObject& object, const Mat4& placement) const {
   Mat4 c;
   return Correction(object, c) ? c * placement : placement;
 }
@@ -122,7 +127,8 @@ Mat4 GlRenderer::WorldMatrix(const SceneObject& object, const Mat4& placement) {
 
 void GlRenderer::DrawScene(float alpha) {
   lastAlpha_ = alpha;
-  corrections_.clear();
+  current_ = nullptr;  // scene uniforms change every frame
+  PrepareCorrections();
   World& world = engine_.world();
   View v;
   Camera* cam = Camera::Active(world);
@@ -205,6 +211,8 @@ void GlRenderer::CollectScene(const View& v) {
     mi.key.uv[3] = mat.textureOffset.y;
     mi.key.lit = mat.lit ? 1 : 0;
     mi.key.mode = static_cast<int>(mat.mode);
+    const Color e = mat.emissionColor;
+    mi.key.emissive = (e.r != 0 || e.g != 0 || e.b != 0) ? 1 : 0;
     ToFloats(model, mi.data.model);
     SetColor(mi.data.color, color);
     SetColor(mi.data.emission, mat.emissionColor);
@@ -217,7 +225,8 @@ void GlRenderer::CollectScene(const View& v) {
     auto* r = static_cast<MeshRenderer*>(c);
     const Material& mat = r->sharedMaterial();
     const Mat4 model = WorldMatrix(r->object(), r->transform().localToWorld());
-    const std::shared_ptr<Mesh> mesh = r->DrawnMesh();
+    // Not DrawnMesh(): that copies a shared pointer and takes a lock, per renderer per frame.
+    const std::shared_ptr<Mesh>& mesh = r->model ? r->model : primitives_[static_cast<std::size_t>(r->primitive)];
     if (!mat.IsTransparent()) {
       addMesh(mesh, mat, model, SurfaceColor(mat), opaque_);
       continue;
@@ -249,7 +258,7 @@ void GlRenderer::CollectScene(const View& v) {
       mat.lit = e->mode == MaterialMode::Opaque;
       std::vector<MeshInstance>& into = e->mode == MaterialMode::Opaque ? opaque_ : blendedMeshes_;
       const std::size_t first = into.size();
-      const std::shared_ptr<Mesh> mesh = PrimitiveMeshData(e->shape);
+      const std::shared_ptr<Mesh>& mesh = primitives_[static_cast<std::size_t>(e->shape)];
       for (const auto& p : ps) {
         const float s = e->SizeOf(p);
         const Mat4 model = TRS(p.position, AngleAxis(p.age * 270.0f, p.spinAxis), Vec3(s, s, s));
@@ -338,14 +347,33 @@ void GlRenderer::CollectScene(const View& v) {
   }
 }
 
-void GlRenderer::SetSceneUniforms(const gl::Program& p, const View& v) {
+const gl::Program* GlRenderer::UseVariant(bool mesh, int flags, const View& v) {
+  std::unique_ptr<gl::Program>& slot = (mesh ? meshPrograms_ : spritePrograms_)[flags];
+  if (!slot) {
+    slot = std::make_unique<gl::Program>();
+    std::string error;
+    if (!slot->Build(mesh ? gl::kMeshVertex : gl::kSpriteVertex, mesh ? gl::kMeshFragment : gl::kSpriteFragment,
+                     window_->gles(), error, gl::VariantDefines(flags))) {
+      LogWarningOnce("gl-variant:" + std::to_string(mesh) + ":" + std::to_string(flags),
+                     "shader variant failed to build, its surfaces are not drawn: " + error);
+    }
+  }
+  if (slot->id() == 0) return nullptr;
+  if (current_ == slot.get()) return current_;
+  const gl::Program& p = *slot;
+  p.Use();
+  current_ = &p;
   float m[16];
   ToFloats(v.viewProj, m);
   glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, m);
+  glUniform1i(p.Uniform("uTexture"), 0);
   glUniform3f(p.Uniform("uCameraPos"), v.position.x, v.position.y, v.position.z);
   glUniform4f(p.Uniform("uFogColor"), v.fogColor.r, v.fogColor.g, v.fogColor.b, 1);
-  glUniform3f(p.Uniform("uFog"), v.fogStart, v.fogEnd, v.fog ? 1.0f : 0.0f);
-  glUniform1i(p.Uniform("uAdditive"), 0);
+  glUniform2f(p.Uniform("uFog"), v.fogStart, 1.0f / std::max(v.fogEnd - v.fogStart, 1e-4f));
+  glUniform3f(p.Uniform("uLightDir"), v.lightDir.x, v.lightDir.y, v.lightDir.z);
+  glUniform3f(p.Uniform("uLightColor"), v.lightColor.r, v.lightColor.g, v.lightColor.b);
+  glUniform3f(p.Uniform("uAmbient"), v.ambient.r, v.ambient.g, v.ambient.b);
+  return current_;
 }
 
 void GlRenderer::DrawSky(const View& v) {
@@ -360,10 +388,12 @@ void GlRenderer::DrawSky(const View& v) {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   skyProgram_.Use();
-  float m[16];
-  ToFloats(v.invViewProj, m);
-  glUniformMatrix4fv(skyProgram_.Uniform("uInvViewProj"), 1, GL_FALSE, m);
-  glUniform3f(skyProgram_.Uniform("uCameraPos"), v.position.x, v.position.y, v.position.z);
+  current_ = &skyProgram_;
+  // View rays at the screen's edges: x and y scaled by the projection's half-extents.
+  const float tanY = 1.0f / v.proj.m[1][1], tanX = 1.0f / v.proj.m[0][0];
+  glUniform3f(skyProgram_.Uniform("uRayX"), v.right.x * tanX, v.right.y * tanX, v.right.z * tanX);
+  glUniform3f(skyProgram_.Uniform("uRayY"), v.up.x * tanY, v.up.y * tanY, v.up.z * tanY);
+  glUniform3f(skyProgram_.Uniform("uRayZ"), v.forward.x, v.forward.y, v.forward.z);
   glUniform4f(skyProgram_.Uniform("uSkyTop"), v.skyTop.r, v.skyTop.g, v.skyTop.b, 1);
   glUniform4f(skyProgram_.Uniform("uSkyHorizon"), v.skyHorizon.r, v.skyHorizon.g, v.skyHorizon.b, 1);
   glBindVertexArray(emptyVao_);
@@ -389,30 +419,25 @@ void GlRenderer::DrawOpaque(const View& v) {
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);  // see the header: the left-handed frame keeps its winding on screen
   glCullFace(GL_BACK);
-  meshProgram_.Use();
-  SetSceneUniforms(meshProgram_, v);
-  glUniform3f(meshProgram_.Uniform("uLightDir"), v.lightDir.x, v.lightDir.y, v.lightDir.z);
-  glUniform3f(meshProgram_.Uniform("uLightColor"), v.lightColor.r, v.lightColor.g, v.lightColor.b);
-  glUniform3f(meshProgram_.Uniform("uAmbient"), v.ambient.r, v.ambient.g, v.ambient.b);
-  const GLint uHasTexture = meshProgram_.Uniform("uHasTexture"), uLit = meshProgram_.Uniform("uLit"),
-              uUv = meshProgram_.Uniform("uUvTransform");
   glActiveTexture(GL_TEXTURE0);
+  const int fog = v.fog ? gl::kFog : 0;
   std::size_t i = 0;
   while (i < opaque_.size()) {
     std::size_t j = i + 1;
     while (j < opaque_.size() && opaque_[j].key == opaque_[i].key) ++j;
     const BatchKey& k = opaque_[i].key;
-    glBindTexture(GL_TEXTURE_2D, k.texture ? k.texture : resources_->whiteTexture());
-    glUniform1i(uHasTexture, k.texture ? 1 : 0);
-    glUniform1i(uLit, k.lit);
-    glUniform4f(uUv, k.uv[0], k.uv[1], k.uv[2], k.uv[3]);
-    resources_->BindInstances(*k.mesh, i * sizeof(gl::GpuResources::Instance));
     const auto count = static_cast<GLsizei>(j - i);
+    const std::size_t first = i;
+    i = j;
+    const gl::Program* p = UseVariant(true, (k.texture ? gl::kTextured : 0) | (k.lit ? gl::kLit : 0) | (k.emissive ? gl::kEmissive : 0) | fog, v);
+    if (p == nullptr) continue;
+    glBindTexture(GL_TEXTURE_2D, k.texture ? k.texture : resources_->whiteTexture());
+    glUniform4f(p->Uniform("uUvTransform"), k.uv[0], k.uv[1], k.uv[2], k.uv[3]);
+    resources_->BindInstances(*k.mesh, first * sizeof(gl::GpuResources::Instance));
     glDrawElementsInstanced(GL_TRIANGLES, k.mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
     ++stats_.drawCalls;
     stats_.instances += count;
     stats_.triangles += k.mesh->indexCount / 3 * count;
-    i = j;
   }
 }
 
@@ -430,43 +455,31 @@ void GlRenderer::DrawBlended(const View& v) {
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glActiveTexture(GL_TEXTURE0);
-  const gl::Program* current = nullptr;
   const std::size_t blendedBase = opaque_.size();  // see-through instances follow the opaque ones
+  const int fog = v.fog ? gl::kFog : 0;
   for (const BlendItem& item : blended_) {
-    if (item.mode == static_cast<int>(MaterialMode::Additive))
+    const bool additive = item.mode == static_cast<int>(MaterialMode::Additive);
+    if (additive)
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     else
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const int additive = item.mode == static_cast<int>(MaterialMode::Additive) ? 1 : 0;
+    const int blend = fog | (additive ? gl::kAdditive : 0);
     if (item.isMesh) {
-      if (current != &meshProgram_) {
-        meshProgram_.Use();
-        SetSceneUniforms(meshProgram_, v);
-        glUniform3f(meshProgram_.Uniform("uLightDir"), v.lightDir.x, v.lightDir.y, v.lightDir.z);
-        glUniform3f(meshProgram_.Uniform("uLightColor"), v.lightColor.r, v.lightColor.g, v.lightColor.b);
-        glUniform3f(meshProgram_.Uniform("uAmbient"), v.ambient.r, v.ambient.g, v.ambient.b);
-        current = &meshProgram_;
-      }
       const BatchKey& k = item.key;
-      glUniform1i(meshProgram_.Uniform("uAdditive"), additive);
+      const gl::Program* p = UseVariant(
+          true, blend | gl::kTwoSided | (k.texture ? gl::kTextured : 0) | (k.lit ? gl::kLit : 0) | (k.emissive ? gl::kEmissive : 0), v);
+      if (p == nullptr) continue;
       glBindTexture(GL_TEXTURE_2D, k.texture ? k.texture : resources_->whiteTexture());
-      glUniform1i(meshProgram_.Uniform("uHasTexture"), k.texture ? 1 : 0);
-      glUniform1i(meshProgram_.Uniform("uLit"), k.lit);
-      glUniform4f(meshProgram_.Uniform("uUvTransform"), k.uv[0], k.uv[1], k.uv[2], k.uv[3]);
+      glUniform4f(p->Uniform("uUvTransform"), k.uv[0], k.uv[1], k.uv[2], k.uv[3]);
       resources_->BindInstances(*k.mesh, (blendedBase + item.first) * sizeof(gl::GpuResources::Instance));
       glDrawElementsInstanced(GL_TRIANGLES, k.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(item.count));
       stats_.instances += static_cast<int>(item.count);
       stats_.triangles += k.mesh->indexCount / 3 * static_cast<int>(item.count);
     } else {
-      if (current != &spriteProgram_) {
-        spriteProgram_.Use();
-        SetSceneUniforms(spriteProgram_, v);
-        glBindVertexArray(spriteVao_);
-        current = &spriteProgram_;
-      }
-      glUniform1i(spriteProgram_.Uniform("uAdditive"), additive);
-      glUniform1i(spriteProgram_.Uniform("uRound"), item.round ? 1 : 0);
-      glUniform1i(spriteProgram_.Uniform("uHasTexture"), item.texture ? 1 : 0);
+      const gl::Program* p =
+          UseVariant(false, blend | (item.texture ? gl::kTextured : 0) | (item.round ? gl::kRound : 0), v);
+      if (p == nullptr) continue;
+      glBindVertexArray(spriteVao_);
       glBindTexture(GL_TEXTURE_2D, item.texture ? item.texture : resources_->whiteTexture());
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.first), static_cast<GLsizei>(item.count));
       stats_.triangles += static_cast<int>(item.count / 3);

@@ -73,6 +73,7 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   uiProgram_.Use();
+  current_ = &uiProgram_;
   glUniform2f(uiProgram_.Uniform("uScreen"), static_cast<float>(std::max(1, window_->drawableWidth())),
               static_cast<float>(std::max(1, window_->drawableHeight())));
   glBindVertexArray(uiVao_);

@@ -84,7 +84,8 @@ std::unique_ptr<AudioOutput> OpenSdlAudioOutput(std::string& error) {
   }
   if (Mix_OpenAudioDevice(kRequestedRate, AUDIO_S16SYS, 2, kBlockFrames, nullptr,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
-    error = std::string("cannot open the audio device: ") + Mix_GetError();
+    error = std::string("cannot open the audio device: ") + Mix_GetError() +
+            " (without a sound card, SDL_AUDIODRIVER=dummy runs with a silent device)";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
