@@ -57,8 +57,8 @@ std::string SceneJson(const std::vector<Box>& boxes) {
       {"type": "Camera", "fields": {"fieldOfView": 60, "nearClip": 0.3, "farClip": 400}}]},
     {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "fields": {"intensity": 0.9}}]},
     {"name": "Air", "components": [{"type": "Atmosphere", "fields": {"fogStart": 40, "fogEnd": 300}}]},
-    {"name": "Ground", "position": [0, 0, 700], "scale": [6, 1, 150], "components": [
-      {"type": "MeshRenderer", "fields": {"primitive": "Plane", "material": {"_Color": [0.3, 0.32, 0.3, 1]}}}]})";
+    {"name": "Ground", "position": [0, -0.5, 700], "scale": [60, 1, 1500], "components": [
+      {"type": "MeshRenderer", "fields": {"primitive": "Cube", "material": {"_Color": [0.3, 0.32, 0.3, 1]}}}]})";
   for (const Box& b : boxes) {
     char buf[320];
     std::snprintf(buf, sizeof buf,
@@ -102,7 +102,7 @@ double Median(std::vector<double> v) {
 bool OpenWindow(Harness& h, std::string& error) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);  // keeps a driver chosen by the caller
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  if (!std::getenv("NOLABEL")) h.engine().AddSubsystem(std::make_unique<Label>(h.world()));
+  h.engine().AddSubsystem(std::make_unique<Label>(h.world()));
   WindowOptions o;
   o.width = kWidth;
   o.height = kHeight;
@@ -167,7 +167,7 @@ class BareLoop {
  public:
   BareLoop() {
     boxes_ = Street();
-    // The ground: the renderer's plane is 10 x 10 units scaled by (6, 1, 150); here a flat box as big.
+    // The ground, as in the scene.
     boxes_.push_back({{0, -0.5f, 700}, {60, 1, 1500}, {0.3f, 0.32f, 0.3f, 1}});
     prog_ = Link(kBareVs, kBareFs);
     sky_ = Link(kSkyVs, kSkyFs);
@@ -284,7 +284,7 @@ void BM_RendererVsBareGl(benchmark::State& state) {
   state.counters["bare_frame_ms"] = b;
   state.counters["ratio"] = e / b;
   state.counters["render_cpu_ms"] = Median(cpuMs);
-  state.counters["step_ms"] = Median(stepMs);
+  state.counters["engine_cpu_ms"] = Median(stepMs);  // the whole engine frame up to the swap
   state.counters["draws"] = renderer->lastStats().drawCalls;
   state.counters["instances"] = renderer->lastStats().instances;
   state.counters["frames_drawn"] = renderer->framesRendered();

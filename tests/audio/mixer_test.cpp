@@ -128,12 +128,14 @@ TEST(MixerFileTest, BrokenFilesAreRefusedWithThePlace) {
   }
 }
 
-TEST(MixerFileTest, DeepNestingIsRefusedNotRecursedInto) {
-  std::string text(100000, '[');
-  AudioMixer m;
-  std::string error;
-  EXPECT_FALSE(ReadMixerFile(text, m, error));
-  EXPECT_NE(error.find("nesting"), std::string::npos) << error;
+TEST(MixerFileTest, DeepNestingIsRefusedWithoutCrashing) {
+  const std::string open(100000, '['), close(100000, ']');
+  for (const std::string& text : {open, open + close}) {
+    AudioMixer m;
+    std::string error;
+    EXPECT_FALSE(ReadMixerFile(text, m, error));
+    EXPECT_FALSE(error.empty());
+  }
 }
 
 }  // namespace

@@ -182,8 +182,9 @@ TEST_F(SceneLoadTest, FailedLoadsKeepTheOldScene) {
   EXPECT_EQ(Mover::creates, creates);
 }
 
-TEST_F(SceneLoadTest, ComponentFieldCheckFailsTheLoadBeforeAnyHook) {
+TEST_F(SceneLoadTest, ComponentFieldCheckFailsTheLoadBeforeAnyHookAndKeepsTheOldScene) {
   ASSERT_TRUE(h.LoadScene("First")) << h.lastError();
+  const std::size_t before = h.world().objectCount();
   int creates = Mover::creates;
   EXPECT_FALSE(h.LoadScene("FailedCheck"));
   EXPECT_EQ(h.lastError().rfind("scenes/failed_check.json at /objects/0/components/0/fields/Speed: must not be negative", 0),
@@ -191,7 +192,10 @@ TEST_F(SceneLoadTest, ComponentFieldCheckFailsTheLoadBeforeAnyHook) {
       << h.lastError();
   EXPECT_EQ(Mover::creates, creates);
   EXPECT_EQ(h.FindAny("A"), nullptr);
+  EXPECT_EQ(h.world().scenes().activeName(), "First");
   h.Step(1);
+  EXPECT_EQ(h.world().objectCount(), before);
+  EXPECT_NE(h.Find("Main"), nullptr);
 }
 
 TEST_F(SceneLoadTest, ResourcesLoadOnceAndMissingOnesNameTheirPath) {

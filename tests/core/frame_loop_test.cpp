@@ -4,6 +4,7 @@
 
 #include "core_fixture.h"
 #include "engine/backends/headless/headless_application.h"
+#include "engine/services/desktop_application.h"
 
 namespace tinwing::test {
 namespace {
@@ -108,7 +109,8 @@ TEST_F(CoreTest, QuitRunsQuitHooksOnceAtTheEndOfTheFrame) {
   EXPECT_TRUE(TakeLog().empty()) << "OnQuit runs once";
 }
 
-TEST(HeadlessApplication, OnlyWebLinksAreAccepted) {
+// The link rule itself is tested with the desktop opener; headless, nothing is ever handed over.
+TEST(HeadlessApplication, HandsNoLinkOver) {
   struct Case {
     const char* url;
     bool ok;
@@ -116,7 +118,7 @@ TEST(HeadlessApplication, OnlyWebLinksAreAccepted) {
   for (Case k : {Case{"https://example.org/game", true}, Case{"HTTP://example.org", true},
                  Case{"http://", false}, Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
                  Case{"https://example.org/a b", false}, Case{"https://x\n--flag", false}, Case{"", false}}) {
-    EXPECT_EQ(IsWebLink(k.url), k.ok) << k.url;
+    EXPECT_EQ(IsOpenableUrl(k.url), k.ok) << k.url;
     HeadlessApplication app;
     EXPECT_FALSE(app.OpenUrl(k.url)) << "a headless run hands nothing over";
   }

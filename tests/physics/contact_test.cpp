@@ -180,6 +180,41 @@ TEST_F(ContactTest, MovedStaticColliderWakesTheBodyRestingOnIt) {
   EXPECT_LT(crate.position().y, 0) << "falls once its support is gone";
 }
 
+TEST_F(ContactTest, CollidersOnChildObjectsMoveWithTheBodyAndNameThemselvesInContacts) {
+  StaticBox("ground", {0, -0.5f, 0}, {20, 1, 20});
+  // A body whose own object has no collider; two child boxes side by side, the right one lower.
+  RigidBody& rb = *Object("cart", {0, 3, 0}).Add<RigidBody>();
+  rb.lockRotationX = rb.lockRotationY = rb.lockRotationZ = true;
+  Probe& probe = ProbeOn(rb.object());
+  BoxCollider* wheels[2];
+  Probe* wheelProbes[2];
+  const Vec3 offsets[2] = {{-1, 0, 0}, {1, -0.5f, 0}};
+  for (int i = 0; i < 2; ++i) {
+    SceneObject& child = world().CreateObject(i == 0 ? "left" : "right");
+    child.transform().SetParent(&rb.transform(), false);
+    child.transform().SetLocalPosition(offsets[i]);
+    wheels[i] = child.Add<BoxCollider>();
+    wheelProbes[i] = &ProbeOn(child);
+  }
+  Seconds(2);
+  // Resting on the lower child: the cart's origin 1 m above the ground.
+  EXPECT_NEAR(rb.position().y, 1.0f, 0.03f);
+  EXPECT_EQ(wheels[1]->attachedRigidBody(), &rb);
+  ASSERT_EQ(probe.collisions.size(), 1u) << "delivered to the body's object as well";
+  EXPECT_EQ(probe.collisions[0].contacts[0].thisCollider, wheels[1]);
+  // The lower child's own object heard of it too; the upper one touched nothing.
+  EXPECT_EQ(wheelProbes[1]->collisions.size(), 1u);
+  EXPECT_TRUE(wheelProbes[0]->collisions.empty());
+  EXPECT_NEAR(world().Find("right")->transform().position().y, 0.5f, 0.03f) << "children follow";
+
+  // Switching the lower child off lets the cart settle on the other one.
+  wheels[1]->SetEnabled(false);
+  Seconds(1.5f);
+  EXPECT_NEAR(rb.position().y, 0.5f, 0.03f);
+  ASSERT_EQ(probe.collisions.size(), 2u);
+  EXPECT_EQ(probe.collisions[1].contacts[0].thisCollider, wheels[0]);
+}
+
 TEST_F(ContactTest, EventsReachEveryEnabledComponentAndNeverARemovedObject) {
   BoxCollider& ground = StaticBox("ground", {0, 0, 0}, {10, 1, 10});
   RigidBody& a = Body("a", {0, 2, 0}, 1, /*gravity=*/true);

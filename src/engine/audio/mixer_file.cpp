@@ -1,32 +1,59 @@
 #include "engine/audio/mixer_file.h"
 
-#include "engine/audio/mini_json.h"
+#include <nlohmann/json.hpp>
 
 namespace tinwing {
 
 namespace {
 
-using minijson::Value;
+// Object members keep the file's order (snapshot levels are listed as written).
+using Value = nlohmann::ordered_json;
+using Kind = nlohmann::json::value_t;
 
-bool Expect(const Value* v, Value::Kind kind, const char* what, const std::string& where, std::string& error) {
-  if (v && v->kind == kind) return true;
-  error = where + ": expected " + what + (v ? std::string(" (got ") + v->KindName() + ")" : std::string(" (missing)"));
+const char* KindName(const Value& v) {
+  switch (v.type()) {
+    case Kind::null: return "null";
+    case Kind::boolean: return "a boolean";
+    case Kind::string: return "a string";
+    case Kind::array: return "an array";
+    case Kind::object: return "an object";
+    case Kind::number_integer:
+    case Kind::number_unsigned:
+    case Kind::number_float: return "a number";
+    default: return "something else";
+  }
+}
+
+bool IsKind(const Value& v, Kind kind) {
+  if (kind == Kind::number_float) return v.is_number();
+  return v.type() == kind;
+}
+
+const Value* Find(const Value& obj, const char* key) {
+  if (!obj.is_object()) return nullptr;
+  auto it = obj.find(key);
+  return it == obj.end() ? nullptr : &*it;
+}
+
+bool Expect(const Value* v, Kind kind, const char* what, const std::string& where, std::string& error) {
+  if (v && IsKind(*v, kind)) return true;
+  error = where + ": expected " + what + (v ? std::string(" (got ") + KindName(*v) + ")" : std::string(" (missing)"));
   return false;
 }
 
 bool OptionalString(const Value& obj, const char* key, const std::string& where, std::string& out, std::string& error) {
-  const Value* v = obj.Find(key);
+  const Value* v = Find(obj, key);
   if (!v) return true;
-  if (!Expect(v, Value::Kind::String, "a string", where + "/" + key, error)) return false;
-  out = v->text;
+  if (!Expect(v, Kind::string, "a string", where + "/" + key, error)) return false;
+  out = v->get<std::string>();
   return true;
 }
 
 bool OptionalNumber(const Value& obj, const char* key, const std::string& where, float& out, std::string& error) {
-  const Value* v = obj.Find(key);
+  const Value* v = Find(obj, key);
   if (!v) return true;
-  if (!Expect(v, Value::Kind::Number, "a level in decibels", where + "/" + key, error)) return false;
-  out = static_cast<float>(v->number);
+  if (!Expect(v, Kind::number_float, "a level in decibels", where + "/" + key, error)) return false;
+  out = v->get<float>();
   return true;
 }
 
@@ -34,63 +61,64 @@ bool OptionalNumber(const Value& obj, const char* key, const std::string& where,
 
 bool ReadMixerFile(std::string_view text, AudioMixer& mixer, std::string& error) {
   Value root;
-  std::string syntax;
-  if (!minijson::Parse(text, root, syntax)) {
-    error = "not valid JSON: " + syntax;
+  try {
+    root = Value::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    error = std::string("not valid JSON: ") + e.what();
     return false;
   }
-  if (!Expect(&root, Value::Kind::Object, "an object", "/", error)) return false;
+  if (!Expect(&root, Kind::object, "an object", "/", error)) return false;
 
-  const Value* groups = root.Find("groups");
-  if (!Expect(groups, Value::Kind::Array, "an array of groups", "/groups", error)) return false;
-  if (groups->items.empty()) { error = "/groups: expected at least one group"; return false; }
-  for (std::size_t i = 0; i < groups->items.size(); ++i) {
-    const Value& g = groups->items[i];
+  const Value* groups = Find(root, "groups");
+  if (!Expect(groups, Kind::array, "an array of groups", "/groups", error)) return false;
+  if (groups->empty()) { error = "/groups: expected at least one group"; return false; }
+  for (std::size_t i = 0; i < groups->size(); ++i) {
+    const Value& g = (*groups)[i];
     std::string where = "/groups/" + std::to_string(i);
-    if (!Expect(&g, Value::Kind::Object, "an object", where, error)) return false;
-    if (!Expect(g.Find("name"), Value::Kind::String, "a name", where + "/name", error)) return false;
+    if (!Expect(&g, Kind::object, "an object", where, error)) return false;
+    if (!Expect(Find(g, "name"), Kind::string, "a name", where + "/name", error)) return false;
     std::string parent;
     float level = 0;
     if (!OptionalString(g, "parent", where, parent, error) || !OptionalNumber(g, "level", where, level, error)) return false;
     std::string problem;
-    if (!mixer.AddGroup(g.Find("name")->text, parent, level, problem)) { error = where + ": " + problem; return false; }
+    if (!mixer.AddGroup(Find(g, "name")->get<std::string>(), parent, level, problem)) { error = where + ": " + problem; return false; }
   }
 
-  if (const Value* params = root.Find("parameters")) {
-    if (!Expect(params, Value::Kind::Array, "an array of levels", "/parameters", error)) return false;
-    for (std::size_t i = 0; i < params->items.size(); ++i) {
-      const Value& p = params->items[i];
+  if (const Value* params = Find(root, "parameters")) {
+    if (!Expect(params, Kind::array, "an array of levels", "/parameters", error)) return false;
+    for (std::size_t i = 0; i < params->size(); ++i) {
+      const Value& p = (*params)[i];
       std::string where = "/parameters/" + std::to_string(i);
-      if (!Expect(&p, Value::Kind::Object, "an object", where, error)) return false;
-      if (!Expect(p.Find("name"), Value::Kind::String, "a name", where + "/name", error)) return false;
-      if (!Expect(p.Find("group"), Value::Kind::String, "a group name", where + "/group", error)) return false;
+      if (!Expect(&p, Kind::object, "an object", where, error)) return false;
+      if (!Expect(Find(p, "name"), Kind::string, "a name", where + "/name", error)) return false;
+      if (!Expect(Find(p, "group"), Kind::string, "a group name", where + "/group", error)) return false;
       float value = 0;
       if (!OptionalNumber(p, "value", where, value, error)) return false;
       std::string problem;
-      if (!mixer.AddParameter(p.Find("name")->text, p.Find("group")->text, value, problem)) {
+      if (!mixer.AddParameter(Find(p, "name")->get<std::string>(), Find(p, "group")->get<std::string>(), value, problem)) {
         error = where + ": " + problem;
         return false;
       }
     }
   }
 
-  if (const Value* snaps = root.Find("snapshots")) {
-    if (!Expect(snaps, Value::Kind::Array, "an array of snapshots", "/snapshots", error)) return false;
-    for (std::size_t i = 0; i < snaps->items.size(); ++i) {
-      const Value& s = snaps->items[i];
+  if (const Value* snaps = Find(root, "snapshots")) {
+    if (!Expect(snaps, Kind::array, "an array of snapshots", "/snapshots", error)) return false;
+    for (std::size_t i = 0; i < snaps->size(); ++i) {
+      const Value& s = (*snaps)[i];
       std::string where = "/snapshots/" + std::to_string(i);
-      if (!Expect(&s, Value::Kind::Object, "an object", where, error)) return false;
-      if (!Expect(s.Find("name"), Value::Kind::String, "a name", where + "/name", error)) return false;
+      if (!Expect(&s, Kind::object, "an object", where, error)) return false;
+      if (!Expect(Find(s, "name"), Kind::string, "a name", where + "/name", error)) return false;
       std::vector<std::pair<std::string, float>> levels;
-      if (const Value* lv = s.Find("levels")) {
-        if (!Expect(lv, Value::Kind::Object, "an object of group levels", where + "/levels", error)) return false;
-        for (const auto& [group, db] : lv->members) {
-          if (!Expect(&db, Value::Kind::Number, "a level in decibels", where + "/levels/" + group, error)) return false;
-          levels.emplace_back(group, static_cast<float>(db.number));
+      if (const Value* lv = Find(s, "levels")) {
+        if (!Expect(lv, Kind::object, "an object of group levels", where + "/levels", error)) return false;
+        for (const auto& [group, db] : lv->items()) {
+          if (!Expect(&db, Kind::number_float, "a level in decibels", where + "/levels/" + group, error)) return false;
+          levels.emplace_back(group, db.get<float>());
         }
       }
       std::string problem;
-      if (!mixer.AddSnapshot(s.Find("name")->text, levels, problem)) { error = where + ": " + problem; return false; }
+      if (!mixer.AddSnapshot(Find(s, "name")->get<std::string>(), levels, problem)) { error = where + ": " + problem; return false; }
     }
   }
 

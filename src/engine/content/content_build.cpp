@@ -160,6 +160,22 @@ void ContentBuilder::BuildTemplates(const std::vector<std::shared_ptr<const Pars
   }
 }
 
+void ContentBuilder::CheckSceneFields(const ParsedFile& file) {
+  BatchScope batch(graph_);
+  std::vector<SceneObject*> objects = CreateObjects(file, /*asTemplate=*/true);
+  auto discard = [&] {
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      if (file.objects[i].parent < 0) graph_.DiscardTemplate(*objects[i]);
+  };
+  try {
+    FillFields(file, objects);
+  } catch (...) {
+    discard();
+    throw;
+  }
+  discard();
+}
+
 void ContentBuilder::BuildScene(const ParsedFile& file) {
   BatchScope batch(graph_);
   std::vector<SceneObject*> objects = CreateObjects(file, /*asTemplate=*/false);

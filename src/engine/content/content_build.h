@@ -25,6 +25,9 @@ class ContentBuilder {
   // Creates the templates in `templates` that are not built yet, as template objects. Fails when
   // a component rejects its fields; those templates are then not kept.
   void BuildTemplates(const std::vector<std::shared_ptr<const ParsedFile>>& templates);
+  // Runs every component's CheckFields on a throwaway build of the file (template objects, which
+  // never run hooks), so a rejected field fails the load while the old scene is still there.
+  void CheckSceneFields(const ParsedFile& file);
   // Creates the objects of a scene file in one batch: objects, components, then fields, then each
   // component's CheckFields, then the creation and enable hooks. On a CheckFields failure nothing
   // of the file stays (the objects are removed before any hook ran) and the failure is thrown.

@@ -141,6 +141,7 @@ class SceneServiceImpl {
         if (!builder.TemplateRoot(t->templateName)) builder.Check(*t, prepared.templates);
       builder.Check(*prepared.scene, prepared.templates);
       builder.BuildTemplates(prepared.templates);
+      builder.CheckSceneFields(*prepared.scene);
     } catch (const ContentFailure& f) {
       error = f.Text();
       return false;
@@ -151,7 +152,8 @@ class SceneServiceImpl {
     try {
       builder.BuildScene(*prepared.scene);
     } catch (const ContentFailure& f) {
-      // Only a component's own field check gets here; the old scene is gone by now.
+      // Every check ran on the dry build above; this is a component whose check depends on
+      // something other than its content, and the old scene is gone by now.
       error = f.Text() + " (the scene was left empty)";
       return false;
     }

@@ -450,6 +450,27 @@ void SceneGraph::Destroy(Component& component) {
   m.componentDestroyQueue.push_back(&component);
 }
 
+void SceneGraph::DiscardTemplate(SceneObject& root) {
+  Impl& m = *impl_;
+  assert(root.template_ && "only templates are discarded without hooks");
+  if (root.removed_) return;
+  if (Transform* p = root.transform_.parent_) {
+    auto& kids = p->children_;
+    kids.erase(std::remove(kids.begin(), kids.end(), &root.transform_), kids.end());
+    root.transform_.parent_ = nullptr;
+  }
+  std::vector<SceneObject*> subtree;
+  m.CollectSubtree(root, subtree);
+  for (SceneObject* o : subtree) {
+    o->removed_ = o->destroyed_ = true;
+    for (auto& c : o->components_) c->removed_ = true;
+    m.ReleaseObject(*o);
+  }
+  auto removed = [](const SceneObject* o) { return o->removed_; };
+  m.templates.erase(std::remove_if(m.templates.begin(), m.templates.end(), removed), m.templates.end());
+  for (SceneObject* o : subtree) delete o;
+}
+
 void SceneGraph::TickDelayedDestroys(float dt) {
   Impl& m = *impl_;
   const uint64_t frame = m.world.time().frameCount();

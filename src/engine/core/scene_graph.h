@@ -44,6 +44,10 @@ class SceneGraph {
   // own active flags follow the original's. Runs hooks as NewComponent does (unless asTemplate).
   SceneObject& Copy(const SceneObject& original, Transform* parent, bool asTemplate = false);
 
+  // Removes a template hierarchy at once. Templates never run hooks and no subsystem sees them,
+  // so nothing is told; the content loader uses it for throwaway builds.
+  void DiscardTemplate(SceneObject& root);
+
   // --- Finding (active, non-template objects, creation order) ---
   SceneObject* FindByName(std::string_view name) const;
   SceneObject* FindByTag(std::string_view tag) const;

@@ -14,8 +14,6 @@ namespace tinwing::physics_detail {
 
 namespace {
 
-constexpr int kUserIndexCollider = 1;
-constexpr int kUserIndexBody = 2;
 constexpr float kMinExtent = 1e-3f;  // metres; a shape never gets thinner than this
 constexpr float kBoxMargin = 0.04f;  // Bullet's default collision margin
 
@@ -330,6 +328,7 @@ void Simulation::DetachCollider(ColliderEntry& e) {
 // ---------------------------------------------------------------------------------------------
 // Bodies
 
+namespace {
 BodySettings SettingsOf(const RigidBody& rb) {
   BodySettings s;
   s.mass = rb.mass;
@@ -339,6 +338,7 @@ BodySettings SettingsOf(const RigidBody& rb) {
   s.locks[3] = rb.lockRotationX, s.locks[4] = rb.lockRotationY, s.locks[5] = rb.lockRotationZ;
   return s;
 }
+}  // namespace
 
 void Simulation::RebuildBody(BodyEntry& b) {
   RigidBody& rb = *b.rigidBody;

@@ -28,6 +28,10 @@ namespace tinwing::physics_detail {
 
 struct BodyEntry;
 
+// What a Bullet object's user pointer points at, told apart by its user index.
+constexpr int kUserIndexCollider = 1;  // ColliderEntry: a static collider or a trigger
+constexpr int kUserIndexBody = 2;      // BodyEntry
+
 struct ColliderEntry {
   Collider* collider = nullptr;
   BodyEntry* body = nullptr;  // the body it moves with; nullptr when static
@@ -174,7 +178,6 @@ class Simulation final : public EngineSubsystem {
 
  private:
   btCollisionObject* BulletObjectOf(const ColliderEntry& e) const;
-  Collider* ColliderAt(const btCollisionObject* o, int childIndex) const;
   ColliderEntry* EntryAt(const btCollisionObject* o, int childIndex) const;
   bool Moving(const ColliderEntry& e) const;
   void RemoveAllEntries();
@@ -202,7 +205,6 @@ class Simulation final : public EngineSubsystem {
   std::vector<RawContact> rawContacts_;    // points of pairs that were not touching before
   std::vector<RawContact> eventContacts_;  // points of this step's collision events
   Collision collision_;  // reused for every OnCollision call
-  bool dispatching_ = false;
   bool quiet_ = false;  // leaving from a destructor: no rebuilds, no re-attaching
 };
 

@@ -16,8 +16,6 @@
 namespace tinwing::physics_detail {
 
 namespace {
-constexpr int kUserIndexCollider = 1;
-constexpr int kUserIndexBody = 2;
 
 struct ObjectInfo {
   BodyEntry* body = nullptr;          // the body it belongs to (itself for a body)
@@ -144,11 +142,6 @@ ColliderEntry* Simulation::EntryAt(const btCollisionObject* o, int childIndex) c
   if (solids.size() == 1) return solids[0];
   if (childIndex >= 0 && childIndex < static_cast<int>(solids.size())) return solids[childIndex];
   return nullptr;
-}
-
-Collider* Simulation::ColliderAt(const btCollisionObject* o, int childIndex) const {
-  ColliderEntry* e = EntryAt(o, childIndex);
-  return e ? e->collider : nullptr;
 }
 
 bool Simulation::Moving(const ColliderEntry& e) const {
@@ -309,7 +302,6 @@ void Simulation::DispatchCollision(Collider& self, Collider& other, const Event&
 
 void Simulation::Dispatch() {
   if (events_.empty()) return;
-  dispatching_ = true;
   for (const Event& ev : events_) {
     // A hook earlier in this pass may have switched either collider off.
     if (!ev.a->entry_ || !ev.b->entry_) continue;
@@ -330,7 +322,6 @@ void Simulation::Dispatch() {
     }
   }
   events_.clear();
-  dispatching_ = false;
 }
 
 }  // namespace tinwing::physics_detail

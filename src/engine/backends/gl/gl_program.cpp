@@ -237,7 +237,7 @@ void main() {
   // One triangle covering the screen; the view ray is linear across it.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vDir = uRayZ + p.x * uRayX + p.y * uRayY;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
 )";
 

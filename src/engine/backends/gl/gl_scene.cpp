@@ -182,8 +182,17 @@ void GlRenderer::DrawScene(float alpha) {
   v.planes[5] = NormalizePlane(Sub(r3, r2));
 
   CollectScene(v);
-  DrawSky(v);
+  // The sky goes after the opaque surfaces, behind them at the far plane, so it is shaded only
+  // where nothing covers it.
+  glDepthMask(GL_TRUE);
+  if (v.clear == CameraClear::SolidColor) {
+    glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
   DrawOpaque(v);
+  if (v.clear == CameraClear::Sky) DrawSky(v);
   DrawBlended(v);
 }
 
@@ -377,14 +386,9 @@ const gl::Program* GlRenderer::UseVariant(bool mesh, int flags, const View& v) {
 }
 
 void GlRenderer::DrawSky(const View& v) {
-  if (v.clear == CameraClear::SolidColor) {
-    glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return;
-  }
-  glClear(GL_DEPTH_BUFFER_BIT);
-  if (v.clear == CameraClear::DepthOnly) return;
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   skyProgram_.Use();
@@ -399,6 +403,8 @@ void GlRenderer::DrawSky(const View& v) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::DrawOpaque(const View& v) {

@@ -9,9 +9,6 @@
 
 namespace tinwing {
 
-// True for an absolute http or https link with a host and no spaces or control characters.
-bool IsWebLink(std::string_view url);
-
 class HeadlessApplication final : public Application {
  public:
   void Quit() override { quitRequested_ = true; }

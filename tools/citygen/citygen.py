@@ -1,0 +1,539 @@
+#!/usr/bin/env python3
+"""Writes the city gameplay scene and its templates: content/scenes/S3_CityToy.json and
+content/templates/*.json (pickups, traffic, effects and the four catalog airplanes), all built
+from the engine's primitive shapes in bright toy colours. The output is committed; run this again
+after changing it:  python3 tools/citygen/citygen.py [content-dir]
+
+The street runs along +z. Lanes are at x = -2.5 (oncoming) and x = +2.5; the airplane flies in
+x -4.5..4.5 and y 1.2..6. Three scenery pieces, 180 units long and centred on their z, leapfrog
+540 units ahead once the airplane is 150 units past their centre, so the corridor never ends.
+"""
+import json
+import os
+import random
+import sys
+
+CONTENT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
+RNG = random.Random(20240611)  # fixed: the committed output must not change between runs
+
+PIECE_LENGTH = 180.0
+PIECE_COUNT = 3
+ROAD_HALF = 5.0
+BUILDING_FRONT = 8.5
+MIXER = {"asset": "audio/main_mixer.json"}
+
+# ---------------------------------------------------------------------------------------------
+# Small builders
+
+
+def rgba(c, a=1.0):
+    return [round(c[0], 3), round(c[1], 3), round(c[2], 3), a]
+
+
+def material(color, emission=None, mode=None, lit=True, tint=None):
+    m = {"_Color": rgba(color) if len(color) == 3 else color}
+    if emission is not None:
+        m["_EmissionColor"] = rgba(emission)
+    if tint is not None:
+        m["_TintColor"] = tint
+    if mode is not None:
+        m["mode"] = mode
+    if not lit:
+        m["lit"] = False
+    return m
+
+
+def v3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def obj(name, pos=None, rot=None, scale=None, tag=None, comps=None, children=None, oid=None, active=None):
+    o = {"name": name}
+    if oid:
+        o["id"] = oid
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["position"] = v3(pos)
+    if rot is not None:
+        o["rotation"] = v3(rot)
+    if scale is not None:
+        o["scale"] = v3(scale)
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def shape(name, pos, scale, color, prim="Cube", rot=None, **mat):
+    return obj(name, pos, rot, scale,
+               comps=[{"type": "MeshRenderer", "fields": {"primitive": prim, "material": material(color, **mat)}}])
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def write(relative, data):
+    path = os.path.join(CONTENT, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+# Toy palette.
+RED = (0.93, 0.22, 0.20)
+ORANGE = (1.0, 0.55, 0.12)
+YELLOW = (1.0, 0.85, 0.15)
+LIME = (0.55, 0.85, 0.25)
+TEAL = (0.15, 0.75, 0.70)
+BLUE = (0.20, 0.45, 0.95)
+PURPLE = (0.60, 0.35, 0.85)
+PINK = (0.98, 0.50, 0.70)
+WHITE = (0.96, 0.96, 0.94)
+CREAM = (0.98, 0.92, 0.78)
+GREY = (0.55, 0.57, 0.60)
+DARK = (0.16, 0.17, 0.20)
+BUILDING_COLOURS = [RED, ORANGE, YELLOW, LIME, TEAL, BLUE, PURPLE, PINK, CREAM, WHITE]
+
+
+def darker(c, f=0.7):
+    return tuple(x * f for x in c)
+
+
+# ---------------------------------------------------------------------------------------------
+# Pickups
+
+def spin(seconds=1.6, bob=0.15):
+    return comp("Animation", clips=[
+        {"name": "spin", "wrap": "Loop", "rotation": [{"time": 0, "value": [0, 0, 0]},
+                                                       {"time": seconds, "value": [0, 360, 0]}]},
+    ])
+
+
+def pickup(name, tag, item, value, sound, attract, visuals, radius=0.55):
+    return obj(name, tag=tag, comps=[
+        comp("SphereCollider", isTrigger=True, radius=radius),
+        comp("PickupItem", ItemType=item, ItemValue=value, CoinCollectSound={"asset": sound},
+             CanAttractByMagnet=attract),
+        spin(),
+    ], children=visuals)
+
+
+def coin(colour, rim, size):
+    # A disc standing up, facing the airplane, with a raised rim and a stamped centre.
+    return [
+        shape("Disc", [0, 0, 0], [size, 0.07, size], colour, "Cylinder", rot=[90, 0, 0],
+              emission=darker(colour, 0.35)),
+        shape("Rim", [0, 0, 0], [size * 1.1, 0.05, size * 1.1], rim, "Torus", rot=[90, 0, 0],
+              emission=darker(rim, 0.3)),
+        shape("Stamp", [0, 0, -0.08], [size * 0.45, 0.05, size * 0.45], rim, "Cylinder", rot=[90, 0, 0]),
+    ]
+
+
+def templates():
+    t = {}
+    t["coin_silver"] = pickup("CoinSilver", "CoinSilver", "CoinSilver", 1, "audio/coin.wav", True,
+                              coin((0.82, 0.85, 0.90), (0.62, 0.65, 0.72), 0.75))
+    t["coin_gold"] = pickup("CoinGold", "CoinGold", "CoinGold", 100, "audio/coin.wav", True,
+                            coin((1.0, 0.80, 0.15), (0.90, 0.55, 0.05), 1.0), radius=0.7)
+    t["battery"] = pickup("Battery", "Battery", "Battery", 0, "audio/battery.wav", True, [
+        shape("Cell", [0, 0, 0], [0.5, 0.4, 0.5], LIME, "Cylinder", emission=(0.1, 0.3, 0.05)),
+        shape("Band", [0, 0.25, 0], [0.52, 0.1, 0.52], DARK, "Cylinder"),
+        shape("Cap", [0, 0.47, 0], [0.22, 0.08, 0.22], GREY, "Cylinder"),
+        shape("Bolt", [0, 0, -0.26], [0.12, 0.4, 0.04], YELLOW, emission=(0.5, 0.4, 0.0), rot=[0, 0, 20]),
+    ])
+    t["power_magnet"] = pickup("PowerMagnet", "PowerPickup", "Magnet", 1, "audio/powerup.wav", False, [
+        shape("Horseshoe", [0, 0.1, 0], [1.1, 1.1, 1.1], RED, "Torus", rot=[90, 0, 0], emission=(0.3, 0.0, 0.0)),
+        shape("TipLeft", [-0.38, -0.3, 0], [0.2, 0.3, 0.2], WHITE, "Cube"),
+        shape("TipRight", [0.38, -0.3, 0], [0.2, 0.3, 0.2], WHITE, "Cube"),
+        shape("Glow", [0, 0, 0], [1.4, 1.4, 1.4], (1.0, 0.3, 0.3, 0.25), "Sphere", mode="Transparent", lit=False),
+    ])
+    t["power_nitro"] = pickup("PowerNitro", "PowerPickup", "Nitro", 1, "audio/powerup.wav", False, [
+        shape("Can", [0, 0, 0], [0.45, 0.45, 0.45], ORANGE, "Capsule", rot=[0, 0, 0], emission=(0.3, 0.1, 0.0)),
+        shape("Nozzle", [0, -0.55, 0], [0.3, 0.1, 0.3], GREY, "Cylinder"),
+        shape("Flame", [0, -0.8, 0], [0.25, 0.2, 0.25], (1.0, 0.7, 0.1, 0.8), "Sphere", mode="Additive", lit=False),
+        shape("Glow", [0, 0, 0], [1.4, 1.4, 1.4], (1.0, 0.6, 0.1, 0.25), "Sphere", mode="Transparent", lit=False),
+    ])
+    t["power_shield"] = pickup("PowerShield", "PowerPickup", "Shield", 1, "audio/powerup.wav", False, [
+        shape("Crest", [0, 0, 0], [0.8, 0.9, 0.2], BLUE, "Cube", emission=(0.05, 0.1, 0.3)),
+        shape("Point", [0, -0.5, 0], [0.55, 0.55, 0.19], BLUE, "Cube", rot=[0, 0, 45]),
+        shape("Star", [0, 0.05, -0.12], [0.3, 0.3, 0.05], WHITE, "Cube", rot=[0, 0, 45]),
+        shape("Bubble", [0, 0, 0], [1.5, 1.5, 1.5], (0.3, 0.8, 1.0, 0.25), "Sphere", mode="Transparent", lit=False),
+    ])
+
+    # Traffic: the root is at road height (y 0.13); its collider covers the whole vehicle.
+    def vehicle(name, body_size, colour, speed, extra):
+        w, h, l = body_size
+        wheels = []
+        for sx in (-1, 1):
+            for sz in (-1, 1):
+                wheels.append(shape("Wheel", [sx * (w / 2 - 0.05), 0.22, sz * (l / 2 - 0.7)], [0.5, 0.12, 0.5], DARK,
+                                    "Cylinder", rot=[0, 0, 90]))
+        return obj(name, tag="Enemy", comps=[
+            comp("RigidBody", isKinematic=True, useGravity=False),
+            comp("BoxCollider", size=[w, h + 0.25, l], center=[0, (h + 0.25) / 2, 0]),
+            comp("AudioSource", playOnStart=False, spatialBlend=1, minDistance=3, maxDistance=60,
+                 output={"mixer": MIXER, "group": "effects"}),
+            comp("VehicleMovement", ForwardSpeed=speed, VehicleSound={"asset": "audio/car_pass.wav"}),
+        ], children=wheels + extra)
+
+    car_h = 0.75
+    t["car_red"] = vehicle("CarRed", (1.8, 1.2, 3.8), RED, 10, [
+        shape("Body", [0, 0.25 + car_h / 2, 0], [1.8, car_h, 3.8], RED),
+        shape("Cabin", [0, 0.25 + car_h + 0.28, -0.2], [1.5, 0.56, 2.0], WHITE),
+        shape("Windscreen", [0, 0.25 + car_h + 0.28, 0.81], [1.4, 0.45, 0.05], (0.3, 0.5, 0.8), emission=(0.05, 0.1, 0.2)),
+        shape("LightL", [-0.6, 0.6, 1.91], [0.3, 0.15, 0.05], YELLOW, emission=(0.8, 0.7, 0.2), lit=False),
+        shape("LightR", [0.6, 0.6, 1.91], [0.3, 0.15, 0.05], YELLOW, emission=(0.8, 0.7, 0.2), lit=False),
+    ])
+    t["car_taxi"] = vehicle("CarTaxi", (1.8, 1.25, 4.0), YELLOW, 12, [
+        shape("Body", [0, 0.25 + car_h / 2, 0], [1.8, car_h, 4.0], YELLOW),
+        shape("Cabin", [0, 0.25 + car_h + 0.28, -0.1], [1.5, 0.56, 2.1], YELLOW),
+        shape("Sign", [0, 0.25 + car_h + 0.65, -0.1], [0.6, 0.2, 0.3], WHITE, emission=(0.4, 0.4, 0.3)),
+        shape("Stripe", [0, 0.55, 0], [1.82, 0.12, 3.6], DARK),
+        shape("Windscreen", [0, 0.25 + car_h + 0.28, 0.96], [1.4, 0.45, 0.05], (0.3, 0.5, 0.8)),
+    ])
+    t["bus_blue"] = vehicle("BusBlue", (2.3, 2.45, 8.0), BLUE, 8, [
+        shape("Body", [0, 0.25 + 1.2, 0], [2.3, 2.4, 8.0], BLUE),
+        shape("Windows", [0, 0.25 + 1.65, 0], [2.34, 0.7, 7.2], (0.75, 0.9, 1.0), emission=(0.1, 0.15, 0.2)),
+        shape("Roof", [0, 0.25 + 2.45, 0], [2.1, 0.1, 7.6], WHITE),
+        shape("Front", [0, 0.25 + 1.65, 4.01], [2.0, 0.8, 0.05], (0.75, 0.9, 1.0), emission=(0.1, 0.15, 0.2)),
+    ])
+
+    # Effects where the airplane dies: a fireball with its bang, and tumbling pieces.
+    t["explosion"] = obj("Explosion", comps=[
+        comp("ParticleEmitter", burstCount=70, speed=7, speedVariation=0.6, lifetime=0.9, startSize=1.4,
+             endSize=0.2, startColor=[1, 0.85, 0.3, 1], endColor=[0.8, 0.15, 0.05, 0], mode="Additive", gravity=-2),
+        comp("AudioSource", clip={"asset": "audio/crash.wav"}, playOnStart=True,
+             output={"mixer": MIXER, "group": "effects"}),
+        comp("DestroyAfter", seconds=2.5),
+    ])
+    t["debris"] = obj("Debris", comps=[
+        comp("ParticleEmitter", burstCount=24, speed=6, speedVariation=0.5, lifetime=1.8, gravity=12, startSize=0.35,
+             endSize=0.25, startColor=[0.9, 0.9, 0.85, 1], endColor=[0.3, 0.3, 0.3, 1], shape="Cube", mode="Opaque",
+             spreadDegrees=80),
+        comp("DestroyAfter", seconds=2.5),
+    ])
+    return t
+
+
+# ---------------------------------------------------------------------------------------------
+# Airplanes of the catalog (tiers: price 0 / 1000 / 5000 / 10000)
+
+AIRPLANES = [
+    # name, template, main colour, trim colour, wing span, wing chord
+    ("Sparrow", "airplane_sparrow", YELLOW, RED, 2.4, 0.55),
+    ("Robin", "airplane_robin", RED, WHITE, 2.5, 0.6),
+    ("Falcon", "airplane_falcon", BLUE, WHITE, 2.2, 0.5),
+    ("Eagle", "airplane_eagle", LIME, ORANGE, 2.8, 0.65),
+]
+
+
+def airplane(index, name, main, trim, span, chord):
+    propeller = obj("Propeller", [0, 0, 0.98], comps=[comp("AutoRotate", RotateSpeed=[0, 0, 1440])], children=[
+        shape("BladeA", [0, 0, 0], [0.08, 1.0, 0.03], DARK),
+        shape("BladeB", [0, 0, 0], [1.0, 0.08, 0.03], DARK),
+    ])
+    trail = lambda side: obj("Trail" + side, [(-1 if side == "L" else 1) * span / 2, 0.02, -0.1], comps=[
+        {"type": "LineRenderer", "fields": {
+            "worldSpace": False, "points": [[0, 0, 0], [0, 0, -2.5], [0, 0, -5]],
+            "startWidth": 0.09, "endWidth": 0.01,
+            "startColor": [1, 1, 1, 0.85], "endColor": [1, 1, 1, 0]}}])
+    body_parts = [
+        shape("Fuselage", [0, 0, 0], [0.55, 0.8, 0.55], main, "Capsule", rot=[90, 0, 0]),
+        shape("Cockpit", [0, 0.26, 0.15], [0.38, 0.3, 0.55], (0.55, 0.8, 1.0, 0.85), "Sphere", mode="Transparent",
+              emission=(0.05, 0.1, 0.15)),
+        shape("Wing", [0, -0.06, 0.1], [span, 0.08, chord], trim),
+        shape("WingTipL", [-span / 2, -0.06, 0.1], [0.1, 0.1, chord * 0.9], main),
+        shape("WingTipR", [span / 2, -0.06, 0.1], [0.1, 0.1, chord * 0.9], main),
+        shape("Tailplane", [0, 0.05, -0.72], [0.95, 0.06, 0.3], trim),
+        shape("Fin", [0, 0.3, -0.72], [0.06, 0.5, 0.32], trim),
+        shape("Nose", [0, 0, 0.86], [0.2, 0.2, 0.2], WHITE, "Sphere"),
+        propeller, trail("L"), trail("R"),
+    ]
+    if index >= 2:  # the faster airplanes carry a second, lower wing stub and a stripe
+        body_parts.append(shape("Stripe", [0, 0.0, 0.0], [0.57, 0.12, 1.1], WHITE, rot=[0, 0, 0]))
+    if index == 3:
+        body_parts.append(shape("FinL", [-0.4, 0.22, -0.72], [0.05, 0.35, 0.28], trim))
+        body_parts.append(shape("FinR", [0.4, 0.22, -0.72], [0.05, 0.35, 0.28], trim))
+    nitro_flame = obj("Plane_Nitro", [0, 0, -0.9], children=[
+        shape("Flame", [0, 0, -0.35], [0.35, 0.35, 0.9], (1.0, 0.55, 0.1, 0.9), "Sphere", mode="Additive", lit=False),
+        obj("Sparks", [0, 0, -0.5], [0, 180, 0], comps=[comp(
+            "ParticleEmitter", burstCount=0, rate=80, speed=4, spreadDegrees=12, lifetime=0.35, startSize=0.3,
+            endSize=0.05, startColor=[1, 0.8, 0.3, 1], endColor=[1, 0.2, 0.05, 0], mode="Additive")]),
+    ])
+    return obj("Airplane" + name, tag="Player", comps=[
+        comp("RigidBody", mass=1, drag=0.8, angularDrag=5, useGravity=False),
+        comp("BoxCollider", size=[1.3, 0.45, 1.6]),
+        comp("PlayerControlsCustom", AirplaneId=index, turnSpeed=0.13, maxTurnLeanHorizontal=35,
+             maxTiltVertical=32, NitroForceMult=2, explosion={"template": "explosion"},
+             pieces={"template": "debris"}, X_Min=-4.5, X_Max=4.5, Y_Min=1.2, Y_Max=6, Z_Min=0, Z_Max=0),
+        comp("AudioSource", clip={"asset": "audio/engine_loop.wav"}, loop=True, playOnStart=True, volume=0.35,
+             output={"mixer": MIXER, "group": "effects"}),
+    ], children=[
+        obj("Body", children=body_parts),
+        shape("Plane_Magnet", [0, 0, 0], [3.2, 3.2, 3.2], (0.95, 0.3, 0.4, 0.22), "Sphere", mode="Transparent",
+              lit=False),
+        nitro_flame,
+        shape("Plane_Shield", [0, 0, 0], [3.4, 2.2, 3.4], (0.3, 0.85, 1.0, 0.28), "Sphere", mode="Transparent",
+              lit=False, emission=(0.05, 0.2, 0.3)),
+    ])
+
+
+def catalog():
+    tiers = [(0, 100, 0.4, 80, True), (1000, 100, 0.6, 80, False), (5000, 120, 0.5, 110, False),
+             (10000, 150, 0.8, 140, False)]
+    records = []
+    for (name, template, *_), (price, speed, handling, battery, unlocked) in zip(AIRPLANES, tiers):
+        records.append({"Name": name, "PlayerAirplane": {"template": template}, "StartSpeed": speed,
+                        "MaxSpeed": 200, "StartHandling": handling, "MaxHandling": 1, "StartBattery": battery,
+                        "MaxBattery": 150, "Unlocked": unlocked, "Price": price})
+    return {"type": "DataAirplanes", "fields": {"Airplanes": records}}
+
+
+# ---------------------------------------------------------------------------------------------
+# Scenery pieces
+
+
+def building(side, z_centre, length, rng):
+    depth = rng.uniform(8, 12)
+    height = rng.choice([7, 9, 11, 13, 16, 20, 24, 28])
+    colour = rng.choice(BUILDING_COLOURS)
+    x_centre = side * (BUILDING_FRONT + depth / 2)
+    parts = [shape("Block", [x_centre, height / 2, z_centre], [depth, height, length], colour)]
+    roof = rng.choice([RED, DARK, WHITE, TEAL, ORANGE])
+    parts.append(shape("Roof", [x_centre, height + 0.25, z_centre], [depth + 0.4, 0.5, length + 0.4], roof))
+    # Window bands on the street face, a light stripe every few metres.
+    face_x = side * (BUILDING_FRONT - 0.04)
+    bands = min(3, int(height // 5))
+    for b in range(bands):
+        y = 3.0 + b * (height - 4.0) / max(1, bands)
+        parts.append(shape("Windows", [face_x, y, z_centre], [0.1, 1.1, length * 0.8], (0.80, 0.92, 1.0),
+                           emission=(0.12, 0.16, 0.22)))
+    parts.append(shape("Door", [face_x, 1.1, z_centre], [0.12, 2.2, 1.6], darker(colour, 0.5)))
+    return parts
+
+
+def tree(x, z, rng):
+    h = rng.uniform(1.6, 2.4)
+    return [
+        shape("Trunk", [x, h / 2 + 0.3, z], [0.3, h / 2, 0.3], (0.50, 0.32, 0.18), "Cylinder"),
+        shape("Leaves", [x, h + 0.9, z], [1.8, 1.8, 1.8], rng.choice([LIME, (0.3, 0.7, 0.3), (0.45, 0.8, 0.2)]),
+              "Sphere"),
+    ]
+
+
+def piece(index, rng):
+    half = PIECE_LENGTH / 2
+    parts = [
+        shape("Road", [0, -0.05, 0], [2 * ROAD_HALF, 0.1, PIECE_LENGTH], (0.24, 0.25, 0.29)),
+        shape("EdgeLineL", [-ROAD_HALF + 0.3, 0.005, 0], [0.15, 0.02, PIECE_LENGTH], WHITE),
+        shape("EdgeLineR", [ROAD_HALF - 0.3, 0.005, 0], [0.15, 0.02, PIECE_LENGTH], WHITE),
+        shape("SidewalkL", [-(ROAD_HALF + 1.75), 0.12, 0], [3.5, 0.24, PIECE_LENGTH], (0.80, 0.77, 0.72)),
+        shape("SidewalkR", [ROAD_HALF + 1.75, 0.12, 0], [3.5, 0.24, PIECE_LENGTH], (0.80, 0.77, 0.72)),
+        shape("KerbL", [-ROAD_HALF - 0.1, 0.14, 0], [0.2, 0.28, PIECE_LENGTH], (0.95, 0.35, 0.3)),
+        shape("KerbR", [ROAD_HALF + 0.1, 0.14, 0], [0.2, 0.28, PIECE_LENGTH], (0.95, 0.35, 0.3)),
+        shape("LawnL", [-40, -0.06, 0], [60, 0.1, PIECE_LENGTH], (0.45, 0.75, 0.35)),
+        shape("LawnR", [40, -0.06, 0], [60, 0.1, PIECE_LENGTH], (0.45, 0.75, 0.35)),
+    ]
+    # Dashed centre line between the two lanes.
+    z = -half + 3
+    while z < half:
+        parts.append(shape("Dash", [0, 0.005, z], [0.18, 0.02, 3.5], YELLOW))
+        z += 9
+    # Buildings on both sides with small gaps; trees in some of the gaps.
+    for side in (-1, 1):
+        z = -half
+        while z < half - 6:
+            length = min(rng.uniform(10, 20), half - z)
+            parts += building(side, z + length / 2, length, rng)
+            z += length
+            gap = rng.uniform(1.5, 4.0)
+            if rng.random() < 0.5 and z + gap < half:
+                parts += tree(side * (ROAD_HALF + 2.6), z + gap / 2, rng)
+            z += gap
+    # Street lights hung over the centre line on cables between the buildings.
+    lamps = []
+    z = -half + 10
+    while z < half:
+        lamps.append(shape("Cable", [0, 7.7, z], [2 * BUILDING_FRONT, 0.05, 0.05], DARK))
+        lamps.append(shape("Lamp", [0, 7.35, z], [0.55, 0.45, 0.55], (1.0, 0.9, 0.55), "Sphere",
+                           emission=(0.9, 0.75, 0.35), lit=False))
+        z += 20
+    parts.append(obj("StreetLightsCentreLine_%d" % (index + 1), children=lamps))
+    return obj("CityPiece%d" % (index + 1), [0, 0, index * PIECE_LENGTH], comps=[comp("EnvironmentSpawner")],
+               children=parts)
+
+
+# ---------------------------------------------------------------------------------------------
+# HUD
+
+def rect(anchor, size, offset=(0, 0), pivot=None, anchor_max=None):
+    f = {"anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor), "size": list(size),
+         "offset": list(offset)}
+    f["pivot"] = list(pivot if pivot is not None else anchor)
+    return comp("RectPlacement", **f)
+
+
+def image(colour, raycast=True):
+    return comp("Image", color=colour, raycastTarget=raycast)
+
+
+def text(value, size, colour=(1, 1, 1, 1), align="MiddleCenter"):
+    return comp("Text", text=value, fontSize=size, color=list(colour), align=align)
+
+
+def label(name, anchor, size, offset, value, font, colour=(1, 1, 1, 1), align="MiddleLeft", oid=None):
+    return obj(name, oid=oid, comps=[rect(anchor, size, offset), text(value, font, colour, align)])
+
+
+def button(name, anchor, size, offset, caption, colour, entry, oid=None):
+    return obj(name, oid=oid, comps=[
+        rect(anchor, size, offset), image(list(colour)),
+        comp("Button", onClick=[{"target": {"ref": "hud"}, "entry": entry}]),
+    ], children=[obj("Caption", comps=[rect((0, 0), (0, 0), anchor_max=(1, 1), pivot=(0.5, 0.5)),
+                                       text(caption, 44, (1, 1, 1, 1))])])
+
+
+def hud():
+    panel_bg = [0.1, 0.12, 0.2, 0.8]
+    top = [
+        # Coins of this run and the bank.
+        obj("CoinBadge", comps=[rect((0, 0), (360, 130), (30, 30)), image([0.1, 0.12, 0.2, 0.55], False)], children=[
+            obj("CoinIcon", comps=[rect((0, 0.5), (70, 70), (20, 0), pivot=(0, 0.5)), image([1, 0.82, 0.2, 1], False)]),
+            label("CoinsValue", (0, 0.5), (250, 70), (105, -18), "0", 58, oid="coinsText"),
+            label("BankValue", (0, 0.5), (250, 40), (108, 36), "0", 28, (0.85, 0.9, 1, 1), oid="bankText"),
+        ]),
+        # Distance, top centre.
+        obj("DistanceBadge", comps=[rect((0.5, 0), (320, 100), (0, 30)), image([0.1, 0.12, 0.2, 0.55], False)],
+            children=[label("DistanceValue", (0.5, 0.5), (300, 90), (0, 0), "0", 60, align="MiddleCenter",
+                            oid="distanceText")]),
+        # Battery: a bar that empties, with the charge in seconds beside it.
+        obj("BatteryBadge", comps=[rect((1, 0), (460, 100), (-170, 30)), image([0.1, 0.12, 0.2, 0.55], False)],
+            children=[
+                obj("BarFrame", comps=[rect((0, 0.5), (300, 44), (20, 0), pivot=(0, 0.5)),
+                                       image([0.05, 0.05, 0.08, 0.9], False)], children=[
+                    obj("BarFill", oid="batteryFill", comps=[rect((0, 0), (-8, -8), (4, 4), pivot=(0, 0),
+                                                                  anchor_max=(1, 1)),
+                                                             image([0.3, 0.85, 0.35, 1], False),
+                                                             comp("BatteryBar", FullCharge=100, LowCharge=20)]),
+                ]),
+                obj("BarTip", comps=[rect((0, 0.5), (14, 24), (322, 0), pivot=(0, 0.5)),
+                                     image([0.05, 0.05, 0.08, 0.9], False)]),
+                label("BatteryValue", (0, 0.5), (110, 80), (345, 0), "100", 46, oid="batteryText"),
+            ]),
+        button("Btn_Pause", (1, 0), (120, 100), (-30, 30), "II", (0.95, 0.45, 0.2, 0.95), "HudButtons.FncShowPause"),
+    ]
+    joystick = obj("ControlsButtons", oid="controlsButtons", children=[
+        obj("Joystick", comps=[rect((0, 1), (340, 340), (60, -60)), image([1, 1, 1, 0.18]),
+                               {"type": "OnScreenJoystick", "fields": {"handle": {"ref": "stickHandle"},
+                                                                       "radius": 120}}],
+            children=[obj("Handle", oid="stickHandle", comps=[rect((0.5, 0.5), (140, 140)),
+                                                               image([1, 1, 1, 0.55], False)])]),
+        label("Hint", (1, 1), (620, 60), (-40, -40), "arrows / WASD / stick to steer", 30, (1, 1, 1, 0.7),
+              "MiddleRight"),
+    ])
+    tilt = obj("ControlsAccelerometer", oid="controlsTilt", active=False, children=[
+        label("TiltHint", (0.5, 1), (700, 60), (0, -40), "tilt to steer", 34, (1, 1, 1, 0.8), "MiddleCenter")])
+
+    def panel(name, oid, title, rows, buttons):
+        return obj(name, oid=oid, active=False, comps=[rect((0, 0), (0, 0), anchor_max=(1, 1), pivot=(0, 0)),
+                                                      image([0.02, 0.03, 0.08, 0.55])], children=[
+            obj("Card", comps=[rect((0.5, 0.5), (820, 620)), image(panel_bg)], children=[
+                label("Title", (0.5, 0), (800, 120), (0, 30), title, 84, (1, 0.85, 0.3, 1), "MiddleCenter"),
+            ] + rows + buttons)])
+
+    pause = panel("PausePanel", "pausePanel", "PAUSED", [], [
+        button("Btn_Resume", (0.5, 1), (520, 120), (0, -220), "RESUME", (0.25, 0.7, 0.35, 1), "HudButtons.FncResume"),
+        button("Btn_Restart", (0.5, 1), (520, 120), (0, -70), "RESTART", (0.9, 0.35, 0.25, 1), "HudButtons.FncRestart"),
+    ])
+    complete = panel("LevelCompletePanel", "completePanel", "RUN OVER", [
+        label("CoinsLabel", (0.5, 0), (360, 80), (-200, 180), "coins", 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
+        label("CoinsRun", (0.5, 0), (300, 80), (140, 180), "0", 56, oid="coinsRunText", align="MiddleRight"),
+        label("DistanceLabel", (0.5, 0), (360, 80), (-200, 270), "distance", 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
+        label("DistanceRun", (0.5, 0), (300, 80), (140, 270), "0", 56, oid="distanceRunText", align="MiddleRight"),
+        label("BankLabel", (0.5, 0), (360, 80), (-200, 360), "bank", 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
+        label("BankRun", (0.5, 0), (300, 80), (140, 360), "0", 56, oid="bankRunText", align="MiddleRight"),
+    ], [
+        button("Btn_Restart", (0.5, 1), (520, 120), (0, -60), "FLY AGAIN", (0.25, 0.7, 0.35, 1),
+               "HudButtons.FncRestart"),
+    ])
+    canvas = obj("Canvas", oid="hud", comps=[comp("Canvas", referenceResolution=[1920, 1080]), comp("HudButtons")],
+                 children=top + [joystick, tilt, pause, complete])
+    ui_manager = obj("UiManager", comps=[comp("UiManager", ClsUi={
+        "Panels": {"LevelComplete": {"ref": "completePanel"}, "Pause": {"ref": "pausePanel"}},
+        "Texts": {"MoneyCollected": [{"ref": "coinsText"}, {"ref": "coinsRunText"}],
+                  "MoneyInBank": [{"ref": "bankText"}, {"ref": "bankRunText"}],
+                  "DistanceCovered": [{"ref": "distanceText"}, {"ref": "distanceRunText"}],
+                  "BatteryChargeAmount": [{"ref": "batteryText"}]},
+        "ControlTypes": {"Buttons": {"ref": "controlsButtons"}, "Accelerometer": {"ref": "controlsTilt"}},
+    })])
+    return [canvas, ui_manager]
+
+
+# ---------------------------------------------------------------------------------------------
+# The scene
+
+
+def scene():
+    rng = random.Random(RNG.random())
+    objects = [
+        obj("Sun", rot=[48, -35, 0], comps=[comp("Light", color=[1, 0.97, 0.9, 1], intensity=1.05,
+                                                 ambientColor=[0.45, 0.47, 0.55, 1])]),
+        obj("Sky", comps=[comp("Atmosphere", fog=True, fogColor=[0.80, 0.88, 0.98, 1], fogStart=70, fogEnd=240,
+                               skyTop=[0.30, 0.55, 0.95, 1], skyHorizon=[0.80, 0.88, 0.98, 1])]),
+        obj("MainCamera", [0, 5.6, -8], [12, 0, 0], tag="MainCamera", comps=[
+            comp("Camera", fieldOfView=62, nearClip=0.3, farClip=400),
+            comp("CameraFollow", targetTag="Player", offset=[0, 2.4, -7.5], lookOffset=[0, 0.4, 12], smoothing=6),
+            comp("AudioListener"),
+        ]),
+        obj("PlayerSpawnPoint", [0, 3, 0], oid="spawn"),
+        obj("ScManager", comps=[comp("ScManager", PlayerSpawnPoint={"ref": "spawn"})]),
+        obj("AudioManager", comps=[comp("AudioManager", AM_Main=MIXER,
+                                        AMS_Paused={"mixer": MIXER, "name": "Paused"},
+                                        AMS_Unpaused={"mixer": MIXER, "name": "Unpaused"},
+                                        AS_Music={"ref": "music"})]),
+        obj("Music", oid="music", comps=[comp("AudioSource", clip={"asset": "audio/music_loop.ogg"}, loop=True,
+                                              playOnStart=True, volume=0.6,
+                                              output={"mixer": MIXER, "group": "music"})]),
+        obj("PickupSpawner", comps=[comp("PickupSpawner",
+                                         CoinSilver={"template": "coin_silver"}, CoinGold={"template": "coin_gold"},
+                                         Battery={"template": "battery"},
+                                         PowerPickups=[{"template": "power_magnet"}, {"template": "power_nitro"},
+                                                       {"template": "power_shield"}],
+                                         HolderName="Pickups")]),
+        obj("VehicleSpawner", comps=[comp("VehicleSpawner",
+                                          VehiclesToSpawn=[{"template": "car_red"}, {"template": "car_taxi"},
+                                                           {"template": "bus_blue"}],
+                                          HolderName="Traffic")]),
+        # Sweeps up what the airplane has passed: missed pickups and traffic.
+        obj("CleanUpVolume", [0, 4, -30], comps=[
+            comp("RigidBody", isKinematic=True, useGravity=False),
+            comp("BoxCollider", isTrigger=True, size=[40, 20, 6]),
+            comp("VehicleDestroyer"),
+            comp("KeepBehindPlayer", Distance=25),
+        ]),
+    ]
+    objects += [piece(i, rng) for i in range(PIECE_COUNT)]
+    objects += hud()
+    return {"objects": objects}
+
+
+def main():
+    for name, data in templates().items():
+        write("templates/%s.json" % name, data)
+    for i, (name, template, main_colour, trim, span, chord) in enumerate(AIRPLANES):
+        write("templates/%s.json" % template, airplane(i, name, main_colour, trim, span, chord))
+    write("resources/Scriptable Objects/PlayerAirplanes.json", catalog())
+    write("scenes/S3_CityToy.json", scene())
+
+
+if __name__ == "__main__":
+    main()
