@@ -45,7 +45,8 @@ struct Rgb {
   int r, g, b;
 };
 
-class RenderFrame : public ::testing::Test {
+// Each frame test runs on desktop GL 3.3 core and on GLES 3.0 (the parameter).
+class RenderFrame : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -55,13 +56,15 @@ class RenderFrame : public ::testing::Test {
     o.width = kWidth;
     o.height = kHeight;
     o.vsync = false;
+    o.gles = GetParam();
     std::string error;
     ASSERT_TRUE(InstallWindow(h_.engine(), o, error)) << error;
   }
 
   // Renders `frames`, saves the screenshot to a PNG and decodes it again.
-  void Shoot(const std::string& name, int frames = 2) {
+  void Shoot(std::string name, int frames = 2) {
     h_.Step(frames);
+    name += GetParam() ? "_gles" : "_gl";
     const std::string path = (fs::path(h_.dataDir()) / (name + ".png")).string();
     std::string error;
     ASSERT_TRUE(SaveScreenshot(h_.engine(), path, error)) << error;
@@ -122,7 +125,7 @@ const char* kScene = R"({"objects": [
       "material": {"_Color": [1, 0, 0, 0.5], "mode": "Transparent", "lit": false}}}]}
 ]})";
 
-TEST_F(RenderFrame, FrameConventionDepthBlendingTextAndImage) {
+TEST_P(RenderFrame, FrameConventionDepthBlendingTextAndImage) {
   ASSERT_TRUE(h_.LoadSceneText(kScene)) << h_.lastError();
 
   // An image with four differently coloured quadrants, through the PNG writer and the loader.
@@ -195,7 +198,7 @@ TEST_F(RenderFrame, FrameConventionDepthBlendingTextAndImage) {
   EXPECT_GT(dark, 1500);
 }
 
-TEST_F(RenderFrame, FogAndSkyColourTheFrame) {
+TEST_P(RenderFrame, FogAndSkyColourTheFrame) {
   // Sky clear with a distinct gradient; a white plane far away sinks into red fog.
   ASSERT_TRUE(h_.LoadSceneText(R"({"objects": [
     {"name": "Cam", "components": [{"type": "Camera", "fields": {"farClip": 500}}]},
@@ -215,7 +218,7 @@ TEST_F(RenderFrame, FogAndSkyColourTheFrame) {
   EXPECT_GT(Find([](Rgb c, int) { return c.r > 230 && c.g < 30 && c.b < 30; }, x, y), 10);
 }
 
-TEST_F(RenderFrame, ParticlesAndLinesAreDrawn) {
+TEST_P(RenderFrame, ParticlesAndLinesAreDrawn) {
   ASSERT_TRUE(h_.LoadSceneText(R"({"objects": [
     {"name": "Cam", "position": [0, 0, -10], "components": [
       {"type": "Camera", "fields": {"clear": "SolidColor", "clearColor": [0, 0, 0, 1]}}]},
@@ -233,6 +236,9 @@ TEST_F(RenderFrame, ParticlesAndLinesAreDrawn) {
   EXPECT_GT(Find([](Rgb c, int) { return c.g > 100 && c.r < 40; }, x, y), 30);
   EXPECT_GT(x, kWidth * 0.5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Api, RenderFrame, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Gles3" : "Gl33"; });
 
 TEST(RenderWindow, ScreenshotNeedsARenderedFrame) {
   Harness h;

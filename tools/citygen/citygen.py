@@ -5,7 +5,7 @@ from the engine's primitive shapes in bright toy colours. The output is committe
 after changing it:  python3 tools/citygen/citygen.py [content-dir]
 
 The street runs along +z. Lanes are at x = -2.5 (oncoming) and x = +2.5; the airplane flies in
-x -4.5..4.5 and y 1.2..6. Three scenery pieces, 180 units long and centred on their z, leapfrog
+x -5.2..5.2 and y 0.8..6 (steering stops a unit inside). Three scenery pieces, 180 units long and centred on their z, leapfrog
 540 units ahead once the airplane is 150 units past their centre, so the corridor never ends.
 """
 import json
@@ -274,7 +274,7 @@ def airplane(index, name, main, trim, span, chord):
         comp("BoxCollider", size=[1.3, 0.45, 1.6]),
         comp("PlayerControlsCustom", AirplaneId=index, turnSpeed=0.13, maxTurnLeanHorizontal=35,
              maxTiltVertical=32, NitroForceMult=2, explosion={"template": "explosion"},
-             pieces={"template": "debris"}, X_Min=-4.5, X_Max=4.5, Y_Min=1.2, Y_Max=6, Z_Min=0, Z_Max=0),
+             pieces={"template": "debris"}, X_Min=-5.2, X_Max=5.2, Y_Min=0.8, Y_Max=6, Z_Min=0, Z_Max=0),
         comp("AudioSource", clip={"asset": "audio/engine_loop.wav"}, loop=True, playOnStart=True, volume=0.35,
              output={"mixer": MIXER, "group": "effects"}),
     ], children=[

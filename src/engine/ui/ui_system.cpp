@@ -72,7 +72,8 @@ void UiSystem::Layout() {
   elements_.clear();
   parts_.clear();
   World& w = world();
-  std::vector<Canvas*> canvases;
+  std::vector<Canvas*>& canvases = canvases_;
+  canvases.clear();
   for (Component* c : w.FindComponentsOf(ComponentTypeOf<Canvas>())) {
     auto* canvas = static_cast<Canvas*>(c);
     if (!Usable(*canvas) || canvas->object().IsDestroyed()) continue;
@@ -81,8 +82,11 @@ void UiSystem::Layout() {
       nested = p->object().Get<Canvas>() != nullptr;
     if (!nested) canvases.push_back(canvas);  // a nested canvas is laid out as part of its parent
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // Stable insertion sort by sort order: a handful of canvases, and std::stable_sort would
+  // allocate a buffer every frame.
+  for (std::size_t i = 1; i < canvases.size(); ++i)
+    for (std::size_t j = i; j > 0 && canvases[j]->sortOrder < canvases[j - 1]->sortOrder; --j)
+      std::swap(canvases[j], canvases[j - 1]);
   const Screen& screen = w.screen();
   UiRect full{0, 0, static_cast<float>(screen.width()), static_cast<float>(screen.height())};
   for (Canvas* canvas : canvases) {

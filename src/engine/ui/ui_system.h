@@ -89,6 +89,7 @@ class UiSystem : public EngineSubsystem {
 
   Engine& engine_;
   std::vector<Element> elements_;  // this frame's layout, draw order; rebuilt before each use
+  std::vector<Canvas*> canvases_;  // root canvases of this frame, reused (no allocation per frame)
   std::vector<Part> parts_;
   const ComponentType* imageType_;
   const ComponentType* rawImageType_;

@@ -46,9 +46,11 @@ void BoxOf(const SceneObject& object, Vec3& centre, Vec3& half) {
 constexpr float kClimb = -1;
 
 // Clearances kept from traffic (world units) and the time ahead within which it counts.
-constexpr float kSideClearance = 0.45f;
+constexpr float kSideClearance = 0.3f;
 constexpr float kTopClearance = 0.7f;
 constexpr float kTrafficHorizon = 2.2f;  // seconds
+// A climb rate the airplanes reach quickly (units per second), for judging whether to go over.
+constexpr float kClimbRate = 5;
 
 }  // namespace
 
@@ -104,7 +106,7 @@ void Autopilot::Fly(Transform& airplane, PlayerControlsCustom& controls) {
   const float step = world().time().fixedDeltaTime();
   const float lateralSpeed = step > 0 ? controls.turnSpeed / step : 5.0f;
   ChooseTarget(at, speed, lateralSpeed, controls.CurrentBatteryCharge());
-  AvoidTraffic(at, speed, controls);
+  AvoidTraffic(at, speed, lateralSpeed, controls);
   Steer(at, velocity, controls);
 }
 
@@ -141,11 +143,14 @@ void Autopilot::ChooseTarget(Vec3 at, float speed, float lateralSpeed, float cha
   target_ = best;
 }
 
-void Autopilot::AvoidTraffic(Vec3 at, float speed, const PlayerControlsCustom& controls) {
+void Autopilot::AvoidTraffic(Vec3 at, float speed, float lateralSpeed, const PlayerControlsCustom& controls) {
   vehicles_.clear();
   world().FindComponents<VehicleMovement>(vehicles_);
   Vec3 ownCentre, ownHalf;
   BoxOf(controls.object(), ownCentre, ownHalf);
+  // Lateral moves and climbs stop this far inside the flight box.
+  const float lowestX = controls.X_Min + 1, highestX = controls.X_Max - 1;
+  const float highestY = controls.Y_Max - 1;
   for (VehicleMovement* v : vehicles_) {
     SceneObject& car = v->object();
     if (car.IsDestroyed()) continue;
@@ -161,18 +166,35 @@ void Autopilot::AvoidTraffic(Vec3 at, float speed, const PlayerControlsCustom& c
     if (closing <= 0.1f && gap > 0) continue;
     const float t = gap / std::max(closing, 0.1f);
     if (t > kTrafficHorizon) continue;
+
     const float left = centre.x - half.x - ownHalf.x - kSideClearance;
     const float right = centre.x + half.x + ownHalf.x + kSideClearance;
     const float top = centre.y + half.y + ownHalf.y + kTopClearance;
-    const bool inLane = target_.x > left && target_.x < right;
-    const bool nowInLane = at.x > left && at.x < right;
-    if ((inLane || nowInLane) && target_.y < top) {
-      // Over the top when the box allows it, else beside it, on the side nearer the target.
-      if (top <= controls.Y_Max - 0.3f) {
-        target_.y = top;
+    const bool planeIn = at.x > left && at.x < right;
+    const bool targetIn = target_.x > left && target_.x < right;
+    if (!(planeIn || targetIn) || (at.y >= top && target_.y >= top)) continue;
+    if (!planeIn) {
+      // Beside the lane: stay on this side of it until it has passed (or go over it).
+      if (at.y >= top - 0.2f) {
+        target_.y = std::max(target_.y, top);
+      } else if (at.x <= left) {
+        target_.x = std::min(target_.x, left - 0.1f);
       } else {
-        target_.x = (target_.x < centre.x) ? left - 0.2f : right + 0.2f;
+        target_.x = std::max(target_.x, right + 0.1f);
       }
+      continue;
+    }
+    // In the lane: out by the nearer side the box allows, or over the top, whichever is quicker.
+    bool goLeft = at.x - left < right - at.x;
+    if (left - 0.15f < lowestX) goLeft = false;
+    if (right + 0.15f > highestX) goLeft = true;
+    const float sideways = goLeft ? at.x - left : right - at.x;
+    const float lateralTime = sideways / std::max(lateralSpeed, 0.1f) + 0.1f;
+    const float climbTime = std::max(0.0f, top - at.y) / kClimbRate + 0.3f;
+    if (top <= highestY && climbTime < lateralTime) {
+      target_.y = std::max(target_.y, top);
+    } else {
+      target_.x = goLeft ? left - 0.15f : right + 0.15f;
     }
   }
   target_.x = Clamp(target_.x, controls.X_Min + 0.3f, controls.X_Max - 0.3f);
@@ -184,8 +206,8 @@ void Autopilot::Steer(Vec3 at, Vec3 velocity, const PlayerControlsCustom& /*cont
   float h = std::fabs(dx) < 0.04f ? 0.0f : Clamp(dx * 2.5f, -1, 1);
   // Climb rate wanted from the height error, then the pitch input that moves towards it.
   const float dy = target_.y - at.y;
-  const float wantedRate = Clamp(dy * 3.0f, -8, 8);
-  float v = kClimb * Clamp((wantedRate - velocity.y) * 0.12f, -1, 1);
+  const float wantedRate = Clamp(dy * 4.0f, -10, 10);
+  float v = kClimb * Clamp((wantedRate - velocity.y) * 0.3f, -1, 1);
   if (std::fabs(dy) < 0.03f && std::fabs(velocity.y) < 0.2f) v = 0;
   SetAxes(h, v);
 }

@@ -45,7 +45,7 @@ class Autopilot : public Component {
  private:
   void Fly(Transform& airplane, PlayerControlsCustom& controls);
   void ChooseTarget(Vec3 at, float speed, float lateralSpeed, float charge);
-  void AvoidTraffic(Vec3 at, float speed, const PlayerControlsCustom& controls);
+  void AvoidTraffic(Vec3 at, float speed, float lateralSpeed, const PlayerControlsCustom& controls);
   void Steer(Vec3 at, Vec3 velocity, const PlayerControlsCustom& controls);
   void WaitAndRestart();
   bool Visible(Vec3 point) const;

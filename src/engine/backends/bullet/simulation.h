@@ -88,7 +88,8 @@ class Simulation final : public EngineSubsystem {
   void ObjectRemoved(SceneObject& object) override;
   void SceneUnloading() override;
 
-  // Joining and leaving (from the component hooks).
+  // Joining and leaving (from the component hooks). Enabled: joins now (a body's Bullet object is
+  // built on first use or before the next step). Disabled / destroyed: leaves now.
   void BodyEnabled(RigidBody& rb);
   void BodyDisabled(RigidBody& rb);
   void BodyDestroyed(RigidBody& rb);
@@ -100,7 +101,8 @@ class Simulation final : public EngineSubsystem {
   void ColliderDestroyed(Collider& c);
   void ColliderDeleted(Collider& c);
 
-  // Body operations (RigidBody forwards here while it is in the simulation).
+  // Body operations (RigidBody forwards here while it is in the simulation). Each first brings
+  // the body up to date with its placement and fields.
   Vec3 BodyPosition(RigidBody& rb);
   Quat BodyRotation(RigidBody& rb);
   void SetBodyPose(RigidBody& rb, const Vec3* p, const Quat* r);
@@ -114,8 +116,11 @@ class Simulation final : public EngineSubsystem {
   bool BodySleeping(RigidBody& rb);
   void WakeBody(RigidBody& rb);
 
+  // Ignored collider pairs (see IgnoreCollision in physics.h).
   void SetIgnored(Collider& a, Collider& b, bool ignore);
   bool IsIgnored(const Collider& a, const Collider& b) const;
+  // The simulation of `c`'s world, remembered on the collider; nullptr without physics.
+  static Simulation* ForCollider(Collider& c);
 
   // World gravity (m/s^2), default (0, -9.81, 0).
   void SetGravity(Vec3 g);
@@ -172,11 +177,6 @@ class Simulation final : public EngineSubsystem {
   void TeleportBodyToPlacement(BodyEntry& b);
   void WriteBodyToPlacement(BodyEntry& b);
   void RejoinObject(btCollisionObject* o);
-  // Friend access for the free functions of physics.h.
- public:
-  static Simulation* ForCollider(Collider& c);
-
- private:
   btCollisionObject* BulletObjectOf(const ColliderEntry& e) const;
   ColliderEntry* EntryAt(const btCollisionObject* o, int childIndex) const;
   bool Moving(const ColliderEntry& e) const;

@@ -28,6 +28,7 @@
 #include "engine/subsystem.h"
 #include "engine/ui/ui_draw_list.h"
 #include "platform/math.h"
+#include "platform/render.h"
 
 namespace tinwing {
 
@@ -135,6 +136,7 @@ class GlRenderer : public EngineSubsystem {
   std::vector<gl::GlyphQuad> glyphs_;
   std::unordered_map<const SceneObject*, Mat4> corrections_;
   std::array<std::shared_ptr<Mesh>, 8> primitives_;  // by PrimitiveMesh
+  const std::shared_ptr<Mesh>& Primitive(PrimitiveMesh p) const;
 
   FrameStats stats_;
   bool overlay_ = false;

@@ -123,6 +123,12 @@ Mat4 GlRenderer::WorldMatrix(const SceneObject& object, const Mat4& placement) c
   return Correction(object, c) ? c * placement : placement;
 }
 
+const std::shared_ptr<Mesh>& GlRenderer::Primitive(PrimitiveMesh p) const {
+  static const std::shared_ptr<Mesh> none;
+  const auto i = static_cast<std::size_t>(p);  // content may give any number for an enum
+  return i < primitives_.size() ? primitives_[i] : none;
+}
+
 // --- Frame --------------------------------------------------------------------------------------
 
 void GlRenderer::DrawScene(float alpha) {
@@ -235,7 +241,7 @@ void GlRenderer::CollectScene(const View& v) {
     const Material& mat = r->sharedMaterial();
     const Mat4 model = WorldMatrix(r->object(), r->transform().localToWorld());
     // Not DrawnMesh(): that copies a shared pointer and takes a lock, per renderer per frame.
-    const std::shared_ptr<Mesh>& mesh = r->model ? r->model : primitives_[static_cast<std::size_t>(r->primitive)];
+    const std::shared_ptr<Mesh>& mesh = r->model ? r->model : Primitive(r->primitive);
     if (!mat.IsTransparent()) {
       addMesh(mesh, mat, model, SurfaceColor(mat), opaque_);
       continue;
@@ -267,7 +273,7 @@ void GlRenderer::CollectScene(const View& v) {
       mat.lit = e->mode == MaterialMode::Opaque;
       std::vector<MeshInstance>& into = e->mode == MaterialMode::Opaque ? opaque_ : blendedMeshes_;
       const std::size_t first = into.size();
-      const std::shared_ptr<Mesh>& mesh = primitives_[static_cast<std::size_t>(e->shape)];
+      const std::shared_ptr<Mesh>& mesh = Primitive(e->shape);
       for (const auto& p : ps) {
         const float s = e->SizeOf(p);
         const Mat4 model = TRS(p.position, AngleAxis(p.age * 270.0f, p.spinAxis), Vec3(s, s, s));
