@@ -3,8 +3,8 @@
 // Bullet loop with the same bodies, in the same binary. Two situations: boxes at rest (asleep, as
 // a settled scene is most of the time) and boxes kept awake.
 //
-// Counters: `ratio_vs_bare` (wrapper time / bare time of the same situation, measured just
-// before) and `allocs_per_step` (heap allocations inside the step, counted by a replaced global
+// Counters: `bare_us` and `wrapper_us` (one step each), `ratio_vs_bare` (wrapper / bare) and
+// `allocs_per_step` (heap allocations inside the wrapper's step, counted by a replaced global
 // operator new; 0 expected).
 #include <benchmark/benchmark.h>
 
@@ -49,8 +49,6 @@ constexpr int kBoxes = 300;
 constexpr float kDt = 0.02f;
 constexpr int kSettleSteps = 400;
 
-double gBareNsPerStep[2] = {0, 0};  // [awake]
-
 struct WrapperScene {
   Harness h{[] {
     HarnessOptions o;
@@ -79,62 +77,53 @@ struct WrapperScene {
   void Step() { physics_detail::StepOnce(h.world(), kDt); }
 };
 
-void Report(benchmark::State& state, double nsTotal, long steps, long allocs, int awake) {
-  const double ns = steps ? nsTotal / steps : 0;
-  state.counters["ns_per_step"] = ns;
-  state.counters["allocs_per_step"] = steps ? static_cast<double>(allocs) / steps : 0;
-  if (awake >= 0 && gBareNsPerStep[awake] > 0) state.counters["ratio_vs_bare"] = ns / gBareNsPerStep[awake];
-}
-
-void BareStep(benchmark::State& state) {
+// Steps both worlds in turn within one loop, so that whatever else the machine is doing weighs on
+// both alike; the benchmark's own time is the sum of the two.
+void WrapperAgainstBare(benchmark::State& state) {
   const bool awake = state.range(0) != 0;
-  physics_detail::ReferenceScene scene(kBoxes);
-  for (int i = 0; i < kSettleSteps; ++i) scene.Step(kDt);
-  double ns = 0;
-  long steps = 0;
-  gAllocations = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    if (awake) scene.WakeAll();
-    gCounting = true;
-    scene.Step(kDt);
-    gCounting = false;
-    ns += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-    ++steps;
+  physics_detail::ReferenceScene bare(kBoxes);
+  WrapperScene wrapped;
+  for (int i = 0; i < kSettleSteps; ++i) {
+    bare.Step(kDt);
+    wrapped.Step();
   }
-  gBareNsPerStep[awake] = ns / static_cast<double>(steps);
-  Report(state, ns, steps, gAllocations, -1);
-  state.counters["sleeping"] = scene.sleepingCount();
-}
-
-void WrapperStep(benchmark::State& state) {
-  const bool awake = state.range(0) != 0;
-  WrapperScene scene;
-  for (int i = 0; i < kSettleSteps; ++i) scene.Step();
-  double ns = 0;
+  double bareNs = 0, wrappedNs = 0;
   long steps = 0;
   gAllocations = 0;
+  long bareAllocations = 0;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
+    auto t0 = Clock::now();
+    if (awake) bare.WakeAll();
+    gCounting = true;
+    bare.Step(kDt);
+    gCounting = false;
+    auto t1 = Clock::now();
+    bareNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    bareAllocations += gAllocations.exchange(0);
+
+    t0 = Clock::now();
     if (awake)
-      for (RigidBody* rb : scene.bodies) rb->WakeUp();
+      for (RigidBody* rb : wrapped.bodies) rb->WakeUp();
     gCounting = true;
-    scene.Step();
+    wrapped.Step();
     gCounting = false;
-    ns += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    t1 = Clock::now();
+    wrappedNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
     ++steps;
   }
-  Report(state, ns, steps, gAllocations, awake ? 1 : 0);
+  const double n = static_cast<double>(steps);
+  state.counters["bare_us"] = bareNs / n / 1000;
+  state.counters["wrapper_us"] = wrappedNs / n / 1000;
+  state.counters["ratio_vs_bare"] = wrappedNs / bareNs;
+  state.counters["allocs_per_step"] = static_cast<double>(gAllocations.load()) / n;
+  state.counters["bare_allocs_per_step"] = static_cast<double>(bareAllocations) / n;
   int sleeping = 0;
-  for (RigidBody* rb : scene.bodies) sleeping += rb->IsSleeping() ? 1 : 0;
+  for (RigidBody* rb : wrapped.bodies) sleeping += rb->IsSleeping() ? 1 : 0;
   state.counters["sleeping"] = sleeping;
 }
 
-// Bare before wrapper, so each wrapper run compares with the bare run just before it.
-BENCHMARK(BareStep)->Arg(0)->ArgName("awake")->Unit(benchmark::kMicrosecond);
-BENCHMARK(WrapperStep)->Arg(0)->ArgName("awake")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BareStep)->Arg(1)->ArgName("awake")->Unit(benchmark::kMicrosecond);
-BENCHMARK(WrapperStep)->Arg(1)->ArgName("awake")->Unit(benchmark::kMicrosecond);
+BENCHMARK(WrapperAgainstBare)->Arg(0)->ArgName("awake")->Unit(benchmark::kMicrosecond);
+BENCHMARK(WrapperAgainstBare)->Arg(1)->ArgName("awake")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -94,7 +94,9 @@ class RigidBody : public Component {
   void SetPosition(Vec3 p);
   void SetRotation(Quat r);
 
-  // Linear velocity (m/s, world axes) and angular velocity (degrees/s about world axes).
+  // Linear velocity (m/s, world axes) and angular velocity (degrees/s about world axes). Zero
+  // while the body is out of the simulation; a body that rejoins (switched on again, object
+  // reactivated) starts at rest.
   Vec3 velocity() const;
   void SetVelocity(Vec3 v);
   Vec3 angularVelocity() const;

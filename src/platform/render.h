@@ -158,9 +158,11 @@ class Light : public Component {
   static void Describe(TypeBuilder<Light>& b);
 };
 
-// The scene's fog and sky, one per scene (the first enabled one counts; defaults when absent).
+// The scene's fog and sky, one per scene (the first enabled one counts). Without one there is no
+// fog and the sky has the default colours below.
 // Fog is linear in distance from the camera: none before `fogStart`, full `fogColor` at `fogEnd`.
-// The sky is a vertical gradient from `skyHorizon` at the horizon to `skyTop` straight up.
+// The sky is a vertical gradient from `skyHorizon` at the horizon to `skyTop` straight up; below
+// the horizon it stays `skyHorizon`.
 class Atmosphere : public Component {
  public:
   static constexpr const char* kTypeName = "Atmosphere";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <deque>
+#include <string>
 #include "game/flight/player_controls_custom.h"
 #include "game/world/autopilot.h"
 #include "game/world/vehicle_movement.h"
@@ -10,28 +12,33 @@
 namespace tinwing {
 TEST(Probe, Fly) {
   GameLaunchOptions().autopilot = true;
-  HarnessOptions o; o.seed = 7;
+  HarnessOptions o; o.seed = std::getenv("PROBE_SEED") ? atoi(std::getenv("PROBE_SEED")) : 7;
   Harness h(o);
   ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
   int frames = std::getenv("PROBE_FRAMES") ? atoi(std::getenv("PROBE_FRAMES")) : 3600;
+  std::deque<std::string> ring;
+  int lastRuns = 0;
+  char buf[512];
   for (int f = 0; f < frames; ++f) {
     h.Step(1, 0.0166667f);
-    static int lastRuns = 0;
-    bool died = GameRunStats().runs != lastRuns; lastRuns = GameRunStats().runs;
-    if (died) std::printf("DIED at f%d\n", f);
-    if (f % 30 == 0 || (std::getenv("PROBE_FROM") && f >= atoi(std::getenv("PROBE_FROM")))) {
-      SceneObject* p = h.world().FindWithTag("Player");
-      auto* ap = h.world().FindComponent<game::Autopilot>();
-      if (p) {
-        auto* c = p->Get<game::PlayerControlsCustom>();
-        Vec3 v = p->Get<RigidBody>()->velocity();
-        Vec3 x = p->transform().position();
-        std::printf("f%5d pos %6.2f %5.2f %7.1f vel %5.1f %5.1f %5.1f chg %5.1f tgt %5.2f %5.2f H %5.2f V %5.2f coins %d runs %d objs %zu\n", f, x.x, x.y, x.z, v.x, v.y, v.z,
-          c->CurrentBatteryCharge(), ap ? ap->target().x : 0, ap ? ap->target().y : 0, h.input().virtualAxis("Horizontal"), h.input().virtualAxis("Vertical"), GameRunStats().coins, GameRunStats().runs, h.world().objectCount());
-        std::vector<game::VehicleMovement*> vs; h.world().FindComponents<game::VehicleMovement>(vs);
-        for (auto* vm : vs) { Vec3 q = vm->transform().position(); if (q.z - x.z < 30 && q.z - x.z > -5) std::printf("   veh %s %5.2f %5.2f %7.1f\n", vm->object().name().c_str(), q.x, q.y, q.z); }
-      } else std::printf("f%5d no player runs %d objs %zu\n", f, GameRunStats().runs, h.world().objectCount());
+    if (GameRunStats().runs != lastRuns) {
+      lastRuns = GameRunStats().runs;
+      std::printf("==== DIED at f%d (t=%.1f)\n", f, f / 60.0);
+      if (std::getenv("PROBE_VERBOSE")) for (auto& l : ring) std::fputs(l.c_str(), stdout);
     }
+    SceneObject* p = h.world().FindWithTag("Player");
+    auto* ap = h.world().FindComponent<game::Autopilot>();
+    if (!p) continue;
+    auto* c = p->Get<game::PlayerControlsCustom>();
+    Vec3 v = p->Get<RigidBody>()->velocity();
+    Vec3 x = p->transform().position();
+    std::snprintf(buf, sizeof buf, "f%5d pos %6.2f %5.2f %7.1f vel %5.1f %5.1f %5.1f chg %5.1f tgt %5.2f %5.2f H %5.2f V %5.2f coins %d objs %zu\n", f, x.x, x.y, x.z, v.x, v.y, v.z,
+      c->CurrentBatteryCharge(), ap ? ap->target().x : 0, ap ? ap->target().y : 0, h.input().virtualAxis("Horizontal"), h.input().virtualAxis("Vertical"), GameRunStats().coins, h.world().objectCount());
+    std::string line = buf;
+    std::vector<game::VehicleMovement*> vs; h.world().FindComponents<game::VehicleMovement>(vs);
+    for (auto* vm : vs) { Vec3 q = vm->transform().position(); if (q.z - x.z < 40 && q.z - x.z > -5) { std::snprintf(buf, sizeof buf, "   veh %s %5.2f %5.2f %7.1f\n", vm->object().name().c_str(), q.x, q.y, q.z); line += buf; } }
+    ring.push_back(line); if (ring.size() > 50) ring.pop_front();
+    if (f % 600 == 0) std::fputs(buf, stdout), std::printf("t=%.0f coins %d charge %.1f\n", f/60.0, GameRunStats().coins, c->CurrentBatteryCharge());
   }
   GameLaunchOptions().autopilot = false;
 }

@@ -263,12 +263,26 @@ TEST(RenderWindow, ScreenshotNeedsARenderedFrame) {
 }
 
 TEST(RenderWindow, NoDisplayNamesHeadless) {
-  Harness h;
-  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-  WindowOptions o;
-  std::string error;
-  EXPECT_FALSE(InstallWindow(h.engine(), o, error));
-  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  // A driver that does not exist, and no display at all (SDL would fall back on its offscreen
+  // driver by itself and run the game invisibly).
+  const char* savedDisplay = std::getenv("DISPLAY");
+  const std::string display = savedDisplay ? savedDisplay : "";
+  for (bool bogusDriver : {true, false}) {
+    Harness h;
+    if (bogusDriver) {
+      setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    } else {
+      unsetenv("SDL_VIDEODRIVER");
+      setenv("DISPLAY", ":987654", 1);
+      unsetenv("WAYLAND_DISPLAY");
+    }
+    WindowOptions o;
+    std::string error;
+    EXPECT_FALSE(InstallWindow(h.engine(), o, error));
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  }
+  if (savedDisplay) setenv("DISPLAY", display.c_str(), 1);
+  else unsetenv("DISPLAY");
   unsetenv("SDL_VIDEODRIVER");
 }
 

@@ -131,7 +131,7 @@ def coin(colour, rim, size):
     # A disc standing up, facing the airplane, with a raised rim and a stamped centre.
     return [
         shape("Disc", [0, 0, 0], [size, 0.07, size], colour, "Cylinder", rot=[90, 0, 0],
-              emission=darker(colour, 0.35)),
+              emission=darker(colour, 0.5)),
         shape("Rim", [0, 0, 0], [size * 1.1, 0.05, size * 1.1], rim, "Torus", rot=[90, 0, 0],
               emission=darker(rim, 0.3)),
         shape("Stamp", [0, 0, -0.08], [size * 0.45, 0.05, size * 0.45], rim, "Cylinder", rot=[90, 0, 0]),
@@ -141,15 +141,15 @@ def coin(colour, rim, size):
 def templates():
     t = {}
     t["coin_silver"] = pickup("CoinSilver", "CoinSilver", "CoinSilver", 1, "audio/coin.wav", True,
-                              coin((0.82, 0.85, 0.90), (0.62, 0.65, 0.72), 0.75))
+                              coin((0.86, 0.89, 0.95), (0.62, 0.66, 0.75), 0.95))
     t["coin_gold"] = pickup("CoinGold", "CoinGold", "CoinGold", 100, "audio/coin.wav", True,
-                            coin((1.0, 0.80, 0.15), (0.90, 0.55, 0.05), 1.0), radius=0.7)
-    t["battery"] = pickup("Battery", "Battery", "Battery", 0, "audio/battery.wav", True, [
+                            coin((1.0, 0.80, 0.15), (0.90, 0.55, 0.05), 1.25), radius=0.75)
+    t["battery"] = pickup("Battery", "Battery", "Battery", 0, "audio/battery.wav", True, [obj("Model", scale=[1.4, 1.4, 1.4], children=[
         shape("Cell", [0, 0, 0], [0.5, 0.4, 0.5], LIME, "Cylinder", emission=(0.1, 0.3, 0.05)),
         shape("Band", [0, 0.25, 0], [0.52, 0.1, 0.52], DARK, "Cylinder"),
         shape("Cap", [0, 0.47, 0], [0.22, 0.08, 0.22], GREY, "Cylinder"),
         shape("Bolt", [0, 0, -0.26], [0.12, 0.4, 0.04], YELLOW, emission=(0.5, 0.4, 0.0), rot=[0, 0, 20]),
-    ])
+    ])])
     t["power_magnet"] = pickup("PowerMagnet", "PowerPickup", "Magnet", 1, "audio/powerup.wav", False, [
         shape("Horseshoe", [0, 0.1, 0], [1.1, 1.1, 1.1], RED, "Torus", rot=[90, 0, 0], emission=(0.3, 0.0, 0.0)),
         shape("TipLeft", [-0.38, -0.3, 0], [0.2, 0.3, 0.2], WHITE, "Cube"),
@@ -405,11 +405,11 @@ def button(name, anchor, size, offset, caption, colour, entry, oid=None):
 def hud():
     panel_bg = [0.1, 0.12, 0.2, 0.8]
     top = [
-        # Coins of this run and the bank.
-        obj("CoinBadge", comps=[rect((0, 0), (360, 130), (30, 30)), image([0.1, 0.12, 0.2, 0.55], False)], children=[
-            obj("CoinIcon", comps=[rect((0, 0.5), (70, 70), (20, 0), pivot=(0, 0.5)), image([1, 0.82, 0.2, 1], False)]),
-            label("CoinsValue", (0, 0.5), (250, 70), (105, -18), "0", 58, oid="coinsText"),
-            label("BankValue", (0, 0.5), (250, 40), (108, 36), "0", 28, (0.85, 0.9, 1, 1), oid="bankText"),
+        # Coins of this run (the bank display is refreshed only when a scene starts, so the HUD
+        # leaves it out).
+        obj("CoinBadge", comps=[rect((0, 0), (330, 100), (30, 30)), image([0.1, 0.12, 0.2, 0.55], False)], children=[
+            obj("CoinIcon", comps=[rect((0, 0.5), (64, 64), (20, 0), pivot=(0, 0.5)), image([1, 0.82, 0.2, 1], False)]),
+            label("CoinsValue", (0, 0.5), (230, 80), (100, 0), "0", 60, oid="coinsText"),
         ]),
         # Distance, top centre.
         obj("DistanceBadge", comps=[rect((0.5, 0), (320, 100), (0, 30)), image([0.1, 0.12, 0.2, 0.55], False)],
@@ -459,8 +459,6 @@ def hud():
         label("CoinsRun", (0.5, 0), (300, 80), (140, 180), "0", 56, oid="coinsRunText", align="MiddleRight"),
         label("DistanceLabel", (0.5, 0), (360, 80), (-200, 270), "distance", 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
         label("DistanceRun", (0.5, 0), (300, 80), (140, 270), "0", 56, oid="distanceRunText", align="MiddleRight"),
-        label("BankLabel", (0.5, 0), (360, 80), (-200, 360), "bank", 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
-        label("BankRun", (0.5, 0), (300, 80), (140, 360), "0", 56, oid="bankRunText", align="MiddleRight"),
     ], [
         button("Btn_Restart", (0.5, 1), (520, 120), (0, -60), "FLY AGAIN", (0.25, 0.7, 0.35, 1),
                "HudButtons.FncRestart"),
@@ -470,7 +468,6 @@ def hud():
     ui_manager = obj("UiManager", comps=[comp("UiManager", ClsUi={
         "Panels": {"LevelComplete": {"ref": "completePanel"}, "Pause": {"ref": "pausePanel"}},
         "Texts": {"MoneyCollected": [{"ref": "coinsText"}, {"ref": "coinsRunText"}],
-                  "MoneyInBank": [{"ref": "bankText"}, {"ref": "bankRunText"}],
                   "DistanceCovered": [{"ref": "distanceText"}, {"ref": "distanceRunText"}],
                   "BatteryChargeAmount": [{"ref": "batteryText"}]},
         "ControlTypes": {"Buttons": {"ref": "controlsButtons"}, "Accelerometer": {"ref": "controlsTilt"}},
@@ -490,8 +487,8 @@ def scene():
         obj("Sky", comps=[comp("Atmosphere", fog=True, fogColor=[0.80, 0.88, 0.98, 1], fogStart=70, fogEnd=240,
                                skyTop=[0.30, 0.55, 0.95, 1], skyHorizon=[0.80, 0.88, 0.98, 1])]),
         obj("MainCamera", [0, 5.6, -8], [12, 0, 0], tag="MainCamera", comps=[
-            comp("Camera", fieldOfView=62, nearClip=0.3, farClip=400),
-            comp("CameraFollow", targetTag="Player", offset=[0, 2.4, -7.5], lookOffset=[0, 0.4, 12], smoothing=6),
+            comp("Camera", fieldOfView=55, nearClip=0.3, farClip=400),
+            comp("CameraFollow", targetTag="Player", offset=[0, 2.7, -8.5], lookOffset=[0, 0.2, 14], smoothing=5),
             comp("AudioListener"),
         ]),
         obj("PlayerSpawnPoint", [0, 3, 0], oid="spawn"),

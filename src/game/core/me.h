@@ -17,8 +17,10 @@ class Me : public Component {
   Transform& myTransform();
   // The first component of that kind on this object, or nullptr.
   Animation* myAnimation() { return Cached(_myAnimation); }
+  AnimationStateMachine* myAnimator() { return Cached(_myAnimator); }
   AudioSource* myAudioSource() { return Cached(_myAudioSource); }
   RigidBody* myRigidbody() { return Cached(_myRigidbody); }
+  NavigationAgent* myNavMeshAgent() { return Cached(_myNavMeshAgent); }
   Collider* myCollider() { return Cached(_myCollider); }
 
  private:
@@ -31,8 +33,10 @@ class Me : public Component {
 
   Ref<Transform> _myTransform;
   Ref<Animation> _myAnimation;
+  Ref<AnimationStateMachine> _myAnimator;
   Ref<AudioSource> _myAudioSource;
   Ref<RigidBody> _myRigidbody;
+  Ref<NavigationAgent> _myNavMeshAgent;
   Ref<Collider> _myCollider;
 };
 

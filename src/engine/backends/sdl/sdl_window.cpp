@@ -33,6 +33,15 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   }
   std::shared_ptr<SdlWindow> w(new SdlWindow());
   w->sdlSubsystems_ = subsystems;
+  // With no display SDL falls back on its offscreen driver by itself, and the game would run with
+  // nothing to see. That driver counts only when asked for by name (tests, benchmarks, CI).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+    error = "no display is available (SDL found only its \"" + driver +
+            "\" video driver): set DISPLAY (or run under xvfb-run), or run with --headless";
+    return nullptr;
+  }
   w->gles_ = options.gles;
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
