@@ -1,37 +1,16 @@
 // The airplane's cost per physics step and per frame, and its heap use: the movement law runs
-// every fixed step, so it must not allocate. The counters come from a replaced global operator new.
+// every fixed step, so it must not allocate. The counters come from the
+// tests' allocation counter.
 //
 //   bench_game --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "game/core/sc_manager.h"
 #include "game/flight/player_controls_custom.h"
 #include "harness/harness.h"
 #include "platform/log.h"
+#include "support/allocation_counter.h"
 
-// The replacement below pairs malloc with free on purpose; gcc's pairing check cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -76,11 +55,12 @@ struct Flight {
 void BM_AirplanePhysicsStep(benchmark::State& state) {
   SetLogLevel(LogLevel::Error);
   Flight f;
+  AllocationCounter counter;
   long long allocations = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load(std::memory_order_relaxed);
+    const long long before = counter.count();
     f.plane->OnPhysicsStep();
-    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    allocations += counter.count() - before;
   }
   state.counters["allocs_per_step"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -92,6 +72,7 @@ BENCHMARK(BM_AirplanePhysicsStep);
 void BM_GameFrameWithOnePhysicsStep(benchmark::State& state) {
   SetLogLevel(LogLevel::Error);
   Flight f;
+  AllocationCounter counter;
   long long allocations = 0;
   long long restarts = 0;
   for (auto _ : state) {
@@ -101,9 +82,9 @@ void BM_GameFrameWithOnePhysicsStep(benchmark::State& state) {
       ++restarts;
       state.ResumeTiming();
     }
-    const long long before = gAllocations.load(std::memory_order_relaxed);
+    const long long before = counter.count();
     f.h.Step(1, 0.02f);
-    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    allocations += counter.count() - before;
   }
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -117,11 +98,12 @@ void BM_EmptySceneFrame(benchmark::State& state) {
   Harness h(Flight::Options());
   h.LoadSceneText(R"({"objects": []})", "Empty", 1);
   h.Step(3, 0.02f);
+  AllocationCounter counter;
   long long allocations = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load(std::memory_order_relaxed);
+    const long long before = counter.count();
     h.Step(1, 0.02f);
-    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    allocations += counter.count() - before;
   }
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);

@@ -8,10 +8,7 @@
 // operator new; 0 expected).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/backends/bullet/reference_scene.h"
@@ -20,25 +17,8 @@
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/world.h"
+#include "support/allocation_counter.h"
 
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -89,24 +69,23 @@ void WrapperAgainstBare(benchmark::State& state) {
   }
   double bareNs = 0, wrappedNs = 0;
   long steps = 0;
-  gAllocations = 0;
-  long bareAllocations = 0;
+  AllocationCounter counter;
+  long long bareAllocations = 0, wrapperAllocations = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     if (awake) bare.WakeAll();
-    gCounting = true;
+    long long before = counter.count();
     bare.Step(kDt);
-    gCounting = false;
+    bareAllocations += counter.count() - before;
     auto t1 = Clock::now();
     bareNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    bareAllocations += gAllocations.exchange(0);
 
     t0 = Clock::now();
     if (awake)
       for (RigidBody* rb : wrapped.bodies) rb->WakeUp();
-    gCounting = true;
+    before = counter.count();
     wrapped.Step();
-    gCounting = false;
+    wrapperAllocations += counter.count() - before;
     t1 = Clock::now();
     wrappedNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
     ++steps;
@@ -115,7 +94,7 @@ void WrapperAgainstBare(benchmark::State& state) {
   state.counters["bare_us"] = bareNs / n / 1000;
   state.counters["wrapper_us"] = wrappedNs / n / 1000;
   state.counters["ratio_vs_bare"] = wrappedNs / bareNs;
-  state.counters["allocs_per_step"] = static_cast<double>(gAllocations.load()) / n;
+  state.counters["allocs_per_step"] = static_cast<double>(wrapperAllocations) / n;
   state.counters["bare_allocs_per_step"] = static_cast<double>(bareAllocations) / n;
   int sleeping = 0;
   for (RigidBody* rb : wrapped.bodies) sleeping += rb->IsSleeping() ? 1 : 0;

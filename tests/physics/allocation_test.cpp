@@ -1,31 +1,8 @@
 // The physics step allocates nothing once a scene has run through its situations once: resting
 // and falling bodies, contacts that begin again and again, triggers entered and left.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "physics/physics_fixture.h"
+#include "support/allocation_counter.h"
 
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counts every allocation of this test program while counting is on. GCC takes the free() in
-// the replaced delete for a mismatch with the replaced new; they are a matching pair.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace tinwing::test {
 namespace {
@@ -82,11 +59,13 @@ TEST_F(AllocationTest, SteadyStepsAllocateNothing) {
   };
   run(400);  // first pass through every situation: pools and arrays reach their size
   const int collisionsBefore = ballEvents.collisions, entersBefore = sweepEvents.enters;
-  gAllocations = 0;
-  gCounting = true;
-  run(400);
-  gCounting = false;
-  EXPECT_EQ(gAllocations.load(), 0);
+  long long allocations = 0;
+  {
+    AllocationCounter counter;
+    run(400);
+    allocations = counter.count();
+  }
+  EXPECT_EQ(allocations, 0);
   // The measured steps did see the events they should.
   EXPECT_EQ(ballEvents.collisions - collisionsBefore, 10);
   EXPECT_EQ(sweepEvents.enters - entersBefore, 5 * 3 * 2);

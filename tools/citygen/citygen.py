@@ -279,7 +279,7 @@ def airplane(index, name, main, trim, span, chord):
              output={"mixer": MIXER, "group": "effects"}),
     ], children=[
         obj("Body", children=body_parts),
-        shape("Plane_Magnet", [0, 0, 0], [3.2, 3.2, 3.2], (0.95, 0.3, 0.4, 0.22), "Sphere", mode="Transparent",
+        shape("Plane_Magnet", [0, 0, 0], [3.2, 3.2, 3.2], (0.95, 0.3, 0.4, 0.14), "Sphere", mode="Transparent",
               lit=False),
         nitro_flame,
         shape("Plane_Shield", [0, 0, 0], [3.4, 2.2, 3.4], (0.3, 0.85, 1.0, 0.28), "Sphere", mode="Transparent",
@@ -488,7 +488,7 @@ def scene():
                                skyTop=[0.30, 0.55, 0.95, 1], skyHorizon=[0.80, 0.88, 0.98, 1])]),
         obj("MainCamera", [0, 5.6, -8], [12, 0, 0], tag="MainCamera", comps=[
             comp("Camera", fieldOfView=55, nearClip=0.3, farClip=400),
-            comp("CameraFollow", targetTag="Player", offset=[0, 2.7, -8.5], lookOffset=[0, 0.2, 14], smoothing=5),
+            comp("CameraFollow", targetTag="Player", offset=[0, 3.6, -8], lookOffset=[0, -0.6, 12], smoothing=5),
             comp("AudioListener"),
         ]),
         obj("PlayerSpawnPoint", [0, 3, 0], oid="spawn"),
