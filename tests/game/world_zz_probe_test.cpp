@@ -38,7 +38,7 @@ TEST(Probe, Fly) {
     std::vector<game::VehicleMovement*> vs; h.world().FindComponents<game::VehicleMovement>(vs);
     for (auto* vm : vs) { Vec3 q = vm->transform().position(); if (q.z - x.z < 40 && q.z - x.z > -5) { std::snprintf(buf, sizeof buf, "   veh %s %5.2f %5.2f %7.1f\n", vm->object().name().c_str(), q.x, q.y, q.z); line += buf; } }
     ring.push_back(line); if (ring.size() > 50) ring.pop_front();
-    if (f % 600 == 0) std::fputs(buf, stdout), std::printf("t=%.0f coins %d charge %.1f\n", f/60.0, GameRunStats().coins, c->CurrentBatteryCharge());
+    if (f % 36000 == 0) { long pages=0, rss=0; FILE* fp = std::fopen("/proc/self/statm", "r"); if (fp) { if (std::fscanf(fp, "%ld %ld", &pages, &rss) != 2) rss = 0; std::fclose(fp);} std::printf("t=%.0f min rss %ld kB runs %d coins %d objs %zu handles %u\n", f/3600.0, rss*4, GameRunStats().runs, GameRunStats().coins, h.world().objectCount(), handles::LiveCount()); }
   }
   GameLaunchOptions().autopilot = false;
 }

@@ -1,0 +1,103 @@
+// Frame time of the city scene flown by the autopilot: headless (simulation only) and rendered
+// with Mesa's software renderer through SDL's offscreen driver at 1280 x 720. Each iteration is
+// one frame of 1/60 s; runs end and the scene reloads along the way, as in a long session.
+// Reports the median and 99th percentile of single frames.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/install.h"
+#include "harness/harness.h"
+#include "platform/launch_options.h"
+
+namespace {
+
+using namespace tinwing;
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 300;
+
+void Percentiles(benchmark::State& state, std::vector<double>& millis) {
+  if (millis.empty()) return;
+  std::sort(millis.begin(), millis.end());
+  state.counters["median_ms"] = millis[millis.size() / 2];
+  state.counters["p99_ms"] = millis[std::min(millis.size() - 1, millis.size() * 99 / 100)];
+}
+
+void RunFrames(benchmark::State& state, Engine& engine) {
+  for (int i = 0; i < kWarmUpFrames; ++i) engine.RunFrame(kFrame);
+  std::vector<double> millis;
+  millis.reserve(100000);
+  std::size_t objectsMax = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    engine.RunFrame(kFrame);
+    millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    objectsMax = std::max(objectsMax, engine.world().objectCount());
+  }
+  Percentiles(state, millis);
+  state.counters["objects_max"] = static_cast<double>(objectsMax);
+}
+
+void BM_CityHeadless(benchmark::State& state) {
+  GameLaunchOptions().autopilot = true;
+  {
+    HarnessOptions options;
+    options.seed = 7;
+    Harness h(options);
+    if (!h.LoadScene("S3_CityToy")) {
+      state.SkipWithError(h.lastError().c_str());
+    } else {
+      RunFrames(state, h.engine());
+    }
+  }
+  GameLaunchOptions().autopilot = false;
+}
+BENCHMARK(BM_CityHeadless)->Iterations(36000)->Unit(benchmark::kMillisecond);
+
+void BM_CityRendered(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  GameLaunchOptions().autopilot = true;
+  const fs::path dataDir = fs::temp_directory_path() / ("bench_world_" + std::to_string(::getpid()));
+  {
+    Engine engine;
+    InstallCoreTypes(engine);
+    InstallPhysics(engine);
+    InstallRenderComponents(engine);
+    InstallUi(engine);
+    InstallAudio(engine, true);
+    InstallGame(engine);
+    WindowOptions window;
+    window.vsync = false;
+    std::string error;
+    EngineConfig config;
+    config.contentDir = TINWING_CONTENT_DIR;
+    config.generatedDir = TINWING_GENERATED_DIR;
+    config.dataDir = dataDir.string();
+    config.seed = 7;
+    config.headless = false;
+    if (!InstallWindow(engine, window, error) || !engine.Init(config, error) ||
+        !engine.LoadScene("S3_CityToy", error)) {
+      state.SkipWithError(error.c_str());
+    } else {
+      RunFrames(state, engine);
+    }
+  }
+  GameLaunchOptions().autopilot = false;
+  std::error_code ec;
+  fs::remove_all(dataDir, ec);
+}
+BENCHMARK(BM_CityRendered)->Iterations(1800)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
