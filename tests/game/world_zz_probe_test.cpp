@@ -38,6 +38,7 @@ TEST(Probe, Fly) {
     std::vector<game::VehicleMovement*> vs; h.world().FindComponents<game::VehicleMovement>(vs);
     for (auto* vm : vs) { Vec3 q = vm->transform().position(); if (q.z - x.z < 40 && q.z - x.z > -5) { std::snprintf(buf, sizeof buf, "   veh %s %5.2f %5.2f %7.1f\n", vm->object().name().c_str(), q.x, q.y, q.z); line += buf; } }
     ring.push_back(line); if (ring.size() > 50) ring.pop_front();
+    if (std::getenv("PROBE_PIECES") && f % 600 == 0) { SceneObject* cam = h.Find("MainCamera"); Vec3 cp = cam->transform().position(); { Vec3 ip; Quat iq; bool ok = InterpolatedPose(*p, 1.0f, ip, iq); RigidBody* rb = p->Get<RigidBody>(); std::printf("   interp ok=%d %.1f %.1f %.1f prev %.1f last %.1f\n", ok, ip.x, ip.y, ip.z, rb->previousStepPosition().z, rb->lastStepPosition().z); } std::printf("t=%.0f cam %.1f %.1f %.1f plane z %.1f pieces", f/60.0, cp.x, cp.y, cp.z, x.z); for (const char* n : {"CityPiece1","CityPiece2","CityPiece3"}) { SceneObject* o = h.Find(n); std::printf(" %.1f", o ? o->transform().position().z : -1.0f); } std::printf("\n"); }
     if (f % 36000 == 0) { long pages=0, rss=0; FILE* fp = std::fopen("/proc/self/statm", "r"); if (fp) { if (std::fscanf(fp, "%ld %ld", &pages, &rss) != 2) rss = 0; std::fclose(fp);} std::printf("t=%.0f min rss %ld kB runs %d coins %d objs %zu handles %u\n", f/3600.0, rss*4, GameRunStats().runs, GameRunStats().coins, h.world().objectCount(), handles::LiveCount()); }
   }
   GameLaunchOptions().autopilot = false;
