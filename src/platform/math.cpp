@@ -266,9 +266,12 @@ Mat4 Inverse(const Mat4& mat) {
   inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] +
             m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
   const double det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-  // Relative test: a scale of 0.001 on every axis is still invertible.
+  // Relative test: a scale of 0.001 on every axis is still invertible. The translation column
+  // (m[12..14]) plays no part in the determinant, so it must not set the scale either: a placement
+  // 1000 units from the origin is as invertible as one at it.
   double scale = 0;
-  for (double v : m) scale = std::max(scale, std::fabs(v));
+  for (int i = 0; i < 16; ++i)
+    if (i < 12 || i > 14) scale = std::max(scale, std::fabs(m[i]));
   if (!std::isfinite(det) || scale == 0 || std::fabs(det) <= 1e-12 * scale * scale * scale * scale) {
     return Mat4::Identity();
   }

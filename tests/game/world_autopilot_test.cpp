@@ -18,11 +18,12 @@ HarnessOptions WorldContent() {
   return o;
 }
 
-// A standing airplane at x = 0 seen by a camera behind it, and one coin placed by the test.
-std::string PilotScene(const std::string& coinAt) {
+// A standing airplane at (0, 3, z) seen by a camera behind it, and one coin placed by the test.
+std::string PilotScene(const std::string& coinAt, float z) {
+  const std::string zs = std::to_string(z);
   return R"({"objects": [
-    {"name": "Camera", "position": [0, 5, -8], "rotation": [15, 0, 0], "components": [{"type": "Camera"}]},
-    {"name": "Plane", "tag": "Player", "position": [0, 3, 0], "components": [{"type": "PlayerControlsCustom", "fields":
+    {"name": "Camera", "position": [0, 5, )" + std::to_string(z - 8) + R"(], "rotation": [15, 0, 0], "components": [{"type": "Camera"}]},
+    {"name": "Plane", "tag": "Player", "position": [0, 3, )" + zs + R"(], "components": [{"type": "PlayerControlsCustom", "fields":
       {"X_Min": -6, "X_Max": 6, "Y_Min": 1, "Y_Max": 6}}]},
     {"name": "Coin", "tag": "CoinSilver", "position": )" + coinAt + R"(,
      "components": [{"type": "PickupItem", "fields": {"ItemType": "CoinSilver", "ItemValue": 1}}]},
@@ -32,25 +33,29 @@ std::string PilotScene(const std::string& coinAt) {
 
 TEST(WorldAutopilot, SteersForPickupsTheCameraShowsAndOnlyThroughTheAxes) {
   struct Case {
-    const char* coinAt;
+    Vec3 coin;             // relative to the airplane
     float horizontalSign;  // expected sign of the Horizontal axis
     float verticalSign;    // of the Vertical axis (positive lowers the nose)
   } cases[] = {
-      {"[3, 2, 25]", 1, 1},     // ahead to the right and below: right and down
-      {"[-3, 3.8, 25]", -1, -1},  // ahead to the left and above: left and up
-      {"[3, 2, -20]", 0, 0},    // behind the camera: not seen, so it cruises where it is
-      {"[40, 2, 25]", 0, 0},    // far off to the side: out of view
+      {{3, -1, 25}, 1, 1},     // ahead to the right and below: right and down
+      {{-3, 0.8f, 25}, -1, -1},  // ahead to the left and above: left and up
+      {{3, -1, -20}, 0, 0},    // behind the camera: not seen, so it cruises where it is
+      {{40, -1, 25}, 0, 0},    // far off to the side: out of view
   };
+  // Near the start and far down the corridor (placements thousands of units out).
+  for (float z : {0.0f, 5000.0f})
   for (const Case& c : cases) {
     Harness h(WorldContent());
-    ASSERT_TRUE(h.LoadSceneText(PilotScene(c.coinAt), "S3_CityToy", 3)) << h.lastError();
+    const std::string coinAt = "[" + std::to_string(c.coin.x) + ", " + std::to_string(3 + c.coin.y) + ", " +
+                               std::to_string(z + c.coin.z) + "]";
+    ASSERT_TRUE(h.LoadSceneText(PilotScene(coinAt, z), "S3_CityToy", 3)) << h.lastError();
     h.Step(2);
     const float horizontal = h.input().virtualAxis("Horizontal");
     const float vertical = h.input().virtualAxis("Vertical");
     auto sign = [](float v) { return v > 0.01f ? 1.0f : v < -0.01f ? -1.0f : 0.0f; };
-    EXPECT_EQ(sign(horizontal), c.horizontalSign) << c.coinAt << " horizontal " << horizontal;
-    EXPECT_EQ(sign(vertical), c.verticalSign) << c.coinAt << " vertical " << vertical;
-    EXPECT_EQ(h.Find("Plane")->transform().position(), Vec3(0, 3, 0)) << "it never moves the airplane itself";
+    EXPECT_EQ(sign(horizontal), c.horizontalSign) << coinAt << " horizontal " << horizontal;
+    EXPECT_EQ(sign(vertical), c.verticalSign) << coinAt << " vertical " << vertical;
+    EXPECT_EQ(h.Find("Plane")->transform().position(), Vec3(0, 3, z)) << "it never moves the airplane itself";
   }
 }
 

@@ -4,9 +4,10 @@ content/templates/*.json (pickups, traffic, effects and the four catalog airplan
 from the engine's primitive shapes in bright toy colours. The output is committed; run this again
 after changing it:  python3 tools/citygen/citygen.py [content-dir]
 
-The street runs along +z. Lanes are at x = -2.5 (oncoming) and x = +2.5; the airplane flies in
-x -5.2..5.2 and y 0.8..6 (steering stops a unit inside). Three scenery pieces, 180 units long and centred on their z, leapfrog
-540 units ahead once the airplane is 150 units past their centre, so the corridor never ends.
+The street runs along +z. Lanes are at x = -2.5 (oncoming) and x = +2.5; the airplane's box is
+x -5.2..5.2 and y 0.8..6 (steering stops a unit inside it). Three scenery pieces, 180 units long
+and centred on their z, leapfrog 540 units ahead once the airplane is 150 units past their
+centre, so the corridor never ends.
 """
 import json
 import os
@@ -363,8 +364,8 @@ def piece(index, rng):
     lamps = []
     z = -half + 10
     while z < half:
-        lamps.append(shape("Cable", [0, 7.7, z], [2 * BUILDING_FRONT, 0.05, 0.05], DARK))
-        lamps.append(shape("Lamp", [0, 7.35, z], [0.55, 0.45, 0.55], (1.0, 0.9, 0.55), "Sphere",
+        lamps.append(shape("Cable", [0, 9.4, z], [2 * BUILDING_FRONT, 0.05, 0.05], DARK))
+        lamps.append(shape("Lamp", [0, 9.05, z], [0.55, 0.45, 0.55], (1.0, 0.9, 0.55), "Sphere",
                            emission=(0.9, 0.75, 0.35), lit=False))
         z += 20
     parts.append(obj("StreetLightsCentreLine_%d" % (index + 1), children=lamps))

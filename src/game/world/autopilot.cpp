@@ -109,7 +109,7 @@ void Autopilot::Fly(Transform& airplane, PlayerControlsCustom& controls) {
   const float lateralSpeed = step > 0 ? controls.turnSpeed / step : 5.0f;
   ChooseTarget(at, speed, lateralSpeed, controls.CurrentBatteryCharge());
   AvoidTraffic(at, speed, lateralSpeed, controls);
-  Steer(at, velocity, controls);
+  Steer(at, velocity);
 }
 
 void Autopilot::ChooseTarget(Vec3 at, float speed, float lateralSpeed, float charge) {
@@ -203,7 +203,7 @@ void Autopilot::AvoidTraffic(Vec3 at, float speed, float lateralSpeed, const Pla
   target_.y = Clamp(target_.y, controls.Y_Min + 0.1f, controls.Y_Max - 0.1f);
 }
 
-void Autopilot::Steer(Vec3 at, Vec3 velocity, const PlayerControlsCustom& /*controls*/) {
+void Autopilot::Steer(Vec3 at, Vec3 velocity) {
   const float dx = target_.x - at.x;
   float h = std::fabs(dx) < 0.04f ? 0.0f : Clamp(dx * 2.5f, -1, 1);
   // Climb rate wanted from the height error, then the pitch input that moves towards it.

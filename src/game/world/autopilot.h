@@ -27,9 +27,9 @@ class Autopilot : public Component {
   float CruiseHeight = 3.6f; // height it holds with nothing to collect (above all traffic)
   float CruiseX = 0;         // lateral position it holds with nothing to collect (between the lanes)
 
-  // Where it is steering now (world x, y); for tests and the demo overlay.
+  // Where it is steering now (world x, y).
   Vec2 target() const { return target_; }
-  // Runs restarted by it in this scene's lifetime (0 or 1: the reload ends the scene).
+  // True once it has asked for the reload that starts the next run (the reload ends this scene).
   bool restartRequested() const { return restartRequested_; }
 
   void OnFrame() override;
@@ -46,7 +46,7 @@ class Autopilot : public Component {
   void Fly(Transform& airplane, PlayerControlsCustom& controls);
   void ChooseTarget(Vec3 at, float speed, float lateralSpeed, float charge);
   void AvoidTraffic(Vec3 at, float speed, float lateralSpeed, const PlayerControlsCustom& controls);
-  void Steer(Vec3 at, Vec3 velocity, const PlayerControlsCustom& controls);
+  void Steer(Vec3 at, Vec3 velocity);
   void WaitAndRestart();
   bool Visible(Vec3 point) const;
   void SetAxes(float horizontal, float vertical);
