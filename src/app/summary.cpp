@@ -6,12 +6,32 @@
 
 namespace tinwing {
 
+namespace {
+constexpr double kMinLog = -4;  // 1e-4 ms
+constexpr double kMaxLog = 5;   // 1e5 ms
+constexpr int kBinsPerDecade = 64;
+constexpr int kBins = static_cast<int>((kMaxLog - kMinLog) * kBinsPerDecade);
+}  // namespace
+
+FrameTimes::FrameTimes() : bins_(kBins, 0) {}
+
+void FrameTimes::Add(double ms) {
+  double position = ms > 0 ? (std::log10(ms) - kMinLog) * kBinsPerDecade : 0;
+  if (!std::isfinite(position)) position = ms > 0 ? kBins - 1 : 0;
+  ++bins_[static_cast<std::size_t>(std::clamp(position, 0.0, static_cast<double>(kBins - 1)))];
+  ++count_;
+}
+
 double FrameTimes::Percentile(double p) const {
-  if (ms_.empty()) return 0;
-  std::vector<double> sorted = ms_;
-  std::sort(sorted.begin(), sorted.end());
-  auto rank = static_cast<std::size_t>(std::ceil(std::clamp(p, 0.0, 1.0) * static_cast<double>(sorted.size())));
-  return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+  if (count_ == 0) return 0;
+  auto rank = static_cast<uint64_t>(std::ceil(std::clamp(p, 0.0, 1.0) * static_cast<double>(count_)));
+  rank = std::clamp<uint64_t>(rank, 1, count_);
+  uint64_t seen = 0;
+  for (std::size_t i = 0; i < bins_.size(); ++i) {
+    seen += bins_[i];
+    if (seen >= rank) return std::pow(10.0, kMinLog + (static_cast<double>(i) + 0.5) / kBinsPerDecade);
+  }
+  return std::pow(10.0, kMaxLog);
 }
 
 std::string JsonString(const std::string& text) {

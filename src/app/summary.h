@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,15 +10,19 @@
 
 namespace tinwing {
 
-// Wall-clock milliseconds per frame.
+// Wall-clock milliseconds per frame, kept as a histogram of fixed size so an hour-long run
+// uses no more memory than a short one. Bins are spaced evenly on a log scale (64 per decade,
+// 1e-4 ms to 1e5 ms), so a percentile is exact to within about 2% of its value.
 class FrameTimes {
  public:
-  void Add(double ms) { ms_.push_back(ms); }
-  // Nearest-rank percentile, p in 0..1; 0 when no frame ran.
+  FrameTimes();
+  void Add(double ms);
+  // Nearest-rank percentile, p in 0..1 (the middle of its bin); 0 when no frame ran.
   double Percentile(double p) const;
 
  private:
-  std::vector<double> ms_;
+  std::vector<uint64_t> bins_;
+  uint64_t count_ = 0;
 };
 
 struct Summary {
