@@ -68,7 +68,8 @@ TEST(AirplaneState, DistanceIsWholeUnitsOfFiveTowardZero) {
   struct Case {
     float dz;
     const char* shown;
-  } cases[] = {{14.9f, "2"}, {4.9f, "0"}, {25.0f, "5"}, {-7.5f, "-1"}, {0.0f, "0"}};
+  } cases[] = {{14.9f, "2"}, {4.9f, "0"}, {25.0f, "5"}, {-7.5f, "-1"},
+               {2147483520.0f, "429496704"}, {0.0f, "0"}};  // the largest float below 2^31 fits an int
   Harness h(FixtureOptions());
   PlayerControlsCustom* pc = FlyAirplane(h, 1);  // kinematic: stays where it is put
   ASSERT_NE(pc, nullptr);

@@ -12,6 +12,7 @@
 #include "game/world/pickup_item.h"
 #include "game/world/pickup_spawner.h"
 #include "harness/harness.h"
+#include "platform/random.h"
 #include "platform/run_stats.h"
 
 namespace tinwing {
@@ -135,6 +136,46 @@ TEST(WorldPickupSpawner, RowsAndPowerUpsKeepTheirShapeOverManySeededFrames) {
   EXPECT_EQ(lengths["Battery"], (std::set<int>{1, 2, 3, 4}));
   EXPECT_EQ(xs, (std::set<int>{-4, -3, -2, -1, 0, 1, 2, 3}));
   EXPECT_EQ(ys, (std::set<int>{2, 3}));
+}
+
+// Each frame of a run draws height, lateral place, row kind, power-up index and the silver,
+// battery and gold row lengths, in that order, and a row uses the draws of its own frame: the first
+// row matches those draws replayed on a generator with the same seed.
+TEST(WorldPickupSpawner, TheFirstRowUsesTheDrawsOfItsFrameInTheirFixedOrder) {
+  for (uint64_t seed : {1u, 7u, 42u, 99u}) {
+    Harness h(WorldContent(seed));
+    ASSERT_TRUE(h.LoadSceneText(kSpawnerScene, "S1_MainMenu", 1)) << h.lastError();
+    h.Step(1);
+    ScManager::Instance().IsLevelStarted = true;
+    const std::vector<Spawned> all = Harvest(h, 60 * 3);
+    ASSERT_FALSE(all.empty());
+    const int frame = all.front().frame;
+
+    Random replay;
+    replay.Seed(seed);
+    int height = 0, x = 0, kind = 0, silver = 0, battery = 0, gold = 0;
+    for (int f = 0; f <= frame; ++f) {
+      height = replay.Range(2, 4);
+      x = replay.Range(-4, 4);
+      kind = replay.Range(0, 20);
+      replay.Range(0, 2);  // power-up index (two power-ups in the fixture)
+      silver = replay.Range(2, 7);
+      battery = replay.Range(0, 4);
+      gold = replay.Range(0, 2);
+    }
+    const std::string tag = kind <= 16 ? "CoinSilver" : kind == 17 ? "CoinGold" : "Battery";
+    const int length = (kind <= 16 ? silver : kind == 17 ? gold : battery) + 1;
+
+    int count = 0;
+    for (const Spawned& s : all) {
+      if (s.frame != frame) continue;
+      ++count;
+      EXPECT_EQ(s.tag, tag) << "seed " << seed;
+      EXPECT_EQ(s.position.x, static_cast<float>(x)) << "seed " << seed;
+      EXPECT_EQ(s.position.y, static_cast<float>(height)) << "seed " << seed;
+    }
+    EXPECT_EQ(count, length) << "seed " << seed;
+  }
 }
 
 TEST(WorldPickupSpawner, AHolderFromTheSceneKeepsItsPlaceAndTakesTheName) {
@@ -298,6 +339,30 @@ TEST(WorldPickupItem, NothingHappensWhileTheLevelIsNotStarted) {
   EXPECT_EQ(rig.h.Find("Coin"), &coin);
   EXPECT_EQ(ahead.transform().position(), Vec3(1, 2, 10));
   EXPECT_EQ(rig.h.store().GetInt("MoneyInBank"), bank);
+}
+
+// A coin that a destroyer volume sweeps up in the same frame as the airplane reaches it is gone,
+// not collected as well; without the volume the same coin is collected.
+TEST(WorldPickupItem, ACoinSweptUpInTheFrameItIsReachedIsNotCollected) {
+  for (bool swept : {true, false}) {
+    Harness h(WorldContent());
+    std::string scene = R"({"objects": [
+      {"name": "Plane", "tag": "Player", "position": [0, 2, 0], "components": [{"type": "PlayerControlsCustom"}]},
+      {"name": "UiManager", "components": [{"type": "UiManager"}]},
+      {"name": "Coin", "tag": "CoinSilver", "position": [0, 2, 0.2], "components": [
+        {"type": "SphereCollider", "fields": {"isTrigger": true, "radius": 0.5}},
+        {"type": "PickupItem", "fields": {"ItemType": "CoinSilver", "ItemValue": 1}}]},
+      {"name": "Volume", "position": [0, 2, 0.2], "components": [
+        {"type": "RigidBody", "fields": {"isKinematic": true, "useGravity": false}},
+        {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 4, 4]}}VOLUME]}
+    ]})";
+    scene.replace(scene.find("VOLUME"), 6, swept ? R"(, {"type": "VehicleDestroyer"})" : "");
+    ASSERT_TRUE(h.LoadSceneText(scene, "S3_CityToy", 3)) << h.lastError();
+    const int bank = h.store().GetInt("MoneyInBank");
+    h.Step(1, 0.05f);  // at least one physics step before the frame's pickup test
+    EXPECT_EQ(h.Find("Coin"), nullptr) << "swept " << swept;
+    EXPECT_EQ(h.store().GetInt("MoneyInBank"), bank + (swept ? 0 : 1)) << "swept " << swept;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/core/sc_manager.h"
 #include "game/world/vehicle_movement.h"
 #include "harness/harness.h"
+#include "platform/log.h"
 
 namespace tinwing {
 namespace {
@@ -71,11 +72,11 @@ TEST(WorldVehicleSpawner, AnEmptyListIsALoadError) {
 }
 
 // A standing vehicle level with the airplane; the airplane's x decides whether it is heard.
-std::string SoundScene(float planeX, float speed) {
+std::string SoundScene(float planeX, float speed, const std::string& carAt = "[2.5, 0.13, 0]") {
   return R"({"objects": [
     {"name": "Plane", "tag": "Player", "position": [)" + std::to_string(planeX) + R"(, 3, 0]},
     {"name": "ScManager", "components": [{"type": "ScManager", "fields": {"IsLevelStarted": true}}]},
-    {"name": "Car", "tag": "Enemy", "position": [2.5, 0.13, 0], "components": [
+    {"name": "Car", "tag": "Enemy", "position": )" + carAt + R"(, "components": [
       {"type": "RigidBody", "fields": {"isKinematic": true, "useGravity": false}},
       {"type": "AudioSource", "fields": {"playOnStart": false}},
       {"type": "VehicleMovement", "fields": {"ForwardSpeed": )" + std::to_string(speed) + R"(,
@@ -84,16 +85,25 @@ std::string SoundScene(float planeX, float speed) {
 }
 
 TEST(WorldVehicleMovement, OnlyAVehicleJustToTheRightIsHeardAndOnlyOnceAsItComes) {
+  // The airplane stands at z = 0; the car stands still where the row puts it.
   struct Case {
     float planeX;
+    const char* carAt;
     bool heard;
-  } cases[] = {{0.4f, false}, {0.6f, true}, {2.4f, true}, {2.6f, false}, {-1, false}};
+  } cases[] = {
+      {0.4f, "[2.5, 0.13, 0]", false},    {0.6f, "[2.5, 0.13, 0]", true},
+      {2.4f, "[2.5, 0.13, 0]", true},     {2.6f, "[2.5, 0.13, 0]", false},
+      {-1, "[2.5, 0.13, 0]", false},      {-4.4f, "[-2.5, 0.13, 0]", true},
+      {-2.6f, "[-2.5, 0.13, 0]", true},   {-2.4f, "[-2.5, 0.13, 0]", false},
+      {-4.6f, "[-2.5, 0.13, 0]", false},  {1.5f, "[2.5, 0.13, 9.9]", true},
+      {1.5f, "[2.5, 0.13, 10]", false},   {1.5f, "[2.5, 0.13, -50]", true},
+  };
   for (const Case& c : cases) {
     Harness h(WorldContent());
-    ASSERT_TRUE(h.LoadSceneText(SoundScene(c.planeX, 0), "S1_MainMenu", 1)) << h.lastError();
+    ASSERT_TRUE(h.LoadSceneText(SoundScene(c.planeX, 0, c.carAt), "S1_MainMenu", 1)) << h.lastError();
     h.Step(30);
     AudioSource* source = h.Find("Car")->Get<AudioSource>();
-    EXPECT_EQ(source->voiceCount(), c.heard ? 1 : 0) << "plane x " << c.planeX;
+    EXPECT_EQ(source->voiceCount(), c.heard ? 1 : 0) << "plane x " << c.planeX << ", car at " << c.carAt;
   }
 }
 
@@ -157,6 +167,8 @@ TEST(WorldDestroyers, ARingGoesWhenTheAirplaneLeavesItsTrigger) {
     {"name": "Ring", "position": [0, 3, 10], "children": [
       {"name": "Inside", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 2, 1]}},
                                         {"type": "RingCollector"}]}]},
+    {"name": "Loose", "position": [0, 3, 10], "components": [
+      {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 2, 1]}}, {"type": "RingCollector"}]},
     {"name": "Plane", "tag": "Player", "position": [0, 3, 0], "components": [
       {"type": "RigidBody", "fields": {"isKinematic": true, "useGravity": false}},
       {"type": "BoxCollider", "fields": {"size": [0.5, 0.5, 0.5]}}]}
@@ -166,9 +178,13 @@ TEST(WorldDestroyers, ARingGoesWhenTheAirplaneLeavesItsTrigger) {
   plane->MovePosition({0, 3, 10});
   h.Step(6);
   EXPECT_NE(h.Find("Ring"), nullptr) << "flying in keeps the ring";
+  const int warnings = LogCount(LogLevel::Warning);
   plane->MovePosition({0, 3, 20});
   h.Step(6);
   EXPECT_EQ(h.Find("Ring"), nullptr);
+  // A collector with no ring around it removes nothing and says so.
+  EXPECT_NE(h.Find("Loose"), nullptr);
+  EXPECT_GT(LogCount(LogLevel::Warning), warnings);
 }
 
 }  // namespace

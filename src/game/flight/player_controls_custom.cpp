@@ -30,7 +30,8 @@ constexpr int kUnitsPerDistance = 5;
 // Truncates toward zero into the int range (non-finite reads 0).
 int TruncateToInt(float v) {
   if (!std::isfinite(v)) return 0;
-  if (v >= 2147483520.0f) return INT_MAX;  // largest float below 2^31
+  // 2^31 is the first float past INT_MAX; every float below it truncates exactly.
+  if (v >= 2147483648.0f) return INT_MAX;
   if (v <= -2147483648.0f) return INT_MIN;
   return static_cast<int>(v);
 }
