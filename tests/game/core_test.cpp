@@ -10,6 +10,7 @@
 #include "game/core/constants.h"
 #include "game/core/data_airplanes.h"
 #include "game/core/delay.h"
+#include "game/core/markers.h"
 #include "game/core/prefs.h"
 #include "game_test_util.h"
 #include "platform/log.h"
@@ -97,6 +98,23 @@ TEST(GameCore, InstancePrefersTheSceneComponentOverTheName) {
       R"({"objects": [{"name": "UiManager"}, {"name": "Hud", "components": [{"type": "UiManager"}]}]})", "Menu", 1));
   EXPECT_EQ(&UiManager::Instance(), h.Find("Hud")->Get<UiManager>());
   EXPECT_EQ(h.Find("UiManager")->Get<UiManager>(), nullptr);
+}
+
+// Content attaches these field-only components by name; a scene naming them must load.
+TEST(GameCore, FieldOnlyComponentsLoadFromContent) {
+  Harness h(FixtureOptions());
+  ASSERT_TRUE(h.LoadSceneText(R"({"objects": [{"name": "Holder", "components": [
+      {"type": "Powers"}, {"type": "GameController"}, {"type": "ScoreCounter"}, {"type": "GameUiController"},
+      {"type": "GcMainMenu"}, {"type": "PickupCollector"}, {"type": "CustomClasses"}, {"type": "MyDebug"},
+      {"type": "LevelInit", "fields": {"StartPanel": "Intro"}}]}]})",
+                              "Menu", 1))
+      << h.lastError();
+  SceneObject* holder = h.Find("Holder");
+  ASSERT_NE(holder, nullptr);
+  EXPECT_NE(holder->Get<MyDebug>(), nullptr);
+  EXPECT_EQ(&Powers::Instance(), holder->Get<Powers>());
+  ASSERT_NE(holder->Get<LevelInit>(), nullptr);
+  EXPECT_EQ(holder->Get<LevelInit>()->StartPanel, "Intro");
 }
 
 TEST(GameCore, DelayIsReadyAtItsEndAndResetsFromNow) {

@@ -212,7 +212,9 @@ TEST(UiManagerShortcuts, ControlShiftRDeletesEveryKeyAndNothingLessDoes) {
   Press(h, {Key::RightControl, Key::RightShift}, Key::R);
   EXPECT_EQ(store.GetInt(Prefs::MoneyInBank), 500);
 
+  const int infoLinesBefore = LogCount(LogLevel::Info);
   Press(h, {Key::LeftControl, Key::LeftShift}, Key::R);
+  EXPECT_EQ(LogCount(LogLevel::Info), infoLinesBefore);  // a silent action
   for (const char* key : {Prefs::MoneyInBank, Prefs::PlayerId, "RobinOn", "SparrowOn", Prefs::SdrMusicVal,
                           Prefs::ControlType})
     EXPECT_FALSE(store.HasKey(key)) << key;

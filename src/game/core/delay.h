@@ -1,6 +1,8 @@
 // A one-shot timer on the game clock (scaled time: a paused game does not advance it).
 #pragma once
 
+#include "platform/component.h"
+
 namespace tinwing::game {
 
 class Delay {
@@ -18,9 +20,11 @@ class Delay {
   double completionTime = 0;  // game time in seconds at which the wait is over
 };
 
-// A logging wrapper kept for the components that once used it: it discards every message.
-class MyDebug {
+// A logging wrapper kept for the components that once used it: it discards every message. It is
+// a component so that content that still attaches it loads.
+class MyDebug : public Component {
  public:
+  static constexpr const char* kTypeName = "MyDebug";
   static void Log(const char* /*msg*/) {}
 };
 

@@ -3,12 +3,12 @@
 #include "engine/engine.h"
 #include "engine/install.h"
 #include "game/core/data_airplanes.h"
+#include "game/core/delay.h"
 #include "game/core/markers.h"
 #include "game/core/sc_manager.h"
 #include "game/flight/player_controls_custom.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/ui_manager.h"
-#include "game/world/register_world.h"
 #include "game/world/register_world.h"
 #include "platform/entry_points.h"
 
@@ -29,6 +29,7 @@ void RegisterCore(TypeRegistry& r) {
   r.RegisterComponent<GcMainMenu>();
   r.RegisterComponent<PickupCollector>();
   r.RegisterComponent<CustomClasses>();
+  r.RegisterComponent<MyDebug>();
 }
 
 void RegisterFlight(TypeRegistry& r) { r.RegisterComponent<PlayerControlsCustom>(); }

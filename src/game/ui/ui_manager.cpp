@@ -150,10 +150,8 @@ void UiManager::OnFrame() {
 
 void UiManager::CheckForShortkeys() {
   const Input& in = world().input();
-  if (in.GetKey(Key::LeftControl) && in.GetKey(Key::LeftShift) && in.GetKeyDown(Key::R)) {
-    world().store().DeleteAll();
-    LogInfo("UiManager: every stored preference was deleted (Left Control + Left Shift + R)");
-  }
+  // Nothing else happens: no label is refreshed and no default is written back.
+  if (in.GetKey(Key::LeftControl) && in.GetKey(Key::LeftShift) && in.GetKeyDown(Key::R)) world().store().DeleteAll();
 }
 
 void UiManager::Quitting() {
