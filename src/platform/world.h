@@ -48,8 +48,11 @@ class World {
     for (Component* c : FindComponentsOf(ComponentTypeOf<T>()))
       if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
   }
-  // Components of exactly this type on active objects (cheap: kept indexed by type).
+  // Enabled components of exactly this type on active objects (cheap: kept indexed by type).
   virtual const std::vector<Component*>& FindComponentsOf(const ComponentType& type) const = 0;
+  // Every active object of the loaded scene, in creation order. A walk over the scene, not an
+  // index: for rare look-ups, such as a component that may be disabled.
+  virtual void FindAllActive(std::vector<SceneObject*>& out) const = 0;
 
   // Copies `original` (a template or any object) with its whole hierarchy and every component's
   // field values. References inside the copied hierarchy point into the copy. The copy is a root

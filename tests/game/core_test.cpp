@@ -100,6 +100,20 @@ TEST(GameCore, InstancePrefersTheSceneComponentOverTheName) {
   EXPECT_EQ(h.Find("UiManager")->Get<UiManager>(), nullptr);
 }
 
+// A switched-off service on an active object is still the scene's instance; one on an inactive
+// object is not.
+TEST(GameCore, InstanceFindsADisabledServiceOnAnActiveObject) {
+  Harness h(FixtureOptions());
+  ASSERT_TRUE(h.LoadSceneText(R"({"objects": [
+      {"name": "Hidden", "active": false, "components": [{"type": "UiManager"}]},
+      {"name": "Hud", "components": [{"type": "UiManager", "enabled": false}]}]})",
+                              "Menu", 1))
+      << h.lastError();
+  const std::size_t objectsBefore = h.world().objectCount();
+  EXPECT_EQ(&UiManager::Instance(), h.Find("Hud")->Get<UiManager>());
+  EXPECT_EQ(h.world().objectCount(), objectsBefore);
+}
+
 // Content attaches these field-only components by name; a scene naming them must load.
 TEST(GameCore, FieldOnlyComponentsLoadFromContent) {
   Harness h(FixtureOptions());

@@ -337,6 +337,11 @@ void SceneGraph::Roots(std::vector<SceneObject*>& out) const {
     if (o->transform_.parent_ == nullptr && !o->removed_) out.push_back(o);
 }
 
+void SceneGraph::ActiveObjects(std::vector<SceneObject*>& out) const {
+  for (SceneObject* o : impl_->objects)
+    if (o->activeInHierarchy_ && !o->destroyed_ && !o->removed_) out.push_back(o);
+}
+
 // --- activation ---
 
 void SceneGraph::OnActiveChanged(SceneObject& object) {

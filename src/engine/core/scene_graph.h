@@ -56,6 +56,8 @@ class SceneGraph {
   std::size_t objectCount() const;  // live non-template objects
   // Every root object of the scene (templates excluded), creation order.
   void Roots(std::vector<SceneObject*>& out) const;
+  // Every object active in the hierarchy and not destroyed, creation order (a walk, no index).
+  void ActiveObjects(std::vector<SceneObject*>& out) const;
 
   // --- Activation (called by SceneObject::SetActive, Component::SetEnabled, SetParent) ---
   void OnActiveChanged(SceneObject& object);

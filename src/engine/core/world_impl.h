@@ -38,6 +38,7 @@ class WorldImpl final : public World {
   void Destroy(SceneObject& object, float delay) override;
   void Destroy(Component& component) override;
   std::size_t objectCount() const override;
+  void FindAllActive(std::vector<SceneObject*>& out) const override;
 
   Time& time() override { return time_; }
   Input& input() override { return input_; }

@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <string>
+#include <vector>
 
 #include "platform/object.h"
 #include "platform/world.h"
@@ -18,12 +19,23 @@ template <class T>
 class GenericSingleton : public Component {
  public:
   // The scene's instance of T; never empty after the call. Order: the remembered one while it
-  // lives; else the first enabled T on an active object; else a new T added to the active object
-  // named after the class, which is created empty when there is none.
+  // lives; else the first T (enabled or not) on an active object; else a new T added to the
+  // active object named after the class, which is created empty when there is none.
   static T& Instance() {
     if (T* alive = _instance.get()) return *alive;
     World& world = World::Current();
     _instance = world.template FindComponent<T>();
+    if (!_instance) {
+      // A disabled service still counts; finding it takes a walk over the scene, which happens
+      // only on a service's first use in a scene.
+      std::vector<SceneObject*> active;
+      world.FindAllActive(active);
+      for (SceneObject* o : active)
+        if (T* t = o->template Get<T>()) {
+          _instance = t;
+          break;
+        }
+    }
     if (!_instance) {
       SceneObject* holder = world.Find(T::kTypeName);
       if (holder == nullptr) holder = &world.CreateObject(T::kTypeName);
