@@ -6,12 +6,32 @@ namespace tinwing::gl {
 
 namespace {
 
+// Distance fog, shared by every fragment shader of a FOG variant. Linear in eye distance.
+// Additive surfaces fade out instead of turning the fog colour, or they would glow through it.
+const char* const kFogChunk = R"(
+#ifdef FOG
+uniform vec3 uCameraPos;
+uniform vec4 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start)
+vec4 ApplyFog(vec4 c, vec3 world) {
+  float f = clamp((distance(world, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
+#ifdef ADDITIVE
+  c.rgb *= 1.0 - f;
+#else
+  c.rgb = mix(c.rgb, uFogColor.rgb, f);
+#endif
+  return c;
+}
+#endif
+)";
+
 GLuint Compile(GLenum kind, const char* body, bool gles, const std::string& defines, std::string& error) {
   const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision mediump int;\n"
                             : "#version 330 core\n";
-  const char* sources[3] = {header, defines.c_str(), body};
+  const char* shared = kind == GL_FRAGMENT_SHADER ? kFogChunk : "";
+  const char* sources[4] = {header, defines.c_str(), shared, body};
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 3, sources, nullptr);
+  glShaderSource(s, 4, sources, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -148,9 +168,6 @@ uniform sampler2D uTexture;
 uniform vec3 uLightDir;  // the direction the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCameraPos;
-uniform vec4 uFogColor;
-uniform vec2 uFog;  // start, 1 / (end - start)
 void main() {
   vec4 c = vColor;
 #ifdef TEXTURED
@@ -167,14 +184,7 @@ void main() {
   c.rgb += vEmission;
 #endif
 #ifdef FOG
-  // Linear in eye distance. Additive surfaces fade out instead of turning the fog colour, or
-  // they would glow through it.
-  float f = clamp((distance(vWorld, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
-#ifdef ADDITIVE
-  c.rgb *= 1.0 - f;
-#else
-  c.rgb = mix(c.rgb, uFogColor.rgb, f);
-#endif
+  c = ApplyFog(c, vWorld);
 #endif
   fragColor = c;
 }
@@ -202,9 +212,6 @@ in vec4 vColor;
 in vec3 vWorld;
 out vec4 fragColor;
 uniform sampler2D uTexture;
-uniform vec3 uCameraPos;
-uniform vec4 uFogColor;
-uniform vec2 uFog;
 void main() {
   vec4 c = vColor;
 #ifdef TEXTURED
@@ -217,12 +224,7 @@ void main() {
   if (c.a <= 0.002) discard;
 #endif
 #ifdef FOG
-  float f = clamp((distance(vWorld, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
-#ifdef ADDITIVE
-  c.rgb *= 1.0 - f;
-#else
-  c.rgb = mix(c.rgb, uFogColor.rgb, f);
-#endif
+  c = ApplyFog(c, vWorld);
 #endif
   fragColor = c;
 }
