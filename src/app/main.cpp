@@ -110,6 +110,8 @@ int Run(const Options& o) {
       frameDt = ran == 0 ? dt : std::min(0.333f, std::chrono::duration<float>(begin - last).count());
     }
     last = begin;
+    // The screenshot is the frame shown last, even when that frame ends with a scene switch.
+    if (!o.screenshot.empty() && ran == frames - 1) RequestScreenshot(engine);
     engine.RunFrame(frameDt);
     times.Add(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     aliveMax = std::max(aliveMax, engine.world().objectCount());

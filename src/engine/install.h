@@ -34,7 +34,12 @@ struct WindowOptions {
 // Opens the SDL window and GL context, adds the SDL input backend and the GL renderer.
 // False with a clear message (naming --headless when there is no display).     engine/backends/sdl, gl
 bool InstallWindow(Engine& engine, const WindowOptions& options, std::string& error);
-// Writes the last rendered frame to a PNG. False if nothing was rendered or the file failed.
+// Keeps the next rendered frame, read back before it is shown, for SaveScreenshot. Without a
+// request, SaveScreenshot draws the current state once more, which differs from the frame shown
+// when that frame ended with a scene switch. Does nothing without a window.
+void RequestScreenshot(Engine& engine);
+// Writes the kept frame (see RequestScreenshot), else the last rendered frame drawn again, to a
+// PNG. False if nothing was rendered or the file failed.
 bool SaveScreenshot(Engine& engine, const std::string& pngPath, std::string& error);
 
 }  // namespace tinwing

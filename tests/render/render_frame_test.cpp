@@ -262,6 +262,43 @@ TEST(RenderWindow, ScreenshotNeedsARenderedFrame) {
   EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos) << error;
 }
 
+// A requested screenshot is the frame that was shown, not the state drawn again later (which
+// differs when the frame ended with a scene switch). Without a request the state is redrawn.
+TEST(RenderWindow, RequestedScreenshotKeepsTheFrameShown) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Harness h;
+  WindowOptions o;
+  o.width = 32;
+  o.height = 24;
+  std::string error;
+  ASSERT_TRUE(InstallWindow(h.engine(), o, error)) << error;
+  ASSERT_TRUE(h.LoadSceneText(R"({"objects": [{"name": "Cam", "components": [
+      {"type": "Camera", "fields": {"clear": "SolidColor", "clearColor": [1, 0, 0, 1]}}]}]})"))
+      << h.lastError();
+  auto centre = [&](const std::string& name) {
+    const std::string path = (fs::path(h.dataDir()) / name).string();
+    std::string e;
+    EXPECT_TRUE(SaveScreenshot(h.engine(), path, e)) << e;
+    std::shared_ptr<Texture> image = LoadImageFile(path, e);
+    EXPECT_TRUE(image) << e;
+    const std::size_t i = (static_cast<std::size_t>(image->height / 2) * image->width + image->width / 2) * 4;
+    return Rgb{image->pixels[i], image->pixels[i + 1], image->pixels[i + 2]};
+  };
+  h.Step(1);
+  Camera* camera = h.Find("Cam")->Get<Camera>();
+  camera->clearColor = Color(0, 0, 1, 1);
+  const Rgb redrawn = centre("redrawn.png");
+  EXPECT_GT(redrawn.b, 200);
+
+  camera->clearColor = Color(1, 0, 0, 1);
+  RequestScreenshot(h.engine());
+  h.Step(1);
+  camera->clearColor = Color(0, 0, 1, 1);
+  const Rgb kept = centre("kept.png");
+  EXPECT_GT(kept.r, 200);
+  EXPECT_LT(kept.b, 50);
+}
+
 TEST(RenderWindow, NoDisplayNamesHeadless) {
   // A driver that does not exist, and no display at all (SDL would fall back on its offscreen
   // driver by itself and run the game invisibly).

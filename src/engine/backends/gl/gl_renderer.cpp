@@ -114,6 +114,14 @@ void GlRenderer::Render(float alpha) {
     return;
   }
   DrawFrame(alpha);
+  if (captureRequested_) {
+    captureRequested_ = false;
+    std::string error;
+    if (!ReadBack(captured_, capturedWidth_, capturedHeight_, error)) {
+      LogWarning("screenshot: " + error);
+      captured_.clear();
+    }
+  }
   stats_.cpuMs = NowMs() - start;
   cpuMs_.push_back(static_cast<float>(stats_.cpuMs));
   if (cpuMs_.size() > 120) cpuMs_.pop_front();
@@ -187,11 +195,22 @@ void GlRenderer::DrawOverlay() {
 }
 
 bool GlRenderer::Capture(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) {
+  if (!captured_.empty()) {
+    rgba = captured_;
+    width = capturedWidth_;
+    height = capturedHeight_;
+    return true;
+  }
   if (framesRendered_ == 0) {
     error = "no frame has been rendered yet";
     return false;
   }
+  // The back buffer is undefined after a swap: draw the current state again.
   DrawFrame(lastAlpha_);
+  return ReadBack(rgba, width, height, error);
+}
+
+bool GlRenderer::ReadBack(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) {
   width = window_->drawableWidth();
   height = window_->drawableHeight();
   std::vector<uint8_t> raw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);

@@ -51,6 +51,8 @@ class GlRenderer : public EngineSubsystem {
   // Draws the current world again (as the last frame showed it) into the back buffer and reads
   // it back as RGBA rows top to bottom, without presenting. False before the first frame.
   bool Capture(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error);
+  // The next rendered frame is read back before it is shown, and Capture returns it.
+  void RequestCapture() { captureRequested_ = true; }
 
   struct FrameStats {
     double cpuMs = 0;      // time spent in Render on the CPU, submitting included
@@ -142,6 +144,11 @@ class GlRenderer : public EngineSubsystem {
   bool overlay_ = false;
   int framesRendered_ = 0;
   float lastAlpha_ = 1;
+  // Reads the frame just drawn into `rgba` (rows top to bottom, opaque).
+  bool ReadBack(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error);
+  bool captureRequested_ = false;
+  std::vector<uint8_t> captured_;  // the kept frame, empty when none
+  int capturedWidth_ = 0, capturedHeight_ = 0;
   double lastFrameStart_ = 0;
   std::deque<float> frameMs_, cpuMs_;  // recent frames for the overlay
 };

@@ -25,6 +25,10 @@ bool InstallWindow(Engine& engine, const WindowOptions& options, std::string& er
   return true;
 }
 
+void RequestScreenshot(Engine& engine) {
+  if (GlRenderer* renderer = engine.FindSubsystem<GlRenderer>()) renderer->RequestCapture();
+}
+
 bool SaveScreenshot(Engine& engine, const std::string& pngPath, std::string& error) {
   GlRenderer* renderer = engine.FindSubsystem<GlRenderer>();
   if (renderer == nullptr) {
