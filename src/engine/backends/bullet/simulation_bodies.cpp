@@ -17,6 +17,18 @@ bool Finite(Vec3 v, const RigidBody& rb, const char* what) {
   return false;
 }
 
+// A pose given by hand: position and rotation each optional; false (logged once) if either is
+// not finite, so it cannot poison the world.
+bool FinitePose(const RigidBody& rb, const Vec3* p, const Quat* r) {
+  if (p && !Finite(*p, rb, "position")) return false;
+  if (r && !IsFiniteQuat(*r)) {
+    LogWarningOnce("physics.nonfinite.rotation",
+                   "non-finite rotation given to the RigidBody on '" + rb.object().name() + "'; ignored");
+    return false;
+  }
+  return true;
+}
+
 btTransform ObjectPose(const BodyEntry& b) { return b.body->getWorldTransform() * b.offset.inverse(); }
 }  // namespace
 
@@ -31,12 +43,7 @@ Quat Simulation::BodyRotation(RigidBody& rb) {
 }
 
 void Simulation::SetBodyPose(RigidBody& rb, const Vec3* p, const Quat* r) {
-  if (p && !Finite(*p, rb, "position")) return;
-  if (r && !IsFiniteQuat(*r)) {
-    LogWarningOnce("physics.nonfinite.rotation",
-                   "non-finite rotation given to the RigidBody on '" + rb.object().name() + "'; ignored");
-    return;
-  }
+  if (!FinitePose(rb, p, r)) return;
   BodyEntry* b = Ready(rb);
   const btTransform current = ObjectPose(*b);
   const btTransform pose(r ? ToBt(NormalizeQuat(*r)) : current.getRotation(), p ? ToBt(*p) : current.getOrigin());
@@ -116,12 +123,7 @@ void Simulation::AddBodyTorque(RigidBody& rb, Vec3 torque, ForceMode mode) {
 }
 
 void Simulation::MoveBody(RigidBody& rb, const Vec3* p, const Quat* r) {
-  if (p && !Finite(*p, rb, "position")) return;
-  if (r && !IsFiniteQuat(*r)) {
-    LogWarningOnce("physics.nonfinite.rotation",
-                   "non-finite rotation given to the RigidBody on '" + rb.object().name() + "'; ignored");
-    return;
-  }
+  if (!FinitePose(rb, p, r)) return;
   BodyEntry* b = Ready(rb);
   if (p) b->movePosition = *p, b->hasMovePosition = true;
   if (r) b->moveRotation = NormalizeQuat(*r), b->hasMoveRotation = true;
