@@ -17,7 +17,8 @@ const std::string kGenerated = TINWING_GENERATED_DIR;
 
 void BM_DecodeFrame1280x720(benchmark::State& state) {
   std::string error;
-  std::unique_ptr<VideoDecoder> decoder = VideoDecoder::Open(kGenerated + "/video/splash.mp4", error);
+  std::unique_ptr<VideoDecoder> decoder =
+      VideoDecoder::Open(kGenerated + "/video/splash.mp4", error);
   if (!decoder) {
     state.SkipWithError(("cannot open the splash clip: " + error).c_str());
     return;
@@ -51,7 +52,8 @@ void BM_MixBlock10ms(benchmark::State& state) {
     clip->sampleRate = 44100;
     clip->channels = 1 + i % 2;
     clip->samples.resize(static_cast<std::size_t>(44100 * 2) * clip->channels);
-    for (std::size_t s = 0; s < clip->samples.size(); ++s) clip->samples[s] = 0.1f * std::sin(0.01f * (i + 1) * s);
+    for (std::size_t s = 0; s < clip->samples.size(); ++s)
+      clip->samples[s] = 0.1f * std::sin(0.01f * (i + 1) * s);
     PublishedVoice v;
     v.id = static_cast<uint64_t>(i + 1);
     v.clip = clip;

@@ -42,7 +42,8 @@ struct Part : Component {
 // An initialised headless engine with core types and a memory store.
 struct BenchEngine {
   BenchEngine() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tinwing-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tinwing-bench-XXXXXX").string();
     dir = mkdtemp(pattern.data()) ? pattern : "/tmp";
     InstallCoreTypes(engine);
     EngineConfig config;
@@ -73,8 +74,9 @@ void FrameOfThousandObjects(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) b.engine.RunFrame(1.0f / 60);
   for (auto _ : state) b.engine.RunFrame(1.0f / 60);
   // Frame time divided by the number of components, in nanoseconds.
-  state.counters["ns_per_component"] = benchmark::Counter(
-      2.0 * kObjects * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(2.0 * kObjects * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
 }
 BENCHMARK(FrameOfThousandObjects<Ticker>)->Name("Frame/1000_objects_x2_ticking");
 BENCHMARK(FrameOfThousandObjects<Idle>)->Name("Frame/1000_objects_x2_idle");

@@ -11,7 +11,6 @@
 #include "platform/log.h"
 #include "support/allocation_counter.h"
 
-
 namespace {
 
 using namespace tinwing;

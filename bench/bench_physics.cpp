@@ -19,7 +19,6 @@
 #include "platform/world.h"
 #include "support/allocation_counter.h"
 
-
 namespace {
 
 using namespace tinwing;

@@ -35,7 +35,9 @@ struct Box {
 };
 
 std::vector<Box> Street() {
-  const Color palette[] = {{0.80f, 0.55f, 0.45f, 1}, {0.55f, 0.60f, 0.70f, 1}, {0.85f, 0.80f, 0.60f, 1},
+  const Color palette[] = {{0.80f, 0.55f, 0.45f, 1},
+                           {0.55f, 0.60f, 0.70f, 1},
+                           {0.85f, 0.80f, 0.60f, 1},
                            {0.45f, 0.50f, 0.45f, 1}};
   std::vector<Box> boxes;
   uint32_t r = 12345;
@@ -46,7 +48,9 @@ std::vector<Box> Street() {
   for (int i = 0; i < kBoxesPerSide; ++i)
     for (float side : {-1.0f, 1.0f}) {
       const float w = 4 + 3 * next(), h = 5 + 20 * next(), d = 3 + 2 * next();
-      boxes.push_back({{side * (9 + w * 0.5f), h * 0.5f, i * 6.0f}, {w, h, d}, palette[static_cast<int>(next() * 4) % 4]});
+      boxes.push_back({{side * (9 + w * 0.5f), h * 0.5f, i * 6.0f},
+                       {w, h, d},
+                       palette[static_cast<int>(next() * 4) % 4]});
     }
   return boxes;
 }
@@ -61,10 +65,12 @@ std::string SceneJson(const std::vector<Box>& boxes) {
       {"type": "MeshRenderer", "fields": {"primitive": "Cube", "material": {"_Color": [0.3, 0.32, 0.3, 1]}}}]})";
   for (const Box& b : boxes) {
     char buf[320];
-    std::snprintf(buf, sizeof buf,
-                  R"(, {"name": "B", "position": [%g, %g, %g], "scale": [%g, %g, %g], "components": [)"
-                  R"({"type": "MeshRenderer", "fields": {"material": {"_Color": [%g, %g, %g, 1]}}}]})",
-                  b.position.x, b.position.y, b.position.z, b.scale.x, b.scale.y, b.scale.z, b.color.r, b.color.g, b.color.b);
+    std::snprintf(
+        buf, sizeof buf,
+        R"(, {"name": "B", "position": [%g, %g, %g], "scale": [%g, %g, %g], "components": [)"
+        R"({"type": "MeshRenderer", "fields": {"material": {"_Color": [%g, %g, %g, 1]}}}]})",
+        b.position.x, b.position.y, b.position.z, b.scale.x, b.scale.y, b.scale.z, b.color.r,
+        b.color.g, b.color.b);
     s += buf;
   }
   return s + "]}";
@@ -90,7 +96,9 @@ class Label : public EngineSubsystem {
 };
 
 double NowMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 double Median(std::vector<double> v) {
@@ -187,24 +195,28 @@ class BareLoop {
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
     glGenBuffers(1, &ibo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube_->indices.size() * 4), cube_->indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube_->indices.size() * 4),
+                 cube_->indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &ivbo_);
     glBindBuffer(GL_ARRAY_BUFFER, ivbo_);
     for (GLuint a = 0; a < 5; ++a) {
       glEnableVertexAttribArray(4 + a);
-      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 80, reinterpret_cast<void*>(static_cast<std::size_t>(a) * 16));
+      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 80,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(a) * 16));
       glVertexAttribDivisor(4 + a, 1);
     }
     glBindVertexArray(0);
     const Mat4 camWorld = TRS({0, 7, -15}, FromEuler({12, 0, 0}), Vec3::One());
-    viewProj_ = Perspective(60, static_cast<float>(kWidth) / kHeight, 0.3f, 400) * Inverse(camWorld);
+    viewProj_ =
+        Perspective(60, static_cast<float>(kWidth) / kHeight, 0.3f, 400) * Inverse(camWorld);
     light_ = Normalize(FromEuler({50, 30, 0}) * Vec3::Forward());
   }
   ~BareLoop() {
@@ -235,9 +247,10 @@ class BareLoop {
     glBindVertexArray(vao_);
     // The renderer re-sends its instances every frame; so does this loop.
     glBindBuffer(GL_ARRAY_BUFFER, ivbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst_.size() * 4), inst_.data(), GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(cube_->indices.size()), GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(boxes_.size()));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst_.size() * 4), inst_.data(),
+                 GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(cube_->indices.size()),
+                            GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(boxes_.size()));
     glBindVertexArray(0);
     SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
   }
@@ -289,7 +302,8 @@ void BM_RendererVsBareGl(benchmark::State& state) {
   state.counters["instances"] = renderer->lastStats().instances;
   state.counters["frames_drawn"] = renderer->framesRendered();
   const char* shot = std::getenv("TINWING_BENCH_SCREENSHOT");
-  if (!SaveScreenshot(h.engine(), shot ? shot : "bench_render.png", error)) state.SkipWithError(error.c_str());
+  if (!SaveScreenshot(h.engine(), shot ? shot : "bench_render.png", error))
+    state.SkipWithError(error.c_str());
 }
 BENCHMARK(BM_RendererVsBareGl)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 

@@ -42,7 +42,9 @@ void BM_StoreUpsertFull(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     store->SetInt("Coins" + std::to_string(i % keys), i);
-    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    micros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
     ++i;
   }
   Percentiles(state, micros);

@@ -118,11 +118,15 @@ int main(int argc, char** argv) {
   bool hasHover = false, hasPress = false;
   for (int i = 1; i + 1 < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--screenshot") png = argv[++i];
-    else if (a == "--hover") hasHover = ParsePoint(argv[++i], hover);
-    else if (a == "--press") hasPress = ParsePoint(argv[++i], press);
+    if (a == "--screenshot")
+      png = argv[++i];
+    else if (a == "--hover")
+      hasHover = ParsePoint(argv[++i], hover);
+    else if (a == "--press")
+      hasPress = ParsePoint(argv[++i], press);
   }
-  if (!png.empty()) return Screenshot(png, hasHover ? &hover : nullptr, hasPress ? &press : nullptr);
+  if (!png.empty())
+    return Screenshot(png, hasHover ? &hover : nullptr, hasPress ? &press : nullptr);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -40,7 +40,9 @@ void RunFrames(benchmark::State& state, Engine& engine) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     engine.RunFrame(kFrame);
-    millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    millis.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
     objectsMax = std::max(objectsMax, engine.world().objectCount());
   }
   Percentiles(state, millis);
@@ -67,7 +69,8 @@ void BM_CityRendered(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   GameLaunchOptions().autopilot = true;
-  const fs::path dataDir = fs::temp_directory_path() / ("bench_world_" + std::to_string(::getpid()));
+  const fs::path dataDir =
+      fs::temp_directory_path() / ("bench_world_" + std::to_string(::getpid()));
   {
     Engine engine;
     InstallCoreTypes(engine);

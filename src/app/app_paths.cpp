@@ -18,14 +18,17 @@ std::string BinaryDir() {
 
 std::string DefaultContentDir() { return (fs::path(BinaryDir()) / "content").string(); }
 
-std::string DefaultGeneratedDir() { return (fs::path(BinaryDir()).parent_path() / "generated").string(); }
+std::string DefaultGeneratedDir() {
+  return (fs::path(BinaryDir()).parent_path() / "generated").string();
+}
 
 std::string DefaultDataDir() {
   // Only absolute values count, as the XDG rules say; a relative one is ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg != nullptr && xdg[0] == '/') return (fs::path(xdg) / "tinwing").string();
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return (fs::path(home) / ".local" / "share" / "tinwing").string();
+  if (home != nullptr && home[0] == '/')
+    return (fs::path(home) / ".local" / "share" / "tinwing").string();
   return (fs::current_path() / "tinwing-data").string();
 }
 

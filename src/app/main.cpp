@@ -107,7 +107,8 @@ int Run(const Options& o) {
     float frameDt = dt;
     if (!fixedDt) {
       // Real time since the previous frame; a stall (window drag, debugger) counts as 1/3 s.
-      frameDt = ran == 0 ? dt : std::min(0.333f, std::chrono::duration<float>(begin - last).count());
+      frameDt =
+          ran == 0 ? dt : std::min(0.333f, std::chrono::duration<float>(begin - last).count());
     }
     last = begin;
     // The screenshot is the frame shown last, even when that frame ends with a scene switch.
@@ -154,20 +155,29 @@ int Run(const Options& o) {
 int main(int argc, char** argv) {
   Options o;
   CLI::App cli{"Tinwing, an arcade flying game. Without --headless it opens a window."};
-  cli.add_flag("--headless", o.headless, "Run with no window, audio or GPU; print a JSON summary line at the end");
-  cli.add_option("--content", o.content, "Content directory (default: the content beside the binary)");
-  cli.add_option("--generated", o.generated, "Generated-content directory (default: ../generated beside the binary)");
+  cli.add_flag("--headless", o.headless,
+               "Run with no window, audio or GPU; print a JSON summary line at the end");
+  cli.add_option("--content", o.content,
+                 "Content directory (default: the content beside the binary)");
+  cli.add_option("--generated", o.generated,
+                 "Generated-content directory (default: ../generated beside the binary)");
   cli.add_option("--scene", o.scene, "Scene to start: name or build index (default 0, the splash)");
   cli.add_option("--frames", o.frames, "Frames to run (headless default 600; windowed: until quit)")
       ->check(CLI::NonNegativeNumber);
-  cli.add_option("--dt", o.dt, "Fixed frame time in seconds (default 1/60 headless, real time windowed)")
+  cli.add_option("--dt", o.dt,
+                 "Fixed frame time in seconds (default 1/60 headless, real time windowed)")
       ->check(CLI::Range(0.0001, 1.0));
-  auto* seed = cli.add_option("--seed", o.seed, "Random seed (default 1 headless, from the clock windowed)");
-  cli.add_option("--data-dir", o.dataDir, "Preference store and log directory (default: the per-user data directory)");
+  auto* seed =
+      cli.add_option("--seed", o.seed, "Random seed (default 1 headless, from the clock windowed)");
+  cli.add_option("--data-dir", o.dataDir,
+                 "Preference store and log directory (default: the per-user data directory)");
   cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
-  cli.add_flag("--autopilot", o.autopilot, "A built-in pilot flies for pickups and away from traffic");
-  cli.add_option("--width", o.width, "Window width in pixels (default 1280)")->check(CLI::Range(64, 16384));
-  cli.add_option("--height", o.height, "Window height in pixels (default 720)")->check(CLI::Range(64, 16384));
+  cli.add_flag("--autopilot", o.autopilot,
+               "A built-in pilot flies for pickups and away from traffic");
+  cli.add_option("--width", o.width, "Window width in pixels (default 1280)")
+      ->check(CLI::Range(64, 16384));
+  cli.add_option("--height", o.height, "Window height in pixels (default 720)")
+      ->check(CLI::Range(64, 16384));
   cli.add_flag("--fullscreen", o.fullscreen, "Desktop-sized fullscreen window");
   cli.add_option("--vsync", o.vsync, "Wait for the display's refresh: on or off (default on)")
       ->check(CLI::IsMember({"on", "off"}));

@@ -24,12 +24,14 @@ void FrameTimes::Add(double ms) {
 
 double FrameTimes::Percentile(double p) const {
   if (count_ == 0) return 0;
-  auto rank = static_cast<uint64_t>(std::ceil(std::clamp(p, 0.0, 1.0) * static_cast<double>(count_)));
+  auto rank =
+      static_cast<uint64_t>(std::ceil(std::clamp(p, 0.0, 1.0) * static_cast<double>(count_)));
   rank = std::clamp<uint64_t>(rank, 1, count_);
   uint64_t seen = 0;
   for (std::size_t i = 0; i < bins_.size(); ++i) {
     seen += bins_[i];
-    if (seen >= rank) return std::pow(10.0, kMinLog + (static_cast<double>(i) + 0.5) / kBinsPerDecade);
+    if (seen >= rank)
+      return std::pow(10.0, kMinLog + (static_cast<double>(i) + 0.5) / kBinsPerDecade);
   }
   return std::pow(10.0, kMaxLog);
 }
@@ -39,11 +41,21 @@ std::string JsonString(const std::string& text) {
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
     switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -64,13 +76,14 @@ double Finite(double v) { return std::isfinite(v) ? v : 0; }
 
 std::string SummaryLine(const Summary& s) {
   char buf[512];
-  std::snprintf(buf, sizeof buf,
-                "{\"frames\":%d,\"seconds\":%.4f,\"scene\":%s,\"runs\":%d,\"distance\":%.3f,\"coins\":%d,"
-                "\"bank\":%d,\"level_ended\":%s,\"objects_alive\":%zu,\"objects_alive_max\":%zu,"
-                "\"frame_ms_median\":%.4f,\"frame_ms_p99\":%.4f}",
-                s.frames, Finite(s.seconds), "%s", s.stats.runs, Finite(s.stats.distance), s.stats.coins,
-                s.stats.bank, s.stats.levelEnded ? "true" : "false", s.objectsAlive, s.objectsAliveMax,
-                Finite(s.frameMsMedian), Finite(s.frameMsP99));
+  std::snprintf(
+      buf, sizeof buf,
+      "{\"frames\":%d,\"seconds\":%.4f,\"scene\":%s,\"runs\":%d,\"distance\":%.3f,\"coins\":%d,"
+      "\"bank\":%d,\"level_ended\":%s,\"objects_alive\":%zu,\"objects_alive_max\":%zu,"
+      "\"frame_ms_median\":%.4f,\"frame_ms_p99\":%.4f}",
+      s.frames, Finite(s.seconds), "%s", s.stats.runs, Finite(s.stats.distance), s.stats.coins,
+      s.stats.bank, s.stats.levelEnded ? "true" : "false", s.objectsAlive, s.objectsAliveMax,
+      Finite(s.frameMsMedian), Finite(s.frameMsP99));
   std::string line(buf);
   std::size_t at = line.find("%s");
   line.replace(at, 2, JsonString(s.scene));

@@ -35,7 +35,8 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir)) {
-    error = "cannot create the data directory " + dir + ": " + (ec ? ec.message() : "not a directory");
+    error =
+        "cannot create the data directory " + dir + ": " + (ec ? ec.message() : "not a directory");
     return false;
   }
   // Creating a file is the only reliable test of writability (permissions, read-only mounts).
@@ -123,7 +124,8 @@ void EngineImpl::RunFrame(float dt) {
     accumulator += time.deltaTime();
     // A tiny allowance so that a frame of exactly one step is not left a rounding error short.
     auto steps = static_cast<long>(std::floor(accumulator / fixed + 1e-6));
-    const auto maxSteps = std::max(1L, static_cast<long>(std::floor(kMaxStepTimePerFrame / fixed + 1e-6)));
+    const auto maxSteps =
+        std::max(1L, static_cast<long>(std::floor(kMaxStepTimePerFrame / fixed + 1e-6)));
     if (steps > maxSteps) {
       steps = maxSteps;
       accumulator = steps * fixed;
@@ -190,10 +192,12 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
   // Content is checked before the store is opened, so bad content leaves no store behind.
   std::error_code ec;
   if (config.contentDir.empty() || !fs::is_directory(config.contentDir, ec)) {
-    error = "content directory not found: " + (config.contentDir.empty() ? std::string("(none given)") : config.contentDir);
+    error = "content directory not found: " +
+            (config.contentDir.empty() ? std::string("(none given)") : config.contentDir);
     return false;
   }
-  m.scenes = std::make_unique<SceneService>(m.registry, m.world->graph(), config.contentDir, config.generatedDir);
+  m.scenes = std::make_unique<SceneService>(m.registry, m.world->graph(), config.contentDir,
+                                            config.generatedDir);
   if (!m.scenes->ReadBuildList(error)) {
     m.scenes.reset();
     return false;
@@ -203,7 +207,8 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
 
   if (config.useStore) {
     std::string storeError;
-    std::unique_ptr<PreferenceStore> store = SqlitePreferenceStore::Open(config.dataDir, storeError);
+    std::unique_ptr<PreferenceStore> store =
+        SqlitePreferenceStore::Open(config.dataDir, storeError);
     if (!store) {
       error = "cannot open the preference store in " + config.dataDir + ": " + storeError;
       return false;
@@ -233,17 +238,20 @@ void* Engine::FindSubsystem(std::type_index type) { return impl_->world->FindSub
 bool Engine::LoadScene(const std::string& nameOrIndex, std::string& error) {
   EngineImpl& m = *impl_;
   if (!m.EnsureScenes(error)) return false;
-  bool ok = m.scenes->LoadNow(nameOrIndex, [&m] { m.UnloadScene(); }, error);
+  bool ok = m.scenes->LoadNow(
+      nameOrIndex, [&m] { m.UnloadScene(); }, error);
   // A build that failed half-way leaves its objects marked for removal: take them out now.
   m.world->graph().FlushDestroyed([&m](SceneObject& o) { m.ObjectRemoved(o); });
   if (ok) m.SceneLoaded();
   return ok;
 }
 
-bool Engine::LoadSceneFromText(const std::string& json, const std::string& name, int buildIndex, std::string& error) {
+bool Engine::LoadSceneFromText(const std::string& json, const std::string& name, int buildIndex,
+                               std::string& error) {
   EngineImpl& m = *impl_;
   if (!m.EnsureScenes(error)) return false;
-  bool ok = m.scenes->LoadFromText(json, name, buildIndex, [&m] { m.UnloadScene(); }, error);
+  bool ok = m.scenes->LoadFromText(
+      json, name, buildIndex, [&m] { m.UnloadScene(); }, error);
   m.world->graph().FlushDestroyed([&m](SceneObject& o) { m.ObjectRemoved(o); });
   if (ok) m.SceneLoaded();
   return ok;

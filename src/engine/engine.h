@@ -14,14 +14,14 @@
 namespace tinwing {
 
 struct EngineConfig {
-  std::string contentDir;   // root of content/ (build.json, scenes/, templates/, ...)
+  std::string contentDir;  // root of content/ (build.json, scenes/, templates/, ...)
   // Second root searched for asset files missing from contentDir: what the build generates
   // (sounds, the splash clip). Empty: none.
   std::string generatedDir;
-  std::string dataDir;      // preference store and log; created if missing
-  uint64_t seed = 0;        // random generator seed
-  bool headless = true;     // no window, audio device or GPU
-  bool useStore = true;     // open the SQLite store in dataDir (tests may use a memory store)
+  std::string dataDir;   // preference store and log; created if missing
+  uint64_t seed = 0;     // random generator seed
+  bool headless = true;  // no window, audio device or GPU
+  bool useStore = true;  // open the SQLite store in dataDir (tests may use a memory store)
 };
 
 class EngineImpl;
@@ -63,7 +63,8 @@ class Engine {
   bool LoadScene(const std::string& nameOrIndex, std::string& error);
   // Loads a scene from a JSON text (tests). `name` becomes the active scene's name; `buildIndex`
   // its index.
-  bool LoadSceneFromText(const std::string& json, const std::string& name, int buildIndex, std::string& error);
+  bool LoadSceneFromText(const std::string& json, const std::string& name, int buildIndex,
+                         std::string& error);
 
   // Runs one frame of `dt` unscaled seconds (see the frame order in platform/component.h).
   void RunFrame(float dt);

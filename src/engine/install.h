@@ -32,7 +32,8 @@ struct WindowOptions {
   std::string title = "Tinwing";
 };
 // Opens the SDL window and GL context, adds the SDL input backend and the GL renderer.
-// False with a clear message (naming --headless when there is no display).     engine/backends/sdl, gl
+// False with a clear message (naming --headless when there is no display).     engine/backends/sdl,
+// gl
 bool InstallWindow(Engine& engine, const WindowOptions& options, std::string& error);
 // Keeps the next rendered frame, read back before it is shown, for SaveScreenshot. Without a
 // request, SaveScreenshot draws the current state once more, which differs from the frame shown

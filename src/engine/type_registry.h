@@ -18,7 +18,8 @@ namespace tinwing {
 
 // Reads one asset file. Runs off the main thread during scene loads: touch no engine state.
 // On failure returns nullptr and sets `error` (what is wrong with the file).
-using AssetLoader = std::function<std::shared_ptr<Asset>(const std::string& absolutePath, std::string& error)>;
+using AssetLoader =
+    std::function<std::shared_ptr<Asset>(const std::string& absolutePath, std::string& error)>;
 
 struct ResourceType {
   const TypeDesc* desc = nullptr;
@@ -33,9 +34,8 @@ class TypeRegistry {
   }
   template <class T>
   void RegisterResource() {
-    resources_[T::kTypeName] = ResourceType{&RecordTypeOf<T>(), []() -> std::shared_ptr<Resource> {
-                                              return std::make_shared<T>();
-                                            }};
+    resources_[T::kTypeName] = ResourceType{
+        &RecordTypeOf<T>(), []() -> std::shared_ptr<Resource> { return std::make_shared<T>(); }};
   }
   void RegisterAssetLoader(const std::string& assetType, AssetLoader loader) {
     assetLoaders_[assetType] = std::move(loader);

@@ -96,7 +96,7 @@ class Animation : public Component {
   int FindClip(std::string_view name) const;
   void Apply(const AnimationClip& clip, float t);
   int playing_ = -1;
-  float time_ = 0;      // raw time since the clip started, before wrapping
+  float time_ = 0;  // raw time since the clip started, before wrapping
   bool baseCaptured_ = false;
   Vec3 basePosition_;
   Quat baseRotation_;
@@ -112,7 +112,9 @@ class AnimationStateMachine : public Component {
   float speed = 1;  // playback rate the content asked for (kept, not used)
   void Stop() { playing_ = false; }
   bool isPlaying() const { return playing_ && enabled(); }
-  static void Describe(TypeBuilder<AnimationStateMachine>& b) { b.Field<&AnimationStateMachine::speed>("speed"); }
+  static void Describe(TypeBuilder<AnimationStateMachine>& b) {
+    b.Field<&AnimationStateMachine::speed>("speed");
+  }
 
  private:
   bool playing_ = true;

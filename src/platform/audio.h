@@ -61,9 +61,13 @@ class AudioClip : public Asset {
   int channels = 0;            // 1 mono, 2 stereo
   std::vector<float> samples;  // interleaved, -1..1, frameCount() * channels values
 
-  std::size_t frameCount() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+  std::size_t frameCount() const {
+    return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+  }
   // Length in seconds.
-  double length() const { return sampleRate > 0 ? static_cast<double>(frameCount()) / sampleRate : 0.0; }
+  double length() const {
+    return sampleRate > 0 ? static_cast<double>(frameCount()) / sampleRate : 0.0;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -82,28 +86,30 @@ class AudioMixer : public Asset {
 
   struct Group {
     std::string name;
-    int parent = -1;        // index into groups(); -1 for the root
-    float defaultDb = 0;    // snapshot level used by snapshots that do not name this group
+    int parent = -1;      // index into groups(); -1 for the root
+    float defaultDb = 0;  // snapshot level used by snapshots that do not name this group
   };
   struct Parameter {
-    std::string name;       // "MusicVol"
-    int group = -1;         // the group whose level it sets
-    float valueDb = 0;      // current level
+    std::string name;   // "MusicVol"
+    int group = -1;     // the group whose level it sets
+    float valueDb = 0;  // current level
   };
   struct Snapshot {
-    std::string name;                 // "Paused"
-    std::vector<float> groupLevelsDb; // one per group
+    std::string name;                  // "Paused"
+    std::vector<float> groupLevelsDb;  // one per group
   };
 
   // --- Building (the loader and tests) ---
   // Adds a group under `parent` (empty: the root; only one root). False with `error` when the
   // name is taken or the parent unknown.
-  bool AddGroup(const std::string& name, const std::string& parent, float defaultDb, std::string& error);
+  bool AddGroup(const std::string& name, const std::string& parent, float defaultDb,
+                std::string& error);
   // Adds an exposed level mapped to `group`, starting at `valueDb`.
-  bool AddParameter(const std::string& name, const std::string& group, float valueDb, std::string& error);
+  bool AddParameter(const std::string& name, const std::string& group, float valueDb,
+                    std::string& error);
   // Adds a snapshot; `levels` pairs group names with levels, unnamed groups take their default.
-  bool AddSnapshot(const std::string& name, const std::vector<std::pair<std::string, float>>& levels,
-                   std::string& error);
+  bool AddSnapshot(const std::string& name,
+                   const std::vector<std::pair<std::string, float>>& levels, std::string& error);
   // Makes `snapshot` current at once (the loader picks the first snapshot, or "startSnapshot").
   bool SetStartSnapshot(const std::string& snapshot, std::string& error);
   // Group that temporary sources (PlayClipAtPoint) go through when the caller names none; empty:
@@ -143,9 +149,9 @@ class AudioMixer : public Asset {
   std::vector<Group> groups_;
   std::vector<Parameter> parameters_;
   std::vector<Snapshot> snapshots_;
-  std::vector<float> levelsDb_;      // current snapshot level per group
-  std::vector<float> fromDb_;        // transition start
-  std::vector<float> toDb_;          // transition target
+  std::vector<float> levelsDb_;  // current snapshot level per group
+  std::vector<float> fromDb_;    // transition start
+  std::vector<float> toDb_;      // transition target
   float transitionLength_ = 0;
   float transitionLeft_ = 0;
   std::string current_;
@@ -162,12 +168,14 @@ struct MixerGroupRef {
   static void Describe(TypeBuilder<MixerGroupRef>& b);
 };
 
-// A snapshot of a mixer, as a field: {"mixer": {"asset": "audio/main_mixer.json"}, "name": "Paused"}.
+// A snapshot of a mixer, as a field: {"mixer": {"asset": "audio/main_mixer.json"}, "name":
+// "Paused"}.
 struct MixerSnapshot {
   static constexpr const char* kTypeName = "MixerSnapshot";
   std::shared_ptr<AudioMixer> mixer;
   std::string name;
-  // Switches the mixer to this snapshot (see AudioMixer::TransitionTo). False when unset or unknown.
+  // Switches the mixer to this snapshot (see AudioMixer::TransitionTo). False when unset or
+  // unknown.
   bool TransitionTo(float seconds) const { return mixer && mixer->TransitionTo(name, seconds); }
   // True when the mixer's current snapshot is this one.
   bool IsCurrent() const { return mixer && mixer->currentSnapshot() == name; }

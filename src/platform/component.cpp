@@ -16,7 +16,9 @@ void Component::SetEnabled(bool e) {
   SceneGraphOf(*object_).OnEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy() && !object_->IsTemplate(); }
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && object_->activeInHierarchy() && !object_->IsTemplate();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   // A routine on an inactive or removed object would never be stepped: refuse it, as its owner

@@ -13,8 +13,8 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/reflect.h"
 #include "platform/ref.h"
+#include "platform/reflect.h"
 #include "platform/routine.h"
 
 namespace tinwing {
@@ -107,7 +107,8 @@ constexpr uint32_t HooksOf() {
   uint32_t h = 0;
   if constexpr (!std::is_same_v<decltype(&T::OnStart), void (Component::*)()>) h |= kHookStart;
   if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) h |= kHookFrame;
-  if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) h |= kHookPhysicsStep;
+  if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>)
+    h |= kHookPhysicsStep;
   if constexpr (!std::is_same_v<decltype(&T::OnGui), void (Component::*)()>) h |= kHookGui;
   if constexpr (!std::is_same_v<decltype(&T::OnQuit), void (Component::*)()>) h |= kHookQuit;
   return h;
@@ -115,7 +116,8 @@ constexpr uint32_t HooksOf() {
 template <class T, class = void>
 struct HasDescribe : std::false_type {};
 template <class T>
-struct HasDescribe<T, std::void_t<decltype(T::Describe(std::declval<TypeBuilder<T>&>()))>> : std::true_type {};
+struct HasDescribe<T, std::void_t<decltype(T::Describe(std::declval<TypeBuilder<T>&>()))>>
+    : std::true_type {};
 template <class T, class = void>
 struct HasBase : std::false_type {};
 template <class T>

@@ -7,7 +7,8 @@
 //
 // and content lists targets on the widget:
 //   "onValueChanged": [{"target": {"ref": "ui"}, "entry": "UiManager.FncSdrInput"}]
-//   "onClick": [{"target": {"ref": "menu"}, "entry": "ButtonPress.FncBtnPress", "argument": "Settings"}]
+//   "onClick": [{"target": {"ref": "menu"}, "entry": "ButtonPress.FncBtnPress", "argument":
+//   "Settings"}]
 //
 // A target whose object is not given or lacks the entry's component, an unknown entry point or an
 // argument of the wrong kind is a load error naming the file and the place (see CheckEventTargets).
@@ -19,8 +20,8 @@
 #include <vector>
 
 #include "platform/component.h"
-#include "platform/reflect.h"
 #include "platform/ref.h"
+#include "platform/reflect.h"
 
 namespace tinwing {
 
@@ -36,7 +37,9 @@ struct EntryArgs {
   float value = 0;              // the widget's value when it has one (a slider's new value)
 
   template <class T>
-  T* SenderAs() const { return dynamic_cast<T*>(sender); }
+  T* SenderAs() const {
+    return dynamic_cast<T*>(sender);
+  }
   // The argument read as a number or flag; `fallback` when empty.
   int AsInt(int fallback = 0) const;
   float AsFloat(float fallback = 0) const;
@@ -51,8 +54,9 @@ struct EventTarget {
   std::string argument;  // empty: none
 
   static void Describe(TypeBuilder<EventTarget>& b) {
-    b.Field<&EventTarget::target>("target").Field<&EventTarget::entry>("entry").Field<&EventTarget::argument>(
-        "argument");
+    b.Field<&EventTarget::target>("target")
+        .Field<&EventTarget::entry>("entry")
+        .Field<&EventTarget::argument>("argument");
   }
 };
 
@@ -71,7 +75,8 @@ class EntryPoints {
                        std::function<void(Component&, const EntryArgs&)> call);
   template <class T, class F>
   static void Register(std::string_view name, EntryArgKind argKind, F f) {
-    Register(T::kTypeName, name, argKind, [f](Component& c, const EntryArgs& a) { f(static_cast<T&>(c), a); });
+    Register(T::kTypeName, name, argKind,
+             [f](Component& c, const EntryArgs& a) { f(static_cast<T&>(c), a); });
   }
   // `qualified` is "ComponentType.EntryName"; nullptr when not registered.
   static const EntryPoint* Find(std::string_view qualified);

@@ -49,9 +49,12 @@ bool Input::anyKeyDown() const {
 
 float Input::GetAxis(std::string_view name) const {
   switch (AxisOf(name)) {
-    case AxisId::Horizontal: return virtualH_ != 0.0f ? virtualH_ : Combine(smoothH_, padH_);
-    case AxisId::Vertical: return virtualV_ != 0.0f ? virtualV_ : Combine(smoothV_, padV_);
-    case AxisId::Unknown: break;
+    case AxisId::Horizontal:
+      return virtualH_ != 0.0f ? virtualH_ : Combine(smoothH_, padH_);
+    case AxisId::Vertical:
+      return virtualV_ != 0.0f ? virtualV_ : Combine(smoothV_, padV_);
+    case AxisId::Unknown:
+      break;
   }
   return 0.0f;
 }
@@ -69,7 +72,8 @@ float Input::GetAxisRaw(std::string_view name) const {
       const float keys = KeyPair(held(Key::Down) || held(Key::S), held(Key::Up) || held(Key::W));
       return Combine(keys, padV_);
     }
-    case AxisId::Unknown: break;
+    case AxisId::Unknown:
+      break;
   }
   return 0.0f;
 }
@@ -78,17 +82,25 @@ float Input::GetAxisRaw(std::string_view name) const {
 void Input::SetVirtualAxis(std::string_view name, float value) {
   if (!std::isfinite(value)) value = 0.0f;
   switch (AxisOf(name)) {
-    case AxisId::Horizontal: virtualH_ = value; break;
-    case AxisId::Vertical: virtualV_ = value; break;
-    case AxisId::Unknown: break;
+    case AxisId::Horizontal:
+      virtualH_ = value;
+      break;
+    case AxisId::Vertical:
+      virtualV_ = value;
+      break;
+    case AxisId::Unknown:
+      break;
   }
 }
 
 float Input::virtualAxis(std::string_view name) const {
   switch (AxisOf(name)) {
-    case AxisId::Horizontal: return virtualH_;
-    case AxisId::Vertical: return virtualV_;
-    case AxisId::Unknown: break;
+    case AxisId::Horizontal:
+      return virtualH_;
+    case AxisId::Vertical:
+      return virtualV_;
+    case AxisId::Unknown:
+      break;
   }
   return 0.0f;
 }

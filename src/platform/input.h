@@ -14,12 +14,69 @@ namespace tinwing {
 
 enum class Key : int {
   None = 0,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-  Escape, Space, Enter, Backspace, Tab,
-  Left, Right, Up, Down,
-  LeftControl, RightControl, LeftShift, RightShift, LeftAlt, RightAlt,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Digit0,
+  Digit1,
+  Digit2,
+  Digit3,
+  Digit4,
+  Digit5,
+  Digit6,
+  Digit7,
+  Digit8,
+  Digit9,
+  Escape,
+  Space,
+  Enter,
+  Backspace,
+  Tab,
+  Left,
+  Right,
+  Up,
+  Down,
+  LeftControl,
+  RightControl,
+  LeftShift,
+  RightShift,
+  LeftAlt,
+  RightAlt,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
   Count
 };
 
@@ -35,9 +92,9 @@ struct Touch {
 class Input {
  public:
   // Keys.
-  bool GetKey(Key k) const { return held_[Index(k)]; }          // held now
-  bool GetKeyDown(Key k) const { return pressed_[Index(k)]; }   // went down this frame
-  bool GetKeyUp(Key k) const { return released_[Index(k)]; }    // went up this frame
+  bool GetKey(Key k) const { return held_[Index(k)]; }         // held now
+  bool GetKeyDown(Key k) const { return pressed_[Index(k)]; }  // went down this frame
+  bool GetKeyUp(Key k) const { return released_[Index(k)]; }   // went up this frame
   bool anyKeyDown() const;
 
   // Primary pointer (mouse left button, or the first touch).
@@ -71,9 +128,15 @@ class Input {
   void SetPointer(Vec2 position, bool held);
   void SetPointerPosition(Vec2 position);
   void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
-  void SetAcceleration(Vec3 a, bool fromSensor) { acceleration_ = a; hasAccelerometer_ = fromSensor; }
+  void SetAcceleration(Vec3 a, bool fromSensor) {
+    acceleration_ = a;
+    hasAccelerometer_ = fromSensor;
+  }
   // Gamepad left stick / d-pad, -1..1 each; dead zone already applied.
-  void SetGamepadAxes(float horizontal, float vertical) { padH_ = horizontal; padV_ = vertical; }
+  void SetGamepadAxes(float horizontal, float vertical) {
+    padH_ = horizontal;
+    padV_ = vertical;
+  }
   // Advances axis smoothing by `dt` unscaled seconds; call once per frame after the events.
   void UpdateAxes(float dt);
   // Releases everything (scene changes keep input, tests reset it).

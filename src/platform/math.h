@@ -34,9 +34,24 @@ struct Vec3 {
   constexpr Vec3 operator-() const { return {-x, -y, -z}; }
   constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
   constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-  Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-  Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+  Vec3& operator+=(Vec3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vec3& operator-=(Vec3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  Vec3& operator*=(float s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
   constexpr bool operator==(const Vec3&) const = default;
   float Length() const { return std::sqrt(x * x + y * y + z * z); }
   constexpr float LengthSquared() const { return x * x + y * y + z * z; }
@@ -98,8 +113,8 @@ Vec3 operator*(Quat q, Vec3 v);  // rotate v by q
 Quat Inverse(Quat q);
 Quat NormalizeQuat(Quat q);
 float Dot(Quat a, Quat b);
-Quat FromEuler(Vec3 degrees);      // z, then x, then y
-Vec3 ToEuler(Quat q);              // degrees, each in [0, 360)
+Quat FromEuler(Vec3 degrees);  // z, then x, then y
+Vec3 ToEuler(Quat q);          // degrees, each in [0, 360)
 Quat AngleAxis(float degrees, Vec3 axis);
 Quat FromToRotation(Vec3 from, Vec3 to);  // shortest rotation taking `from` to `to`
 Quat LookRotation(Vec3 forward, Vec3 up = Vec3::Up());
@@ -109,7 +124,8 @@ float AngleBetween(Quat a, Quat b);   // degrees
 Mat4 operator*(const Mat4& a, const Mat4& b);
 Mat4 TRS(Vec3 t, Quat r, Vec3 s);
 Mat4 Inverse(const Mat4& m);  // general inverse; identity when singular
-Mat4 Perspective(float fovYDegrees, float aspect, float nearZ, float farZ);  // left-handed, depth -1..1
+Mat4 Perspective(float fovYDegrees, float aspect, float nearZ,
+                 float farZ);  // left-handed, depth -1..1
 Mat4 LookAtLH(Vec3 eye, Vec3 target, Vec3 up);
 Vec3 TransformPoint(const Mat4& m, Vec3 p);
 Vec3 TransformDirection(const Mat4& m, Vec3 d);  // no translation

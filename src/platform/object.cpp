@@ -35,15 +35,25 @@ void Transform::SetLocalScale(Vec3 s) {
   Touched();
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
-Vec3 Transform::lossyScale() const { return parent_ ? Mul(parent_->lossyScale(), localScale_) : localScale_; }
+Vec3 Transform::lossyScale() const {
+  return parent_ ? Mul(parent_->lossyScale(), localScale_) : localScale_;
+}
 
-void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void Transform::SetPosition(Vec3 p) {
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
 
-void Transform::SetRotation(Quat r) { SetLocalRotation(parent_ ? Inverse(parent_->rotation()) * r : r); }
+void Transform::SetRotation(Quat r) {
+  SetLocalRotation(parent_ ? Inverse(parent_->rotation()) * r : r);
+}
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat r) {
   SetPosition(p);
@@ -55,9 +65,13 @@ Mat4 Transform::localToWorld() const {
   return parent_ ? parent_->localToWorld() * local : local;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return tinwing::TransformPoint(localToWorld(), local); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  return tinwing::TransformPoint(localToWorld(), local);
+}
 
-Vec3 Transform::InverseTransformPoint(Vec3 world) const { return tinwing::TransformPoint(worldToLocal(), world); }
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  return tinwing::TransformPoint(worldToLocal(), world);
+}
 
 void Transform::Translate(Vec3 delta, bool ownAxes) {
   SetPosition(position() + (ownAxes ? rotation() * delta : delta));
@@ -69,7 +83,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
   if (newParent == parent_) return;
   for (Transform* p = newParent; p != nullptr; p = p->parent_) {
     if (p == this) {
-      LogWarning("SetParent: '" + object_->name() + "' cannot be placed under itself or its own child");
+      LogWarning("SetParent: '" + object_->name() +
+                 "' cannot be placed under itself or its own child");
       return;
     }
   }
@@ -140,6 +155,8 @@ void SceneObject::SetActive(bool active) {
   SceneGraphOf(*this).OnActiveChanged(*this);
 }
 
-Component* SceneObject::AddComponent(const ComponentType& type) { return SceneGraphOf(*this).NewComponent(*this, type); }
+Component* SceneObject::AddComponent(const ComponentType& type) {
+  return SceneGraphOf(*this).NewComponent(*this, type);
+}
 
 }  // namespace tinwing

@@ -66,7 +66,8 @@ class Transform : public Handled {
   void SetParent(Transform* newParent, bool keepWorldPose = true);
   std::size_t childCount() const { return children_.size(); }
   Transform* GetChild(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
-  // Direct child by name, or a path "a/b/c" through children; nullptr if absent. Sees inactive ones.
+  // Direct child by name, or a path "a/b/c" through children; nullptr if absent. Sees inactive
+  // ones.
   Transform* FindChild(std::string_view nameOrPath) const;
   Transform* root();
 

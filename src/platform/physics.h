@@ -59,7 +59,8 @@ enum class ForceMode : int {
 };
 template <>
 struct EnumNames<ForceMode> {
-  static constexpr const char* names[] = {"Force", "VelocityChange", "Acceleration", "Impulse", nullptr};
+  static constexpr const char* names[] = {"Force", "VelocityChange", "Acceleration", "Impulse",
+                                          nullptr};
 };
 
 namespace physics_detail {
@@ -73,10 +74,10 @@ class RigidBody : public Component {
  public:
   static constexpr const char* kTypeName = "RigidBody";
 
-  float mass = 1;            // kilograms, > 0
-  float drag = 0;            // per second: each step v *= max(0, 1 - drag * dt); >= 0
-  float angularDrag = 0.05f; // per second, the same law for the angular velocity; >= 0
-  bool useGravity = true;    // gravity (0, -9.81, 0) m/s^2 acts on it
+  float mass = 1;             // kilograms, > 0
+  float drag = 0;             // per second: each step v *= max(0, 1 - drag * dt); >= 0
+  float angularDrag = 0.05f;  // per second, the same law for the angular velocity; >= 0
+  bool useGravity = true;     // gravity (0, -9.81, 0) m/s^2 acts on it
   // Moved only by its placement, SetPosition and MovePosition; pushes dynamic bodies, is never
   // pushed, and ignores forces.
   bool isKinematic = false;
@@ -133,8 +134,8 @@ class RigidBody : public Component {
 
  private:
   friend class physics_detail::Simulation;
-  physics_detail::Simulation* sim_ = nullptr;  // set while known to a simulation
-  physics_detail::BodyEntry* entry_ = nullptr; // set while in the simulation
+  physics_detail::Simulation* sim_ = nullptr;   // set while known to a simulation
+  physics_detail::BodyEntry* entry_ = nullptr;  // set while in the simulation
   Vec3 prevPosition_, currPosition_;
   Quat prevRotation_, currRotation_;
   bool hasStepPoses_ = false;
@@ -153,7 +154,8 @@ class Collider : public Component {
   // The rigid body this collider moves with (nearest on its object or a parent), or nullptr when
   // it is static. Valid while the collider is in the simulation.
   RigidBody* attachedRigidBody() const;
-  // True while the collider takes part in the simulation (enabled, active, a physics world present).
+  // True while the collider takes part in the simulation (enabled, active, a physics world
+  // present).
   bool inSimulation() const { return entry_ != nullptr; }
 
   // Which kind of shape this is.
@@ -167,8 +169,8 @@ class Collider : public Component {
 
  private:
   friend class physics_detail::Simulation;
-  physics_detail::Simulation* sim_ = nullptr;      // set while known to a simulation
-  physics_detail::ColliderEntry* entry_ = nullptr; // set while in the simulation
+  physics_detail::Simulation* sim_ = nullptr;       // set while known to a simulation
+  physics_detail::ColliderEntry* entry_ = nullptr;  // set while in the simulation
 };
 
 // A box of `size` (metres, in the object's own axes, times its scale), centred on `center`.
@@ -224,11 +226,11 @@ struct ContactPoint {
 
 // A collision as one of the two objects sees it. Valid only during the OnCollision call.
 struct Collision {
-  SceneObject* other = nullptr;     // the object of the other collider
-  Collider* collider = nullptr;     // the other collider
-  RigidBody* rigidbody = nullptr;   // the other collider's rigid body, nullptr when static
+  SceneObject* other = nullptr;        // the object of the other collider
+  Collider* collider = nullptr;        // the other collider
+  RigidBody* rigidbody = nullptr;      // the other collider's rigid body, nullptr when static
   std::vector<ContactPoint> contacts;  // at least one
-  Vec3 relativeVelocity;            // this body's velocity minus the other's, just before impact
+  Vec3 relativeVelocity;               // this body's velocity minus the other's, just before impact
 };
 
 // Stops (or, with ignore false, resumes) contacts and events between two colliders. Lasts while

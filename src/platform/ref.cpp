@@ -37,7 +37,9 @@ Table& TheTable() {
 }
 
 std::atomic<uint32_t>& GenerationAt(Table& t, uint32_t slot) {
-  return t.pages[slot >> kPageBits].load(std::memory_order_acquire)->generation[slot & (kPageSize - 1)];
+  return t.pages[slot >> kPageBits]
+      .load(std::memory_order_acquire)
+      ->generation[slot & (kPageSize - 1)];
 }
 
 void Acquire(uint32_t& slot, uint32_t& generation) {

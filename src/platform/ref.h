@@ -69,7 +69,9 @@ class Ref : public RefBase {
     return static_cast<T*>(target);
   }
   T& operator*() const { return *operator->(); }
-  bool operator==(const Ref& o) const { return target == o.target && slot == o.slot && generation == o.generation; }
+  bool operator==(const Ref& o) const {
+    return target == o.target && slot == o.slot && generation == o.generation;
+  }
   bool operator==(const T* p) const { return get() == p; }
 };
 

@@ -27,7 +27,14 @@ class Asset;
 struct TypeDesc;
 
 enum class ValueKind {
-  Bool, Int, Float, String, Vec2, Vec3, Vec4, Color,
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec2,
+  Vec3,
+  Vec4,
+  Color,
   Enum,          // stored as the enum's underlying int; content may give the name or the number
   ObjectRef,     // Ref<SceneObject>: {"ref": id} or {"template": name}
   TransformRef,  // Ref<Transform>: {"ref": id}
@@ -38,7 +45,8 @@ enum class ValueKind {
 };
 
 // Names of an enum's values for content files. Specialise `EnumNames<E>` next to the enum:
-//   template <> struct EnumNames<ItemTypes> { static constexpr const char* names[] = {"Coin", ...}; };
+//   template <> struct EnumNames<ItemTypes> { static constexpr const char* names[] = {"Coin", ...};
+//   };
 template <class E>
 struct EnumNames {
   static constexpr const char* names[] = {nullptr};
@@ -46,11 +54,11 @@ struct EnumNames {
 
 struct ValueDesc {
   ValueKind kind = ValueKind::Int;
-  const char* typeName = "";             // enum, record, component or asset type name
+  const char* typeName = "";               // enum, record, component or asset type name
   const char* const* enumNames = nullptr;  // null-terminated, for Enum
   std::size_t enumCount = 0;
-  const ValueDesc* element = nullptr;    // for Array
-  const TypeDesc* record = nullptr;      // for Record
+  const ValueDesc* element = nullptr;  // for Array
+  const TypeDesc* record = nullptr;    // for Record
   // ComponentRef: does this component fit the field's type?
   bool (*acceptsComponent)(const Component*) = nullptr;
   // Asset: store an asset into the value; false if it is of the wrong type.
@@ -65,7 +73,7 @@ struct ValueDesc {
 struct FieldDesc {
   std::string name;
   const ValueDesc* value = nullptr;
-  void* (*access)(void* owner) = nullptr;                 // address of the member in `owner`
+  void* (*access)(void* owner) = nullptr;  // address of the member in `owner`
   void (*assign)(void* dstOwner, const void* srcOwner) = nullptr;  // member-wise copy
 };
 
@@ -94,7 +102,9 @@ class TypeBuilder {
     f.name = name;
     f.value = &DescribeValue<Member>();
     f.access = [](void* o) -> void* { return &(static_cast<T*>(o)->*M); };
-    f.assign = [](void* d, const void* s) { static_cast<T*>(d)->*M = static_cast<const T*>(s)->*M; };
+    f.assign = [](void* d, const void* s) {
+      static_cast<T*>(d)->*M = static_cast<const T*>(s)->*M;
+    };
     desc_.fields.push_back(std::move(f));
     return *this;
   }
@@ -118,12 +128,24 @@ const TypeDesc& RecordTypeOf() {
 }
 
 namespace detail {
-template <class V> struct IsVector : std::false_type {};
-template <class V, class A> struct IsVector<std::vector<V, A>> : std::true_type { using Elem = V; };
-template <class V> struct IsShared : std::false_type {};
-template <class V> struct IsShared<std::shared_ptr<V>> : std::true_type { using Elem = V; };
-template <class V> struct IsRef : std::false_type {};
-template <class V> struct IsRef<Ref<V>> : std::true_type { using Elem = V; };
+template <class V>
+struct IsVector : std::false_type {};
+template <class V, class A>
+struct IsVector<std::vector<V, A>> : std::true_type {
+  using Elem = V;
+};
+template <class V>
+struct IsShared : std::false_type {};
+template <class V>
+struct IsShared<std::shared_ptr<V>> : std::true_type {
+  using Elem = V;
+};
+template <class V>
+struct IsRef : std::false_type {};
+template <class V>
+struct IsRef<Ref<V>> : std::true_type {
+  using Elem = V;
+};
 template <class E>
 constexpr std::size_t CountNames() {
   std::size_t n = 0;
@@ -136,14 +158,22 @@ template <class V>
 const ValueDesc& DescribeValue() {
   static const ValueDesc desc = [] {
     ValueDesc d;
-    if constexpr (std::is_same_v<V, bool>) d.kind = ValueKind::Bool;
-    else if constexpr (std::is_same_v<V, int> || std::is_same_v<V, int32_t>) d.kind = ValueKind::Int;
-    else if constexpr (std::is_same_v<V, float>) d.kind = ValueKind::Float;
-    else if constexpr (std::is_same_v<V, std::string>) d.kind = ValueKind::String;
-    else if constexpr (std::is_same_v<V, Vec2>) d.kind = ValueKind::Vec2;
-    else if constexpr (std::is_same_v<V, Vec3>) d.kind = ValueKind::Vec3;
-    else if constexpr (std::is_same_v<V, Vec4>) d.kind = ValueKind::Vec4;
-    else if constexpr (std::is_same_v<V, Color>) d.kind = ValueKind::Color;
+    if constexpr (std::is_same_v<V, bool>)
+      d.kind = ValueKind::Bool;
+    else if constexpr (std::is_same_v<V, int> || std::is_same_v<V, int32_t>)
+      d.kind = ValueKind::Int;
+    else if constexpr (std::is_same_v<V, float>)
+      d.kind = ValueKind::Float;
+    else if constexpr (std::is_same_v<V, std::string>)
+      d.kind = ValueKind::String;
+    else if constexpr (std::is_same_v<V, Vec2>)
+      d.kind = ValueKind::Vec2;
+    else if constexpr (std::is_same_v<V, Vec3>)
+      d.kind = ValueKind::Vec3;
+    else if constexpr (std::is_same_v<V, Vec4>)
+      d.kind = ValueKind::Vec4;
+    else if constexpr (std::is_same_v<V, Color>)
+      d.kind = ValueKind::Color;
     else if constexpr (std::is_enum_v<V>) {
       static_assert(sizeof(V) == sizeof(int), "described enums are int-sized");
       d.kind = ValueKind::Enum;
@@ -151,12 +181,16 @@ const ValueDesc& DescribeValue() {
       d.enumCount = detail::CountNames<V>();
     } else if constexpr (detail::IsRef<V>::value) {
       using E = typename detail::IsRef<V>::Elem;
-      if constexpr (std::is_same_v<E, SceneObject>) d.kind = ValueKind::ObjectRef;
-      else if constexpr (std::is_same_v<E, Transform>) d.kind = ValueKind::TransformRef;
+      if constexpr (std::is_same_v<E, SceneObject>)
+        d.kind = ValueKind::ObjectRef;
+      else if constexpr (std::is_same_v<E, Transform>)
+        d.kind = ValueKind::TransformRef;
       else {
         d.kind = ValueKind::ComponentRef;
         d.typeName = E::kTypeName;
-        d.acceptsComponent = [](const Component* c) { return dynamic_cast<const E*>(c) != nullptr; };
+        d.acceptsComponent = [](const Component* c) {
+          return dynamic_cast<const E*>(c) != nullptr;
+        };
       }
     } else if constexpr (detail::IsShared<V>::value) {
       using E = typename detail::IsShared<V>::Elem;
@@ -168,7 +202,9 @@ const ValueDesc& DescribeValue() {
         *static_cast<std::shared_ptr<E>*>(v) = std::move(typed);
         return true;
       };
-      d.getAsset = [](const void* v) -> std::shared_ptr<Asset> { return *static_cast<const std::shared_ptr<E>*>(v); };
+      d.getAsset = [](const void* v) -> std::shared_ptr<Asset> {
+        return *static_cast<const std::shared_ptr<E>*>(v);
+      };
     } else if constexpr (detail::IsVector<V>::value) {
       using E = typename detail::IsVector<V>::Elem;
       d.kind = ValueKind::Array;

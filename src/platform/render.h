@@ -30,8 +30,8 @@ namespace tinwing {
 enum class PrimitiveMesh : int { None, Cube, Sphere, Cylinder, Capsule, Plane, Quad, Torus };
 template <>
 struct EnumNames<PrimitiveMesh> {
-  static constexpr const char* names[] = {"None", "Cube", "Sphere", "Cylinder", "Capsule",
-                                          "Plane", "Quad", "Torus", nullptr};
+  static constexpr const char* names[] = {"None",  "Cube", "Sphere", "Cylinder", "Capsule",
+                                          "Plane", "Quad", "Torus",  nullptr};
 };
 
 // A triangle mesh: a built-in primitive, or a model file (Wavefront OBJ, set in content with
@@ -42,11 +42,11 @@ class Mesh : public Asset {
  public:
   static constexpr const char* kAssetType = "Mesh";
   std::vector<Vec3> positions;
-  std::vector<Vec3> normals;     // one per position
-  std::vector<Vec2> uvs;         // one per position (0,0 at the top-left of the texture)
-  std::vector<uint32_t> indices; // three per triangle
-  Vec3 boundsMin, boundsMax;     // axis-aligned bounds of `positions`
-  uint32_t gpuHandle = 0;        // renderer-owned
+  std::vector<Vec3> normals;      // one per position
+  std::vector<Vec2> uvs;          // one per position (0,0 at the top-left of the texture)
+  std::vector<uint32_t> indices;  // three per triangle
+  Vec3 boundsMin, boundsMax;      // axis-aligned bounds of `positions`
+  uint32_t gpuHandle = 0;         // renderer-owned
   // Recomputes the bounds from the positions.
   void ComputeBounds();
   std::size_t triangleCount() const { return indices.size() / 3; }
@@ -117,9 +117,9 @@ struct EnumNames<CameraClear> {
 class Camera : public Component {
  public:
   static constexpr const char* kTypeName = "Camera";
-  float fieldOfView = 60;   // vertical, degrees (clamped to 1..179 when drawing)
-  float nearClip = 0.3f;    // units, > 0
-  float farClip = 1000;     // units, > nearClip
+  float fieldOfView = 60;  // vertical, degrees (clamped to 1..179 when drawing)
+  float nearClip = 0.3f;   // units, > 0
+  float farClip = 1000;    // units, > nearClip
   CameraClear clear = CameraClear::Sky;
   Color clearColor{0.19f, 0.30f, 0.47f, 1};  // used by SolidColor
   int depth = 0;
@@ -151,7 +151,7 @@ class Light : public Component {
   static constexpr const char* kTypeName = "Light";
   LightKind kind = LightKind::Directional;
   Color color = Color::White();
-  float intensity = 1;                       // multiplies `color`
+  float intensity = 1;                         // multiplies `color`
   Color ambientColor{0.35f, 0.37f, 0.42f, 1};  // light from every side, added to the direct part
 
   static Light* Active(const World& world);
@@ -168,8 +168,8 @@ class Atmosphere : public Component {
   static constexpr const char* kTypeName = "Atmosphere";
   bool fog = true;
   Color fogColor{0.72f, 0.80f, 0.90f, 1};
-  float fogStart = 60;   // units from the camera
-  float fogEnd = 260;    // units; > fogStart
+  float fogStart = 60;  // units from the camera
+  float fogEnd = 260;   // units; > fogStart
   Color skyTop{0.30f, 0.50f, 0.85f, 1};
   Color skyHorizon{0.72f, 0.80f, 0.90f, 1};
 
@@ -264,9 +264,9 @@ class ParticleEmitter : public Component {
   float speed = 5;
   float speedVariation = 0.5f;
   float spreadDegrees = 180;
-  float lifetime = 1.0f;  // seconds, > 0
-  float gravity = 0;      // units/s² downwards
-  float startSize = 0.5f; // units across
+  float lifetime = 1.0f;   // seconds, > 0
+  float gravity = 0;       // units/s² downwards
+  float startSize = 0.5f;  // units across
   float endSize = 0.1f;
   Color startColor{1, 0.8f, 0.3f, 1};
   Color endColor{0.4f, 0.1f, 0.05f, 0};

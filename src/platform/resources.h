@@ -24,7 +24,8 @@ class Resources {
   std::shared_ptr<T> Load(std::string_view path) {
     return std::dynamic_pointer_cast<T>(LoadResource(path, T::kTypeName));
   }
-  virtual std::shared_ptr<Resource> LoadResource(std::string_view path, std::string_view expectedType) = 0;
+  virtual std::shared_ptr<Resource> LoadResource(std::string_view path,
+                                                 std::string_view expectedType) = 0;
   // Absolute path of a content file (for backends that read files themselves).
   virtual std::string ContentPath(std::string_view relative) const = 0;
 };

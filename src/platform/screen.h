@@ -5,7 +5,13 @@
 
 namespace tinwing {
 
-enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+enum class ScreenOrientation {
+  Portrait,
+  PortraitUpsideDown,
+  LandscapeLeft,
+  LandscapeRight,
+  AutoRotation
+};
 
 // Sleep time-out values: a positive number of seconds, or one of these.
 constexpr int kSleepNever = -1;
@@ -25,7 +31,11 @@ class Screen {
   void SetFullscreen(bool f) { fullscreen_ = f; }
 
   // Engine side: the window backend reports the drawable size.
-  void SetSize(int w, int h, float dpi = 96) { width_ = w; height_ = h; dpi_ = dpi; }
+  void SetSize(int w, int h, float dpi = 96) {
+    width_ = w;
+    height_ = h;
+    dpi_ = dpi;
+  }
 
  private:
   int width_ = 1280;

@@ -12,7 +12,9 @@ class Time {
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
   // Physics step length in seconds (0.02 by default); must be > 0.
   float fixedDeltaTime() const { return fixedDeltaTime_; }
-  void SetFixedDeltaTime(float s) { if (s > 0) fixedDeltaTime_ = s; }
+  void SetFixedDeltaTime(float s) {
+    if (s > 0) fixedDeltaTime_ = s;
+  }
   // Scaled seconds since the process started running frames.
   double time() const { return time_; }
   double unscaledTime() const { return unscaledTime_; }

@@ -51,9 +51,9 @@ class RectPlacement : public Component {
 
   Vec2 anchorMin{0.5f, 0.5f};  // fractions of the parent, (0,0) top-left
   Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};      // fraction of the element's own size, (0,0) top-left
-  Vec2 size{100, 100};         // reference pixels, added to the anchor box's size
-  Vec2 offset{0, 0};           // reference pixels from the anchor point to the pivot, y down
+  Vec2 pivot{0.5f, 0.5f};  // fraction of the element's own size, (0,0) top-left
+  Vec2 size{100, 100};     // reference pixels, added to the anchor box's size
+  Vec2 offset{0, 0};       // reference pixels from the anchor point to the pivot, y down
 
   // The rectangle in window pixels from the latest layout (done each frame before pointer events
   // and again before drawing). Zero-sized until the element has been laid out once.

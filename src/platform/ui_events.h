@@ -32,9 +32,9 @@ constexpr int kMousePointerId = -1;
 struct PointerEvent {
   PointerEventKind kind = PointerEventKind::Down;
   int pointerId = kMousePointerId;
-  Vec2 position;       // window pixels, top-left origin, y down
-  Vec2 delta;          // movement since the previous frame, pixels
-  Vec2 pressPosition;  // where the pointer went down (valid while pressed and in Up / Click)
+  Vec2 position;          // window pixels, top-left origin, y down
+  Vec2 delta;             // movement since the previous frame, pixels
+  Vec2 pressPosition;     // where the pointer went down (valid while pressed and in Up / Click)
   bool dragging = false;  // a drag has begun for this press
 };
 

@@ -86,8 +86,10 @@ class Text : public UiGraphic {
   TextAlign align = TextAlign::UpperLeft;
 
   static void Describe(TypeBuilder<Text>& b) {
-    b.Field<&Text::text>("text").Field<&Text::font>("font").Field<&Text::fontSize>("fontSize").Field<&Text::align>(
-        "align");
+    b.Field<&Text::text>("text")
+        .Field<&Text::font>("font")
+        .Field<&Text::fontSize>("fontSize")
+        .Field<&Text::align>("align");
   }
 };
 
@@ -171,8 +173,8 @@ class Button : public Component, public PointerHandler {
   }
 
  private:
-  int hovering_ = 0;  // pointers over the button
-  int pressing_ = 0;  // pointers held after going down on it
+  int hovering_ = 0;          // pointers over the button
+  int pressing_ = 0;          // pointers held after going down on it
   bool pressedOver_ = false;  // a pressing pointer is over it
   bool selected_ = false;
   int nextListenerId_ = 1;

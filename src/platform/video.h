@@ -25,7 +25,7 @@ namespace tinwing {
 class VideoClip : public Asset {
  public:
   static constexpr const char* kAssetType = "VideoClip";
-  int width = 0;             // pixels
+  int width = 0;  // pixels
   int height = 0;
   double frameRate = 0;      // frames per second
   int64_t frameCount = 0;    // frames in the clip
@@ -44,10 +44,10 @@ class VideoPlayer : public Component {
   static constexpr const char* kTypeName = "VideoPlayer";
 
   std::shared_ptr<VideoClip> clip;
-  bool playOnStart = true;        // Play when the component starts and whenever re-enabled after
-  bool looping = false;           // start over at the end
-  float targetCameraAlpha = 1;    // opacity of the video over the camera image, 0..1
-  float playbackSpeed = 1;        // playback time per real second, >= 0
+  bool playOnStart = true;      // Play when the component starts and whenever re-enabled after
+  bool looping = false;         // start over at the end
+  float targetCameraAlpha = 1;  // opacity of the video over the camera image, 0..1
+  float playbackSpeed = 1;      // playback time per real second, >= 0
 
   void Play();
   void Pause();

@@ -31,12 +31,15 @@ struct MixerUser : Component {
   MixerSnapshot paused;
   MixerSnapshot unpaused;
   static void Describe(TypeBuilder<MixerUser>& b) {
-    b.Field<&MixerUser::mixer>("mixer").Field<&MixerUser::paused>("paused").Field<&MixerUser::unpaused>("unpaused");
+    b.Field<&MixerUser::mixer>("mixer")
+        .Field<&MixerUser::paused>("paused")
+        .Field<&MixerUser::unpaused>("unpaused");
   }
 };
 
 // The mixer and both snapshots of the game's mixer file, as a scene object.
-inline const char* kMixerObject = R"({"name": "Mixer", "components": [{"type": "TestMixerUser", "fields": {
+inline const char* kMixerObject =
+    R"({"name": "Mixer", "components": [{"type": "TestMixerUser", "fields": {
   "mixer": {"asset": "audio/main_mixer.json"},
   "paused": {"mixer": {"asset": "audio/main_mixer.json"}, "name": "Paused"},
   "unpaused": {"mixer": {"asset": "audio/main_mixer.json"}, "name": "Unpaused"}}}]})";
@@ -44,12 +47,14 @@ inline const char* kMixerObject = R"({"name": "Mixer", "components": [{"type": "
 class AudioFixture : public ::testing::Test {
  protected:
   explicit AudioFixture(bool withDevice = false) {
-    contentDir_ = (fs::temp_directory_path() / ("tinwing-audio-" + std::to_string(::getpid()) + "-" +
-                                                std::to_string(counter_++))).string();
+    contentDir_ = (fs::temp_directory_path() / ("tinwing-audio-" + std::to_string(::getpid()) +
+                                                "-" + std::to_string(counter_++)))
+                      .string();
     fs::create_directories(contentDir_ + "/audio");
     fs::create_directories(contentDir_ + "/video");
     WriteFile("build.json", R"({"scenes": []})");
-    fs::copy_file(std::string(TINWING_CONTENT_DIR) + "/audio/main_mixer.json", contentDir_ + "/audio/main_mixer.json");
+    fs::copy_file(std::string(TINWING_CONTENT_DIR) + "/audio/main_mixer.json",
+                  contentDir_ + "/audio/main_mixer.json");
     HarnessOptions o;
     o.contentDir = contentDir_;
     o.installGame = false;
@@ -67,14 +72,18 @@ class AudioFixture : public ::testing::Test {
     std::ofstream f(contentDir_ + "/" + relative, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  static std::string Generated(const std::string& relative) { return std::string(TINWING_GENERATED_DIR) + "/" + relative; }
+  static std::string Generated(const std::string& relative) {
+    return std::string(TINWING_GENERATED_DIR) + "/" + relative;
+  }
   static std::string ReadBytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   }
 
   // Loads a scene of the given objects (JSON texts, comma-joined).
-  bool Load(const std::string& objects) { return h->LoadSceneText(R"({"objects": [)" + objects + "]}"); }
+  bool Load(const std::string& objects) {
+    return h->LoadSceneText(R"({"objects": [)" + objects + "]}");
+  }
 
   AudioSystem& audio() { return *h->world().Subsystem<AudioSystem>(); }
   template <class T>
@@ -99,7 +108,8 @@ class AudioFixture : public ::testing::Test {
 };
 
 // A source object with the given fields (JSON members, without braces).
-inline std::string SourceObject(const std::string& name, const std::string& fields, const std::string& position = "[0, 0, 0]") {
+inline std::string SourceObject(const std::string& name, const std::string& fields,
+                                const std::string& position = "[0, 0, 0]") {
   return R"({"name": ")" + name + R"(", "position": )" + position +
          R"(, "components": [{"type": "AudioSource", "fields": {)" + fields + "}}]}";
 }

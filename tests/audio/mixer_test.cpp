@@ -10,12 +10,17 @@ namespace tinwing::audiotest {
 namespace {
 
 TEST(DecibelsTest, LevelsMapToGains) {
-  struct Case { float db; float gain; float tolerance; };
-  const Case cases[] = {
-      {0, 1, 0}, {-6, 0.501f, 0.001f}, {-20, 0.1f, 1e-6f}, {6, 1.995f, 0.001f},
-      {-80, 0, 0}, {-120, 0, 0}, {NAN, 0, 0},
+  struct Case {
+    float db;
+    float gain;
+    float tolerance;
   };
-  for (const Case& c : cases) EXPECT_NEAR(DecibelsToGain(c.db), c.gain, c.tolerance) << c.db << " dB";
+  const Case cases[] = {
+      {0, 1, 0},   {-6, 0.501f, 0.001f}, {-20, 0.1f, 1e-6f}, {6, 1.995f, 0.001f},
+      {-80, 0, 0}, {-120, 0, 0},         {NAN, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(DecibelsToGain(c.db), c.gain, c.tolerance) << c.db << " dB";
   EXPECT_EQ(DecibelsToGain(-80), 0.0f);  // exactly silent, not merely quiet
   EXPECT_NEAR(GainToDecibels(0.5f), -6.02f, 0.01f);
   EXPECT_EQ(GainToDecibels(0), kSilentDecibels);
@@ -43,7 +48,7 @@ TEST_F(MixerTest, SnapshotSwitchWithNoTransitionChangesGainsAtOnce) {
   ASSERT_TRUE(u->paused.TransitionTo(0));
   EXPECT_TRUE(u->paused.IsCurrent());
   EXPECT_NEAR(Gain("music"), DecibelsToGain(-12), 1e-6f);  // ducked
-  EXPECT_EQ(Gain("effects"), 0.0f);                          // muted
+  EXPECT_EQ(Gain("effects"), 0.0f);                        // muted
   EXPECT_EQ(Gain("master"), 1.0f);
 
   ASSERT_TRUE(u->unpaused.TransitionTo(0));
@@ -105,19 +110,29 @@ TEST_F(MixerTest, UnknownLevelOrSnapshotChangesNothing) {
 }
 
 TEST(MixerFileTest, BrokenFilesAreRefusedWithThePlace) {
-  struct Case { const char* text; const char* expected; };
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
   const Case cases[] = {
       {"{\"groups\": [{\"name\": \"master\"}", "line 1, column 31"},
       {"[]", "/: expected an object"},
       {"{}", "/groups: expected an array"},
       {R"({"groups": []})", "/groups: expected at least one group"},
-      {R"({"groups": [{"name": "master"}, {"name": "x", "parent": "nowhere"}]})", "/groups/1: group \"x\": unknown parent"},
-      {R"({"groups": [{"name": "master"}, {"name": "other"}]})", "/groups/1: group \"other\" has no parent"},
-      {R"({"groups": [{"name": "master"}, {"name": "master", "parent": "master"}]})", "defined twice"},
-      {R"({"groups": [{"name": "master", "level": "loud"}]})", "/groups/0/level: expected a level in decibels"},
-      {R"({"groups": [{"name": "master"}], "parameters": [{"name": "V", "group": "music"}]})", "/parameters/0: level \"V\": unknown group"},
-      {R"({"groups": [{"name": "master"}], "snapshots": [{"name": "S", "levels": {"music": -3}}]})", "/snapshots/0: snapshot \"S\": unknown group"},
-      {R"({"groups": [{"name": "master"}], "snapshots": [{"name": "S"}], "startSnapshot": "T"})", "/startSnapshot"},
+      {R"({"groups": [{"name": "master"}, {"name": "x", "parent": "nowhere"}]})",
+       "/groups/1: group \"x\": unknown parent"},
+      {R"({"groups": [{"name": "master"}, {"name": "other"}]})",
+       "/groups/1: group \"other\" has no parent"},
+      {R"({"groups": [{"name": "master"}, {"name": "master", "parent": "master"}]})",
+       "defined twice"},
+      {R"({"groups": [{"name": "master", "level": "loud"}]})",
+       "/groups/0/level: expected a level in decibels"},
+      {R"({"groups": [{"name": "master"}], "parameters": [{"name": "V", "group": "music"}]})",
+       "/parameters/0: level \"V\": unknown group"},
+      {R"({"groups": [{"name": "master"}], "snapshots": [{"name": "S", "levels": {"music": -3}}]})",
+       "/snapshots/0: snapshot \"S\": unknown group"},
+      {R"({"groups": [{"name": "master"}], "snapshots": [{"name": "S"}], "startSnapshot": "T"})",
+       "/startSnapshot"},
       {R"({"groups": [{"name": "master"}], "defaultGroup": "sfx"})", "/defaultGroup"},
   };
   for (const Case& c : cases) {

@@ -22,7 +22,8 @@ TEST(VoiceBankTest, MixesAtTheGivenGainsAndEndsWithTheClip) {
   VoiceBank bank(48000);
   PublishedVoice a;
   a.id = 1;
-  a.clip = ConstantClip(24000, 1, 0.5f, 0.01);  // 240 frames at half the output rate: 480 output frames
+  a.clip =
+      ConstantClip(24000, 1, 0.5f, 0.01);  // 240 frames at half the output rate: 480 output frames
   a.gainLeft = 1;
   a.gainRight = 0.5f;
   PublishedVoice b = a;
@@ -33,8 +34,8 @@ TEST(VoiceBankTest, MixesAtTheGivenGainsAndEndsWithTheClip) {
 
   std::vector<float> out(2 * 400);
   bank.Render(out.data(), 400);
-  EXPECT_NEAR(out[0], 0.75f, 1e-5f);   // 0.5 + 0.25
-  EXPECT_NEAR(out[1], 0.5f, 1e-5f);    // 0.25 + 0.25
+  EXPECT_NEAR(out[0], 0.75f, 1e-5f);  // 0.5 + 0.25
+  EXPECT_NEAR(out[1], 0.5f, 1e-5f);   // 0.25 + 0.25
   bank.Render(out.data(), 400);
   EXPECT_NEAR(out[2 * 399], 0.25f, 1e-5f);  // the short voice has ended
   EXPECT_NEAR(out[2 * 399 + 1], 0.25f, 1e-5f);
@@ -62,7 +63,7 @@ TEST(VoiceBankTest, LoudSumsAreClampedAndGainChangesGlide) {
   v.gainLeft = v.gainRight = 0;
   bank.Publish({v});
   bank.Render(out.data(), 480);
-  EXPECT_GT(out[0], 0.5f);           // starts near the old level...
+  EXPECT_GT(out[0], 0.5f);              // starts near the old level...
   EXPECT_NEAR(out[2 * 479], 0, 1e-5f);  // ...and reaches the new one by the block's end
 }
 
@@ -79,8 +80,11 @@ TEST_F(DeviceTest, RealMixerRendersWhatTheEnginePlays) {
   AudioOutput* out = audio().output();
   ASSERT_NE(out, nullptr) << "the SDL2_mixer output did not open";
   EXPECT_GT(out->sampleRate(), 0);
-  ASSERT_TRUE(Load(SourceObject("Music", R"("clip": {"asset": "audio/music_loop.wav"}, "loop": true)"))) << h->lastError();
-  ASSERT_TRUE(StepUntil([&] { return out->stats().peak > 0.05f; })) << "no sound reached the device";
+  ASSERT_TRUE(
+      Load(SourceObject("Music", R"("clip": {"asset": "audio/music_loop.wav"}, "loop": true)")))
+      << h->lastError();
+  ASSERT_TRUE(StepUntil([&] { return out->stats().peak > 0.05f; }))
+      << "no sound reached the device";
   EXPECT_GT(out->stats().blocks, 0u);
   EXPECT_TRUE(Get<AudioSource>("Music")->isPlaying());
 }

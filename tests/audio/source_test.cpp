@@ -13,8 +13,9 @@ class SourceTest : public AudioFixture {};
 constexpr float kCoinSeconds = 0.35f;
 
 TEST_F(SourceTest, ClipsDecodeWithTheirLength) {
-  ASSERT_TRUE(Load(SourceObject("Coin", R"("clip": {"asset": "audio/coin.wav"}, "playOnStart": false)") + "," +
-                   SourceObject("Music", R"("clip": {"asset": "audio/music_loop.ogg"}, "playOnStart": false)")))
+  ASSERT_TRUE(Load(
+      SourceObject("Coin", R"("clip": {"asset": "audio/coin.wav"}, "playOnStart": false)") + "," +
+      SourceObject("Music", R"("clip": {"asset": "audio/music_loop.ogg"}, "playOnStart": false)")))
       << h->lastError();
   const AudioClip& coin = *Get<AudioSource>("Coin")->clip;
   EXPECT_EQ(coin.sampleRate, 44100);
@@ -26,7 +27,9 @@ TEST_F(SourceTest, ClipsDecodeWithTheirLength) {
 }
 
 TEST_F(SourceTest, OneShotsOverlapAndEndWithTheirClip) {
-  ASSERT_TRUE(Load(SourceObject("Coin", R"("clip": {"asset": "audio/coin.wav"}, "playOnStart": false)"))) << h->lastError();
+  ASSERT_TRUE(
+      Load(SourceObject("Coin", R"("clip": {"asset": "audio/coin.wav"}, "playOnStart": false)")))
+      << h->lastError();
   h->Step(1);
   AudioSource* s = Get<AudioSource>("Coin");
   EXPECT_FALSE(s->isPlaying());
@@ -44,7 +47,9 @@ TEST_F(SourceTest, OneShotsOverlapAndEndWithTheirClip) {
 
 TEST_F(SourceTest, OneShotsPerSourceAreCapped) {
   // A source told to play every physics step (a passing vehicle) must not pile up voices.
-  ASSERT_TRUE(Load(SourceObject("Car", R"("clip": {"asset": "audio/car_pass.wav"}, "playOnStart": false)"))) << h->lastError();
+  ASSERT_TRUE(
+      Load(SourceObject("Car", R"("clip": {"asset": "audio/car_pass.wav"}, "playOnStart": false)")))
+      << h->lastError();
   h->Step(1);
   AudioSource* s = Get<AudioSource>("Car");
   for (int i = 0; i < 50; ++i) s->PlayOneShot(s->clip);
@@ -53,7 +58,9 @@ TEST_F(SourceTest, OneShotsPerSourceAreCapped) {
 }
 
 TEST_F(SourceTest, PausedSourceResumesFromWhereItWas) {
-  ASSERT_TRUE(Load(SourceObject("Engine", R"("clip": {"asset": "audio/engine_loop.wav"}, "loop": true)"))) << h->lastError();
+  ASSERT_TRUE(
+      Load(SourceObject("Engine", R"("clip": {"asset": "audio/engine_loop.wav"}, "loop": true)")))
+      << h->lastError();
   AudioSource* s = Get<AudioSource>("Engine");
   h->Step(1);  // starts (play on start)
   ASSERT_TRUE(s->isPlaying());
@@ -75,7 +82,9 @@ TEST_F(SourceTest, PausedSourceResumesFromWhereItWas) {
 }
 
 TEST_F(SourceTest, DisabledSourceIsSilentAndPlaysAgainWhenEnabled) {
-  ASSERT_TRUE(Load(SourceObject("Music", R"("clip": {"asset": "audio/music_loop.wav"}, "loop": true)"))) << h->lastError();
+  ASSERT_TRUE(
+      Load(SourceObject("Music", R"("clip": {"asset": "audio/music_loop.wav"}, "loop": true)")))
+      << h->lastError();
   AudioSource* s = Get<AudioSource>("Music");
   h->Step(1);
   ASSERT_TRUE(s->isPlaying());
@@ -91,8 +100,10 @@ TEST_F(SourceTest, DisabledSourceIsSilentAndPlaysAgainWhenEnabled) {
 }
 
 TEST_F(SourceTest, MixerGroupAndVolumeSetTheLevel) {
-  ASSERT_TRUE(Load(std::string(kMixerObject) + "," +
-                   SourceObject("Sfx", R"("clip": {"asset": "audio/engine_loop.wav"}, "loop": true, "volume": 0.5,
+  ASSERT_TRUE(
+      Load(std::string(kMixerObject) + "," +
+           SourceObject("Sfx",
+                        R"("clip": {"asset": "audio/engine_loop.wav"}, "loop": true, "volume": 0.5,
                      "output": {"mixer": {"asset": "audio/main_mixer.json"}, "group": "effects"})")))
       << h->lastError();
   AudioSource* s = Get<AudioSource>("Sfx");
@@ -115,10 +126,19 @@ TEST_F(SourceTest, MixerGroupAndVolumeSetTheLevel) {
 
 TEST_F(SourceTest, PositionalSoundIsPannedAndAttenuatedFromTheListener) {
   // Listener at the origin looking along +z, so +x is its right.
-  ASSERT_TRUE(Load(R"({"name": "Ears", "components": [{"type": "AudioListener"}]},)" +
-                   SourceObject("Right", R"("clip": {"asset": "audio/engine_loop.wav"}, "loop": true, "spatialBlend": 1)", "[4, 0, 0]") + "," +
-                   SourceObject("Far", R"("clip": {"asset": "audio/engine_loop.wav"}, "loop": true, "spatialBlend": 1, "maxDistance": 50)", "[0, 0, 80]") + "," +
-                   SourceObject("Flat", R"("clip": {"asset": "audio/engine_loop.wav"}, "loop": true)", "[-30, 0, 0]")))
+  ASSERT_TRUE(Load(
+      R"({"name": "Ears", "components": [{"type": "AudioListener"}]},)" +
+      SourceObject("Right",
+                   R"("clip": {"asset": "audio/engine_loop.wav"}, "loop": true, "spatialBlend": 1)",
+                   "[4, 0, 0]") +
+      "," +
+      SourceObject(
+          "Far",
+          R"("clip": {"asset": "audio/engine_loop.wav"}, "loop": true, "spatialBlend": 1, "maxDistance": 50)",
+          "[0, 0, 80]") +
+      "," +
+      SourceObject("Flat", R"("clip": {"asset": "audio/engine_loop.wav"}, "loop": true)",
+                   "[-30, 0, 0]")))
       << h->lastError();
   h->Step(2);
   float l = 0, r = 0;
@@ -133,8 +153,11 @@ TEST_F(SourceTest, PositionalSoundIsPannedAndAttenuatedFromTheListener) {
 
   // With no listener, the scene's camera hears: turned to face -x, its right is +z, so a source
   // towards -z is on its left.
-  ASSERT_TRUE(Load(R"({"name": "Cam", "position": [10, 0, 0], "rotation": [0, -90, 0], "components": [{"type": "Camera"}]},)" +
-                   SourceObject("Right", R"("clip": {"asset": "audio/engine_loop.wav"}, "loop": true, "spatialBlend": 1)", "[10, 0, -2]")))
+  ASSERT_TRUE(Load(
+      R"({"name": "Cam", "position": [10, 0, 0], "rotation": [0, -90, 0], "components": [{"type": "Camera"}]},)" +
+      SourceObject("Right",
+                   R"("clip": {"asset": "audio/engine_loop.wav"}, "loop": true, "spatialBlend": 1)",
+                   "[10, 0, -2]")))
       << h->lastError();
   h->Step(2);
   ASSERT_TRUE(audio().VoiceGains(*Get<AudioSource>("Right"), l, r));
@@ -143,7 +166,9 @@ TEST_F(SourceTest, PositionalSoundIsPannedAndAttenuatedFromTheListener) {
 }
 
 TEST_F(SourceTest, ClipAtPointUsesATemporarySourceThatGoesWhenTheSoundEnds) {
-  ASSERT_TRUE(Load(std::string(kMixerObject) + "," + SourceObject("Coin", R"("clip": {"asset": "audio/coin.wav"}, "playOnStart": false)")))
+  ASSERT_TRUE(
+      Load(std::string(kMixerObject) + "," +
+           SourceObject("Coin", R"("clip": {"asset": "audio/coin.wav"}, "playOnStart": false)")))
       << h->lastError();
   h->Step(1);
   std::size_t before = h->world().objectCount();
@@ -164,7 +189,9 @@ TEST_F(SourceTest, ClipAtPointUsesATemporarySourceThatGoesWhenTheSoundEnds) {
 }
 
 TEST_F(SourceTest, SceneChangeStopsEverySound) {
-  ASSERT_TRUE(Load(SourceObject("Music", R"("clip": {"asset": "audio/music_loop.wav"}, "loop": true)"))) << h->lastError();
+  ASSERT_TRUE(
+      Load(SourceObject("Music", R"("clip": {"asset": "audio/music_loop.wav"}, "loop": true)")))
+      << h->lastError();
   h->Step(1);
   PlayClipAtPoint(h->world(), Get<AudioSource>("Music")->clip, Vec3());
   EXPECT_EQ(audio().voiceCount(), 2);
@@ -175,13 +202,17 @@ TEST_F(SourceTest, SceneChangeStopsEverySound) {
 }
 
 TEST_F(SourceTest, BadFieldValuesFailTheLoad) {
-  struct Case { const char* fields; const char* expected; };
+  struct Case {
+    const char* fields;
+    const char* expected;
+  };
   const Case cases[] = {
       {R"("volume": -1)", "volume"},
       {R"("pitch": 0)", "pitch"},
       {R"("spatialBlend": 2)", "spatialBlend"},
       {R"("minDistance": 10, "maxDistance": 5)", "maxDistance"},
-      {R"("output": {"mixer": {"asset": "audio/main_mixer.json"}, "group": "voices"})", "no group \"voices\""},
+      {R"("output": {"mixer": {"asset": "audio/main_mixer.json"}, "group": "voices"})",
+       "no group \"voices\""},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(Load(SourceObject("S", c.fields))) << c.fields;
@@ -197,8 +228,8 @@ TEST_F(SourceTest, BrokenSoundFilesFailTheLoadNamingTheFile) {
   WriteFile("audio/text.wav", "this is not a sound\n");
   WriteFile("audio/empty.ogg", "");
   WriteFile("audio/mixer_as_sound.ogg", ReadBytes(contentDir_ + "/audio/main_mixer.json"));
-  const char* files[] = {"audio/truncated.wav", "audio/header_only.wav", "audio/text.wav", "audio/empty.ogg",
-                         "audio/mixer_as_sound.ogg", "audio/missing.wav"};
+  const char* files[] = {"audio/truncated.wav", "audio/header_only.wav",    "audio/text.wav",
+                         "audio/empty.ogg",     "audio/mixer_as_sound.ogg", "audio/missing.wav"};
   for (const char* f : files) {
     EXPECT_FALSE(Load(SourceObject("S", std::string(R"("clip": {"asset": ")") + f + "\"}"))) << f;
     EXPECT_NE(h->lastError().find(f), std::string::npos) << h->lastError();
@@ -207,8 +238,10 @@ TEST_F(SourceTest, BrokenSoundFilesFailTheLoadNamingTheFile) {
 }
 
 TEST_F(SourceTest, BrokenMixerFileFailsTheLoadNamingTheFile) {
-  WriteFile("audio/bad_mixer.json", R"({"groups": [{"name": "master"}, {"name": "music", "parent": "mastr"}]})");
-  EXPECT_FALSE(Load(R"({"name": "M", "components": [{"type": "TestMixerUser", "fields": {"mixer": {"asset": "audio/bad_mixer.json"}}}]})"));
+  WriteFile("audio/bad_mixer.json",
+            R"({"groups": [{"name": "master"}, {"name": "music", "parent": "mastr"}]})");
+  EXPECT_FALSE(Load(
+      R"({"name": "M", "components": [{"type": "TestMixerUser", "fields": {"mixer": {"asset": "audio/bad_mixer.json"}}}]})"));
   EXPECT_NE(h->lastError().find("audio/bad_mixer.json"), std::string::npos) << h->lastError();
   EXPECT_NE(h->lastError().find("unknown parent \"mastr\""), std::string::npos) << h->lastError();
 }

@@ -10,8 +10,8 @@ namespace {
 class VideoTest : public AudioFixture {
  protected:
   static std::string PlayerObject(const std::string& clip, const std::string& extra = "") {
-    return R"({"name": "Video", "components": [{"type": "VideoPlayer", "fields": {"clip": {"asset": ")" + clip +
-           R"("}, "playOnStart": false)" + extra + "}}]}";
+    return R"({"name": "Video", "components": [{"type": "VideoPlayer", "fields": {"clip": {"asset": ")" +
+           clip + R"("}, "playOnStart": false)" + extra + "}}]}";
   }
   VideoPlayer* player() { return Get<VideoPlayer>("Video"); }
 };
@@ -88,7 +88,8 @@ TEST_F(VideoTest, LoopingStartsOverAndCountsEachEnd) {
 }
 
 TEST_F(VideoTest, PlaysOnStartAndStopsWhenDisabled) {
-  ASSERT_TRUE(h->LoadSceneText(R"({"objects": [{"name": "Video", "components": [{"type": "VideoPlayer",
+  ASSERT_TRUE(
+      h->LoadSceneText(R"({"objects": [{"name": "Video", "components": [{"type": "VideoPlayer",
       "fields": {"clip": {"asset": "video/splash.mp4"}, "targetCameraAlpha": 0.5}}]}]})"))
       << h->lastError();
   VideoPlayer* p = player();
@@ -107,7 +108,8 @@ TEST_F(VideoTest, UnplayableFilesFailTheLoadNamingTheFile) {
   WriteFile("video/truncated.mp4", mp4.substr(0, mp4.size() / 3));
   WriteFile("video/text.mp4", "not a video at all");
   WriteFile("video/sound.mp4", ReadBytes(Generated("audio/coin.wav")));
-  for (const char* f : {"video/truncated.mp4", "video/text.mp4", "video/sound.mp4", "video/missing.mp4"}) {
+  for (const char* f :
+       {"video/truncated.mp4", "video/text.mp4", "video/sound.mp4", "video/missing.mp4"}) {
     EXPECT_FALSE(Load(PlayerObject(f))) << f;
     EXPECT_NE(h->lastError().find(f), std::string::npos) << h->lastError();
   }

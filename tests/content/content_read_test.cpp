@@ -74,7 +74,8 @@ TEST_F(ContentReadTest, SceneFileReadsObjectsFieldsReferencesAndAssets) {
 
   // The child's asset is the same loaded object: assets are cached by path.
   Mover child;
-  ApplyFields(scene.objects[2].components[0].fields, &child, [](const LoadedValue&) { return nullptr; });
+  ApplyFields(scene.objects[2].components[0].fields, &child,
+              [](const LoadedValue&) { return nullptr; });
   EXPECT_EQ(child.Text.get(), m.Text.get());
   EXPECT_EQ(child.mood, testing::Mood::Angry);  // by number
 }
@@ -87,14 +88,16 @@ TEST_F(ContentReadTest, BrokenSceneFilesNameFilePlaceAndExpectation) {
     const char* pointer;
     const char* expectation;
   } cases[] = {
-      {"scenes/broken_syntax.json", " at /objects/1/name: ", "JSON syntax error at line 4, column 18"},
-      {"scenes/unknown_type.json", " at /objects/1/components/1/type: ", "unknown component type \"Foo\""},
-      {"scenes/wrong_field_type.json", " at /objects/0/components/0/fields/Speed: ",
-       "expected a number (got the string \"fast\")"},
-      {"scenes/missing_ref.json", " at /objects/0/components/0/fields/Items/1: ",
-       "no object with id \"spawn\" in this file"},
-      {"scenes/missing_asset.json", " at /objects/0/components/0/fields/Text: ",
-       "asset file \"text/missing.txt\" not found"},
+      {"scenes/broken_syntax.json",
+       " at /objects/1/name: ", "JSON syntax error at line 4, column 18"},
+      {"scenes/unknown_type.json",
+       " at /objects/1/components/1/type: ", "unknown component type \"Foo\""},
+      {"scenes/wrong_field_type.json",
+       " at /objects/0/components/0/fields/Speed: ", "expected a number (got the string \"fast\")"},
+      {"scenes/missing_ref.json",
+       " at /objects/0/components/0/fields/Items/1: ", "no object with id \"spawn\" in this file"},
+      {"scenes/missing_asset.json",
+       " at /objects/0/components/0/fields/Text: ", "asset file \"text/missing.txt\" not found"},
       {"scenes/missing_template.json", " at /objects/0/components/0/fields/Target: ",
        "no template \"nothing_here\" (templates/nothing_here.json not found)"},
       {"scenes/nope.json", ": ", "file not found"},
@@ -123,13 +126,17 @@ TEST_F(ContentReadTest, FieldValuesOfTheWrongFormAreRejectedWithTheirPlace) {
       {R"({"Items": {"ref": "x"}})", "/Items", "expected an array"},
       {R"({"Target": "x"})", "/Target", "expected {\"ref\": id}, {\"template\": name} or null"},
       {R"({"Spot": {"template": "coin"}})", "/Spot", "expected {\"ref\": id} or null"},
-      {R"({"Text": {"asset": "../../etc/passwd"}})", "/Text/asset", "must be a relative path inside the content"},
-      {R"({"Target": {"template": "/abs"}})", "/Target/template", "must be a relative path inside templates/"},
-      {R"({"Levels": [{"Lives": 1}, {"Lives": "x"}]})", "/Levels/1/Lives", "expected a whole number"},
+      {R"({"Text": {"asset": "../../etc/passwd"}})", "/Text/asset",
+       "must be a relative path inside the content"},
+      {R"({"Target": {"template": "/abs"}})", "/Target/template",
+       "must be a relative path inside templates/"},
+      {R"({"Levels": [{"Lives": 1}, {"Lives": "x"}]})", "/Levels/1/Lives",
+       "expected a whole number"},
       {R"({"Speed": 1e300})", "/Speed", "out of range"},
   };
   for (const Case& c : cases) {
-    std::string text = std::string(R"({"objects": [{"components": [{"type": "Mover", "fields": )") + c.fields + "}]}]}";
+    std::string text = std::string(R"({"objects": [{"components": [{"type": "Mover", "fields": )") +
+                       c.fields + "}]}]}";
     std::string message = FailureOf([&] { library.PrepareSceneText(text, "inline", nullptr); });
     std::string place = std::string("inline at /objects/0/components/0/fields") + c.pointer + ": ";
     EXPECT_EQ(message.rfind(place, 0), 0u) << c.fields << " -> " << message;
@@ -142,14 +149,16 @@ TEST_F(ContentReadTest, ObjectShapeErrors) {
     const char* text;
     const char* message;
   } cases[] = {
-      {R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "inline at /objects/0/positon: unknown key \"positon\""},
+      {R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})",
+       "inline at /objects/0/positon: unknown key \"positon\""},
       {R"({"objects": [{"id": "a"}, {"id": "a"}]})", "inline at /objects/1/id: duplicate id \"a\""},
       {R"({"objects": [{"children": [{"components": [{"fields": {}}]}]}]})",
        "inline at /objects/0/children/0/components/0: a component needs \"type\""},
       {R"({"objcts": []})", "inline at /objcts: unknown key"},
       {R"([1, 2])", "inline: expected a scene"},
       {"", "inline: JSON syntax error at line 1, column 1"},
-      {R"({"objects": [{"name": "A"}, {"name": tru}]})", "inline at /objects/1/name: JSON syntax error at line 1"},
+      {R"({"objects": [{"name": "A"}, {"name": tru}]})",
+       "inline at /objects/1/name: JSON syntax error at line 1"},
   };
   for (const Case& c : cases) {
     std::string message = FailureOf([&] { library.PrepareSceneText(c.text, "inline", nullptr); });
@@ -164,16 +173,21 @@ TEST_F(ContentReadTest, ResourceFilesReadTypeFieldsAndTemplates) {
   EXPECT_EQ(parsed.templates[0]->templateName, "coin");
 
   std::string broken = FailureOf([&] { library.PrepareResource("Catalog/Broken"); });
-  EXPECT_EQ(broken.rfind("resources/Catalog/Broken.json at /fields/Entries/0/Name: expected a string", 0), 0u) << broken;
+  EXPECT_EQ(
+      broken.rfind("resources/Catalog/Broken.json at /fields/Entries/0/Name: expected a string", 0),
+      0u)
+      << broken;
   std::string missing = FailureOf([&] { library.PrepareResource("Catalog/Nothing"); });
-  EXPECT_NE(missing.find("resources/Catalog/Nothing.json: no resource at \"Catalog/Nothing\""), std::string::npos)
+  EXPECT_NE(missing.find("resources/Catalog/Nothing.json: no resource at \"Catalog/Nothing\""),
+            std::string::npos)
       << missing;
   std::string escape = FailureOf([&] { library.PrepareResource("../build"); });
   EXPECT_NE(escape.find("must be a relative path"), std::string::npos) << escape;
 }
 
 TEST(ContentPaths, OnlyPlainRelativePathsAreSafe) {
-  for (const char* ok : {"a.json", "audio/coin.wav", "Scriptable Objects/PlayerAirplanes"}) EXPECT_TRUE(IsSafeRelativePath(ok)) << ok;
+  for (const char* ok : {"a.json", "audio/coin.wav", "Scriptable Objects/PlayerAirplanes"})
+    EXPECT_TRUE(IsSafeRelativePath(ok)) << ok;
   for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x", "a//b", "./a", "a\\b", "a/"})
     EXPECT_FALSE(IsSafeRelativePath(bad)) << bad;
 }

@@ -30,7 +30,9 @@ struct Stats {
   static constexpr const char* kTypeName = "Stats";
   int Lives = 1;
   float Speed = 0;
-  static void Describe(TypeBuilder<Stats>& b) { b.Field<&Stats::Lives>("Lives").Field<&Stats::Speed>("Speed"); }
+  static void Describe(TypeBuilder<Stats>& b) {
+    b.Field<&Stats::Lives>("Lives").Field<&Stats::Speed>("Speed");
+  }
 };
 
 // An asset that is the text of its file; a file starting with "bad" fails to load.
@@ -72,7 +74,9 @@ class Mover : public Component {
   // Hooks seen, across all instances (tests reset it).
   static inline int creates = 0;
   void OnCreate() override { ++creates; }
-  std::string CheckFields() const override { return Speed < 0 ? "Speed: must not be negative" : ""; }
+  std::string CheckFields() const override {
+    return Speed < 0 ? "Speed: must not be negative" : "";
+  }
 
   static void Describe(TypeBuilder<Mover>& b) {
     b.Field<&Mover::Speed>("Speed").Field<&Mover::Count>("Count").Field<&Mover::Flag>("Flag");
@@ -94,7 +98,9 @@ struct CatalogEntry {
   Ref<SceneObject> Template;
   float Price = 0;
   static void Describe(TypeBuilder<CatalogEntry>& b) {
-    b.Field<&CatalogEntry::Name>("Name").Field<&CatalogEntry::Template>("Template").Field<&CatalogEntry::Price>("Price");
+    b.Field<&CatalogEntry::Name>("Name")
+        .Field<&CatalogEntry::Template>("Template")
+        .Field<&CatalogEntry::Price>("Price");
   }
 };
 
@@ -114,4 +120,3 @@ inline void RegisterContentTestTypes(TypeRegistry& registry) {
 }
 
 }  // namespace tinwing::testing
-

@@ -157,13 +157,23 @@ TEST_F(SceneLoadTest, FailedLoadsKeepTheOldScene) {
     const char* scene;
     const char* message;
   } cases[] = {
-      {"BrokenSyntax", "scenes/broken_syntax.json at /objects/1/name: JSON syntax error at line 4, column 18"},
-      {"UnknownType", "scenes/unknown_type.json at /objects/1/components/1/type: unknown component type \"Foo\""},
-      {"WrongFieldType", "scenes/wrong_field_type.json at /objects/0/components/0/fields/Speed: expected a number"},
-      {"MissingRef", "scenes/missing_ref.json at /objects/0/components/0/fields/Items/1: no object with id \"spawn\""},
-      {"MissingAsset", "scenes/missing_asset.json at /objects/0/components/0/fields/Text: asset file \"text/missing.txt\""},
-      {"WrongComponent", "scenes/wrong_component.json at /objects/1/components/0/fields/Buddy: object \"m\" has no Mover"},
-      {"BadTemplate", "templates/bad_coin.json at /components/1/fields/Speed: must not be negative (Mover)"},
+      {"BrokenSyntax",
+       "scenes/broken_syntax.json at /objects/1/name: JSON syntax error at line 4, column 18"},
+      {"UnknownType",
+       "scenes/unknown_type.json at /objects/1/components/1/type: unknown component type \"Foo\""},
+      {"WrongFieldType",
+       "scenes/wrong_field_type.json at /objects/0/components/0/fields/Speed: expected a number"},
+      {"MissingRef",
+       "scenes/missing_ref.json at /objects/0/components/0/fields/Items/1: no object with id "
+       "\"spawn\""},
+      {"MissingAsset",
+       "scenes/missing_asset.json at /objects/0/components/0/fields/Text: asset file "
+       "\"text/missing.txt\""},
+      {"WrongComponent",
+       "scenes/wrong_component.json at /objects/1/components/0/fields/Buddy: object \"m\" has no "
+       "Mover"},
+      {"BadTemplate",
+       "templates/bad_coin.json at /components/1/fields/Speed: must not be negative (Mover)"},
   };
   ASSERT_TRUE(h.LoadScene("First")) << h.lastError();
   int creates = Mover::creates;
@@ -187,8 +197,11 @@ TEST_F(SceneLoadTest, ComponentFieldCheckFailsTheLoadBeforeAnyHookAndKeepsTheOld
   const std::size_t before = h.world().objectCount();
   int creates = Mover::creates;
   EXPECT_FALSE(h.LoadScene("FailedCheck"));
-  EXPECT_EQ(h.lastError().rfind("scenes/failed_check.json at /objects/0/components/0/fields/Speed: must not be negative", 0),
-            0u)
+  EXPECT_EQ(
+      h.lastError().rfind(
+          "scenes/failed_check.json at /objects/0/components/0/fields/Speed: must not be negative",
+          0),
+      0u)
       << h.lastError();
   EXPECT_EQ(Mover::creates, creates);
   EXPECT_EQ(h.FindAny("A"), nullptr);
@@ -215,9 +228,11 @@ TEST_F(SceneLoadTest, ResourcesLoadOnceAndMissingOnesNameTheirPath) {
   EXPECT_EQ(h.Find("Main")->Get<Mover>()->Items[0].get(), catalog->Entries[0].Template.get());
 
   EXPECT_EQ(resources.Load<TestCatalog>("Catalog/Nothing"), nullptr);
-  EXPECT_NE(LastLogProblem().find("resources/Catalog/Nothing.json"), std::string::npos) << LastLogProblem();
+  EXPECT_NE(LastLogProblem().find("resources/Catalog/Nothing.json"), std::string::npos)
+      << LastLogProblem();
   EXPECT_EQ(resources.Load<TestCatalog>("Catalog/Broken"), nullptr);
-  EXPECT_NE(LastLogProblem().find("/fields/Entries/0/Name: expected a string"), std::string::npos) << LastLogProblem();
+  EXPECT_NE(LastLogProblem().find("/fields/Entries/0/Name: expected a string"), std::string::npos)
+      << LastLogProblem();
 }
 
 TEST(ShippedBuildList, ListsTheScenesInTheOrderTheGameExpects) {
@@ -234,9 +249,10 @@ TEST(ShippedBuildList, ListsTheScenesInTheOrderTheGameExpects) {
 
 TEST_F(SceneLoadTest, ListTypesShowsEveryTypeWithItsFields) {
   std::string text = h.engine().ListTypes();
-  for (const char* expected : {"  Mover\n", "    Speed: float\n", "    Mood: enum", "(Calm, Angry)",
-                               "    Levels: array of record Stats\n", "  Stats\n    Lives: int\n", "  TestCatalog\n",
-                               "    Buddy: component ref to Mover", "  TestText\n"})
+  for (const char* expected :
+       {"  Mover\n", "    Speed: float\n", "    Mood: enum", "(Calm, Angry)",
+        "    Levels: array of record Stats\n", "  Stats\n    Lives: int\n", "  TestCatalog\n",
+        "    Buddy: component ref to Mover", "  TestText\n"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
 }
 

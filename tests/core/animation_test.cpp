@@ -1,7 +1,7 @@
 // The placement clip player: looping spin, a bob relative to where the object stands, clips that
 // run once, stopping, pausing, and clips read from content.
-#include "core_fixture.h"
 #include "platform/animation.h"
+#include "core_fixture.h"
 
 namespace tinwing::test {
 namespace {
@@ -70,12 +70,13 @@ TEST_F(CoreTest, AnimationPlaysClipsOnItsPlacement) {
 
 TEST_F(CoreTest, AnimationClipsComeFromContent) {
   std::string error;
-  ASSERT_TRUE(engine_.LoadSceneFromText(R"({"objects":[{"name":"Coin","position":[0,1,0],"components":[
+  ASSERT_TRUE(
+      engine_.LoadSceneFromText(R"({"objects":[{"name":"Coin","position":[0,1,0],"components":[
       {"type":"Animation","fields":{"clips":[{"name":"bob","wrap":"PingPong",
         "position":[{"time":0,"value":[0,0,0]},{"time":1,"value":[0,2,0]}]}]}},
       {"type":"NavigationAgent","fields":{"speed":2}},
       {"type":"AnimationStateMachine"}]}]})",
-                                        "Test", 3, error))
+                                "Test", 3, error))
       << error;
   SceneObject* coin = world().Find("Coin");
   ASSERT_NE(coin, nullptr);
@@ -87,9 +88,10 @@ TEST_F(CoreTest, AnimationClipsComeFromContent) {
   EXPECT_FALSE(coin->Get<AnimationStateMachine>()->isPlaying());
 
   // Keys out of order are a content error naming the field.
-  EXPECT_FALSE(engine_.LoadSceneFromText(R"({"objects":[{"name":"Bad","components":[{"type":"Animation","fields":{
+  EXPECT_FALSE(engine_.LoadSceneFromText(
+      R"({"objects":[{"name":"Bad","components":[{"type":"Animation","fields":{
       "clips":[{"name":"x","position":[{"time":1,"value":[0,0,0]},{"time":0.5,"value":[0,0,0]}]}]}}]}]})",
-                                         "Bad", 3, error));
+      "Bad", 3, error));
   EXPECT_NE(error.find("clips"), std::string::npos) << error;
 }
 

@@ -25,18 +25,40 @@ inline std::vector<std::string>& HookLog() {
 // Records every hook; each hook can also run an action given by the test.
 struct Recorder : Component {
   static constexpr const char* kTypeName = "TestRecorder";
-  std::function<void(Recorder&)> onCreate, onEnable, onStart, onFrame, onPhysicsStep, onGui, onDestroy;
+  std::function<void(Recorder&)> onCreate, onEnable, onStart, onFrame, onPhysicsStep, onGui,
+      onDestroy;
 
   void Note(const char* hook) { HookLog().push_back(object().name() + "." + hook); }
-  void OnCreate() override { Note("create"); if (onCreate) onCreate(*this); }
-  void OnEnable() override { Note("enable"); if (onEnable) onEnable(*this); }
+  void OnCreate() override {
+    Note("create");
+    if (onCreate) onCreate(*this);
+  }
+  void OnEnable() override {
+    Note("enable");
+    if (onEnable) onEnable(*this);
+  }
   void OnDisable() override { Note("disable"); }
-  void OnStart() override { Note("start"); if (onStart) onStart(*this); }
-  void OnFrame() override { Note("frame"); if (onFrame) onFrame(*this); }
-  void OnPhysicsStep() override { Note("step"); if (onPhysicsStep) onPhysicsStep(*this); }
-  void OnGui() override { Note("gui"); if (onGui) onGui(*this); }
+  void OnStart() override {
+    Note("start");
+    if (onStart) onStart(*this);
+  }
+  void OnFrame() override {
+    Note("frame");
+    if (onFrame) onFrame(*this);
+  }
+  void OnPhysicsStep() override {
+    Note("step");
+    if (onPhysicsStep) onPhysicsStep(*this);
+  }
+  void OnGui() override {
+    Note("gui");
+    if (onGui) onGui(*this);
+  }
   void OnQuit() override { Note("quit"); }
-  void OnDestroy() override { Note("destroy"); if (onDestroy) onDestroy(*this); }
+  void OnDestroy() override {
+    Note("destroy");
+    if (onDestroy) onDestroy(*this);
+  }
 };
 
 // A component with nothing but a field, so hooks lists stay out of the way.

@@ -28,12 +28,11 @@ TEST_F(CoreTest, PhysicsRunsWholeFixedStepsOfScaledTime) {
     int steps;
   };
   const Case cases[] = {
-      {1.0f / 60, 60, 1, 50},   // 1 s of 0.02 s steps
-      {0.02f, 10, 1, 10},       // one step per frame, no rounding loss
-      {1.0f / 60, 60, 0.5f, 25},
-      {1.0f / 60, 60, 0, 0},    // paused: no step at all
-      {1.0f, 1, 1, 16},         // at most 0.333 s of steps in one frame
-      {1.0f, 3, 1, 48},         // and the excess is dropped, not carried
+      {1.0f / 60, 60, 1, 50},                            // 1 s of 0.02 s steps
+      {0.02f, 10, 1, 10},                                // one step per frame, no rounding loss
+      {1.0f / 60, 60, 0.5f, 25}, {1.0f / 60, 60, 0, 0},  // paused: no step at all
+      {1.0f, 1, 1, 16},                                  // at most 0.333 s of steps in one frame
+      {1.0f, 3, 1, 48},                                  // and the excess is dropped, not carried
   };
   world().time().SetFixedDeltaTime(0.02f);
   for (const Case& k : cases) {
@@ -93,9 +92,10 @@ TEST_F(CoreTest, SubsystemsRunAtTheirPointsOfTheFrame) {
   a.onGui = [&](Recorder& self) { self.world().Destroy(self.object()); };
   TakeLog();
   Frame(0.02f);
-  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"sys.input", "A.start", "A.step", "sys.physics", "sys.pointer",
-                                                 "A.frame", "routine", "sys.late", "A.gui", "sys.render", "A.disable",
-                                                 "A.destroy", "sys.removed A"}));
+  EXPECT_EQ(TakeLog(),
+            (std::vector<std::string>{"sys.input", "A.start", "A.step", "sys.physics",
+                                      "sys.pointer", "A.frame", "routine", "sys.late", "A.gui",
+                                      "sys.render", "A.disable", "A.destroy", "sys.removed A"}));
 }
 
 TEST_F(CoreTest, QuitRunsQuitHooksOnceAtTheEndOfTheFrame) {
@@ -116,8 +116,9 @@ TEST(HeadlessApplication, HandsNoLinkOver) {
     bool ok;
   };
   for (Case k : {Case{"https://example.org/game", true}, Case{"HTTP://example.org", true},
-                 Case{"http://", false}, Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                 Case{"https://example.org/a b", false}, Case{"https://x\n--flag", false}, Case{"", false}}) {
+                 Case{"http://", false}, Case{"file:///etc/passwd", false},
+                 Case{"javascript:alert(1)", false}, Case{"https://example.org/a b", false},
+                 Case{"https://x\n--flag", false}, Case{"", false}}) {
     EXPECT_EQ(IsOpenableUrl(k.url), k.ok) << k.url;
     HeadlessApplication app;
     EXPECT_FALSE(app.OpenUrl(k.url)) << "a headless run hands nothing over";
@@ -128,14 +129,18 @@ TEST(HeadlessApplication, HandsNoLinkOver) {
 class SceneSwitchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tinwing-switch-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tinwing-switch-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     std::filesystem::create_directories(dir_ + "/content/scenes");
-    Write("content/build.json",
-          R"({"scenes":[{"name":"First","file":"scenes/first.json"},{"name":"Second","file":"scenes/second.json"}]})");
-    Write("content/scenes/first.json", R"({"objects":[{"name":"One","components":[{"type":"TestRecorder"}]}]})");
-    Write("content/scenes/second.json", R"({"objects":[{"name":"Two","components":[{"type":"TestRecorder"}]}]})");
+    Write(
+        "content/build.json",
+        R"({"scenes":[{"name":"First","file":"scenes/first.json"},{"name":"Second","file":"scenes/second.json"}]})");
+    Write("content/scenes/first.json",
+          R"({"objects":[{"name":"One","components":[{"type":"TestRecorder"}]}]})");
+    Write("content/scenes/second.json",
+          R"({"objects":[{"name":"Two","components":[{"type":"TestRecorder"}]}]})");
     engine_.registry().RegisterComponent<Recorder>();
     engine_.AddSubsystem(std::make_unique<Probe>());
     EngineConfig config;
@@ -151,7 +156,9 @@ class SceneSwitchTest : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ + "/" + rel) << text; }
+  void Write(const std::string& rel, const std::string& text) {
+    std::ofstream(dir_ + "/" + rel) << text;
+  }
 
   Engine engine_;
   std::string dir_;
@@ -172,8 +179,9 @@ TEST_F(SceneSwitchTest, LoadTakesEffectAtTheEndOfTheFrame) {
   EXPECT_FALSE(one);
   std::vector<std::string> log = std::exchange(HookLog(), {});
   std::vector<std::string> tail(log.end() - 7, log.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"sys.unloading", "One.disable", "One.destroy", "sys.removed One",
-                                            "Two.create", "Two.enable", "sys.loaded"}));
+  EXPECT_EQ(tail, (std::vector<std::string>{"sys.unloading", "One.disable", "One.destroy",
+                                            "sys.removed One", "Two.create", "Two.enable",
+                                            "sys.loaded"}));
   EXPECT_EQ(engine_.world().scenes().activeName(), "Second");
   EXPECT_EQ(engine_.world().scenes().activeBuildIndex(), 1);
   engine_.RunFrame(0.01f);
@@ -184,7 +192,8 @@ TEST_F(SceneSwitchTest, LoadTakesEffectAtTheEndOfTheFrame) {
 TEST_F(SceneSwitchTest, ContentErrorKeepsTheOldScene) {
   std::string error;
   ASSERT_TRUE(engine_.LoadScene("First", error)) << error;
-  Write("content/scenes/second.json", R"({"objects":[{"name":"Two","components":[{"type":"NoSuchType"}]}]})");
+  Write("content/scenes/second.json",
+        R"({"objects":[{"name":"Two","components":[{"type":"NoSuchType"}]}]})");
   EXPECT_FALSE(engine_.LoadScene("Second", error));
   EXPECT_NE(error.find("second.json"), std::string::npos) << error;
   EXPECT_NE(engine_.world().Find("One"), nullptr);
@@ -198,8 +207,9 @@ TEST(EngineInit, BadDirectoriesGiveAClearMessage) {
   struct Case {
     std::string content, data, mustName;
   };
-  for (const Case& k : {Case{TINWING_CONTENT_DIR, base + "/plain-file/sub", base + "/plain-file/sub"},
-                        Case{base + "/missing-content", base + "/data", base + "/missing-content"}}) {
+  for (const Case& k :
+       {Case{TINWING_CONTENT_DIR, base + "/plain-file/sub", base + "/plain-file/sub"},
+        Case{base + "/missing-content", base + "/data", base + "/missing-content"}}) {
     Engine engine;
     EngineConfig config;
     config.contentDir = k.content;

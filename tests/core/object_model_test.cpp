@@ -13,7 +13,8 @@ TEST_F(CoreTest, HooksFollowTheFrameOrderInCreationOrder) {
   Recorded("B");
   EXPECT_EQ(TakeLog(), (Log{"A.create", "A.enable", "B.create", "B.enable"}));
   Frame(0.02f);  // exactly one physics step
-  EXPECT_EQ(TakeLog(), (Log{"A.start", "B.start", "A.step", "B.step", "A.frame", "B.frame", "A.gui", "B.gui"}));
+  EXPECT_EQ(TakeLog(), (Log{"A.start", "B.start", "A.step", "B.step", "A.frame", "B.frame", "A.gui",
+                            "B.gui"}));
   Frame(0.02f);
   EXPECT_EQ(TakeLog(), (Log{"A.step", "B.step", "A.frame", "B.frame", "A.gui", "B.gui"}));
 }
@@ -27,13 +28,15 @@ TEST_F(CoreTest, ObjectsMadeInsideHooksStartBeforeTheirFirstFrame) {
   // has started, and it starts in the next frame's start pass.
   SceneObject* copy = nullptr;
   a.onFrame = [&](Recorder& self) {
-    if (copy == nullptr) copy = &self.world().Copy(self.world().Find("B")->transform().object(), nullptr);
+    if (copy == nullptr)
+      copy = &self.world().Copy(self.world().Find("B")->transform().object(), nullptr);
   };
   Frame();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(TakeLog(), (Log{"A.frame", "B.create", "B.enable", "B.frame", "A.gui", "B.gui"}));
   Frame();
-  EXPECT_EQ(TakeLog(), (Log{"B.start", "A.frame", "B.frame", "B.frame", "A.gui", "B.gui", "B.gui"}));
+  EXPECT_EQ(TakeLog(),
+            (Log{"B.start", "A.frame", "B.frame", "B.frame", "A.gui", "B.gui", "B.gui"}));
 }
 
 TEST_F(CoreTest, EnablingAndDestroyingInsideHooksTakeEffectAsDocumented) {
@@ -49,8 +52,8 @@ TEST_F(CoreTest, EnablingAndDestroyingInsideHooksTakeEffectAsDocumented) {
   bool once = true;
   a.onFrame = [&](Recorder&) {
     if (!std::exchange(once, false)) return;
-    c.SetEnabled(true);                  // OnEnable at once, OnStart next frame
-    world().Destroy(b.object());         // stays, handle true, until the end of the frame
+    c.SetEnabled(true);           // OnEnable at once, OnStart next frame
+    world().Destroy(b.object());  // stays, handle true, until the end of the frame
     EXPECT_TRUE(bRef);
   };
   Frame();
@@ -73,7 +76,8 @@ TEST_F(CoreTest, ExistenceTestTurnsFalseAtTheEndOfTheFrame) {
   EXPECT_TRUE(parentRef);
   EXPECT_TRUE(childComponent);
   EXPECT_TRUE(parentRef->IsDestroyed());
-  EXPECT_EQ(world().Find("Child"), &child.object());  // still in the scene until the end of the frame
+  EXPECT_EQ(world().Find("Child"),
+            &child.object());  // still in the scene until the end of the frame
   Frame();
   EXPECT_FALSE(parentRef);
   EXPECT_FALSE(childPlacement);
@@ -109,7 +113,8 @@ TEST_F(CoreTest, DelayedDestroyRemovesAfterGameTime) {
       Frame(1.0f / k.fps);
       if (ref) ++alive;
     }
-    EXPECT_EQ(alive, k.framesAlive) << k.fps << " fps, delay " << k.delay << ", scale " << k.timeScale;
+    EXPECT_EQ(alive, k.framesAlive)
+        << k.fps << " fps, delay " << k.delay << ", scale " << k.timeScale;
   }
   world().time().SetTimeScale(0);
   SceneObject& paused = graph().NewObject("Paused");
@@ -123,7 +128,9 @@ struct Inner {
   static constexpr const char* kTypeName = "TestInner";
   Ref<SceneObject> target;
   std::vector<Ref<Transform>> placements;
-  static void Describe(TypeBuilder<Inner>& b) { b.Field<&Inner::target>("target").Field<&Inner::placements>("placements"); }
+  static void Describe(TypeBuilder<Inner>& b) {
+    b.Field<&Inner::target>("target").Field<&Inner::placements>("placements");
+  }
 };
 
 struct Linker : Component {

@@ -41,7 +41,9 @@ Routine ThreeSteps(std::vector<int>* log) {
 
 class RoutineTest : public CoreTest {
  protected:
-  Owner& NewOwner(const std::string& name = "Owner") { return *graph().NewObject(name).Add<Owner>(); }
+  Owner& NewOwner(const std::string& name = "Owner") {
+    return *graph().NewObject(name).Add<Owner>();
+  }
 };
 
 TEST_F(RoutineTest, FirstStepRunsInsideStartThenOnePerFrame) {
@@ -77,9 +79,10 @@ TEST_F(RoutineTest, WaitSecondsResumesOnTheRightFrame) {
   struct Case {
     float fps, timeScale, wait;
   };
-  const Case cases[] = {{30, 1, 0.5f},  {45, 1, 0.5f},  {50, 1, 0.5f},   {60, 1, 0.5f}, {90, 1, 0.5f},
-                        {120, 1, 0.5f}, {144, 1, 0.5f}, {240, 1, 0.5f},  {60, 1, 1.5f}, {60, 0.5f, 0.5f},
-                        {60, 2, 0.5f},  {144, 1, 3.0f}, {60, 0.25f, 1.0f}};
+  const Case cases[] = {{30, 1, 0.5f},    {45, 1, 0.5f},    {50, 1, 0.5f},  {60, 1, 0.5f},
+                        {90, 1, 0.5f},    {120, 1, 0.5f},   {144, 1, 0.5f}, {240, 1, 0.5f},
+                        {60, 1, 1.5f},    {60, 0.5f, 0.5f}, {60, 2, 0.5f},  {144, 1, 3.0f},
+                        {60, 0.25f, 1.0f}};
   for (const Case& k : cases) {
     world().time().SetTimeScale(k.timeScale);
     Recorder& r = Recorded("Waiter");
@@ -94,7 +97,8 @@ TEST_F(RoutineTest, WaitSecondsResumesOnTheRightFrame) {
     // Frames needed: the first whole number of scaled frame times that reaches the wait.
     double perFrame = k.timeScale / k.fps;
     auto expected = static_cast<uint64_t>(std::ceil(k.wait / perFrame - 1e-6));
-    EXPECT_EQ(resumedAt - startedAt, expected) << k.fps << " fps, scale " << k.timeScale << ", wait " << k.wait;
+    EXPECT_EQ(resumedAt - startedAt, expected)
+        << k.fps << " fps, scale " << k.timeScale << ", wait " << k.wait;
     EXPECT_TRUE(destroyed);
     world().Destroy(r.object());
     Frame(1.0f / k.fps);

@@ -3,7 +3,6 @@
 #include "core_fixture.h"
 #include "support/allocation_counter.h"
 
-
 namespace tinwing::test {
 namespace {
 

@@ -18,7 +18,8 @@ std::string BareAirplane(const std::string& name, int airplaneId) {
       {"type": "RigidBody", "fields": {"isKinematic": true, "useGravity": false}},
       {"type": "BoxCollider"},
       {"type": "PlayerControlsCustom", "fields": {"AirplaneId": )" +
-         std::to_string(airplaneId) + R"(, "X_Min": -10, "X_Max": 10, "Y_Min": -5, "Y_Max": 12}}]})";
+         std::to_string(airplaneId) +
+         R"(, "X_Min": -10, "X_Max": 10, "Y_Min": -5, "Y_Max": 12}}]})";
 }
 
 TEST(AirplaneBadContent, NoChildrenNoTemplatesStillFliesDiesAndEndsTheRun) {

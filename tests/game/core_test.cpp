@@ -28,8 +28,8 @@ TEST(GameCore, FreshStoreReadsDefaultsAndOwnsTheFirstAirplaneAfterAUiManagerStar
   EXPECT_EQ(store.GetInt(Prefs::MoneyInBank), 0);
   EXPECT_EQ(store.GetInt("SparrowOn"), 0);
 
-  ASSERT_TRUE(h.LoadSceneText(R"({"objects": [{"name": "UiManager", "components": [{"type": "UiManager"}]}]})",
-                              "Menu", 1));
+  ASSERT_TRUE(h.LoadSceneText(
+      R"({"objects": [{"name": "UiManager", "components": [{"type": "UiManager"}]}]})", "Menu", 1));
   h.Step();
   EXPECT_EQ(store.GetInt("SparrowOn"), 1);
   EXPECT_TRUE(store.HasKey(Prefs::MoneyInBank));  // written back as 0 by the start-up refresh
@@ -52,11 +52,13 @@ TEST(GameCore, OwnershipNeedsExactlyOneOrTheUnlockedFlag) {
     int stored;
     bool unlocked;
     bool owned;
-  } cases[] = {{0, false, false}, {1, false, true}, {2, false, false}, {-1, false, false}, {0, true, true}};
+  } cases[] = {
+      {0, false, false}, {1, false, true}, {2, false, false}, {-1, false, false}, {0, true, true}};
   for (const Case& c : cases) {
     h.store().SetInt("RobinOn", c.stored);
     plane.Unlocked = c.unlocked;
-    EXPECT_EQ(IsAirplaneOwned(h.store(), plane), c.owned) << "stored " << c.stored << " unlocked " << c.unlocked;
+    EXPECT_EQ(IsAirplaneOwned(h.store(), plane), c.owned)
+        << "stored " << c.stored << " unlocked " << c.unlocked;
   }
   EXPECT_EQ(OwnershipKey("Robin"), "RobinOn");
 }
@@ -84,7 +86,8 @@ TEST(GameCore, InstanceCreatesABareObjectNamedAfterTheClass) {
 
 TEST(GameCore, InstanceAddsToAnExistingObjectOfThatName) {
   Harness h(FixtureOptions());
-  ASSERT_TRUE(h.LoadSceneText(R"({"objects": [{"name": "ScManager"}, {"name": "Other"}]})", "Menu", 1));
+  ASSERT_TRUE(
+      h.LoadSceneText(R"({"objects": [{"name": "ScManager"}, {"name": "Other"}]})", "Menu", 1));
   SceneObject* named = h.Find("ScManager");
   const std::size_t objectsBefore = h.world().objectCount();
   ScManager& manager = ScManager::Instance();
@@ -95,7 +98,8 @@ TEST(GameCore, InstanceAddsToAnExistingObjectOfThatName) {
 TEST(GameCore, InstancePrefersTheSceneComponentOverTheName) {
   Harness h(FixtureOptions());
   ASSERT_TRUE(h.LoadSceneText(
-      R"({"objects": [{"name": "UiManager"}, {"name": "Hud", "components": [{"type": "UiManager"}]}]})", "Menu", 1));
+      R"({"objects": [{"name": "UiManager"}, {"name": "Hud", "components": [{"type": "UiManager"}]}]})",
+      "Menu", 1));
   EXPECT_EQ(&UiManager::Instance(), h.Find("Hud")->Get<UiManager>());
   EXPECT_EQ(h.Find("UiManager")->Get<UiManager>(), nullptr);
 }
@@ -243,13 +247,15 @@ namespace fs = std::filesystem;
 // A content tree of its own whose catalog file holds `catalogText` (nothing written when empty).
 std::string ContentWithCatalog(const std::string& catalogText) {
   static int serial = 0;
-  fs::path root = fs::temp_directory_path() / ("tinwing-game-catalog-" + std::to_string(::getpid()) + "-" +
-                                               std::to_string(serial++));
+  fs::path root =
+      fs::temp_directory_path() /
+      ("tinwing-game-catalog-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
   fs::create_directories(root / "resources" / "Scriptable Objects");
   std::ofstream(root / "build.json") << R"({"scenes": [{"name": "Empty", "file": "empty.json"}]})";
   std::ofstream(root / "empty.json") << R"({"objects": []})";
   if (!catalogText.empty())
-    std::ofstream(root / "resources" / "Scriptable Objects" / "PlayerAirplanes.json") << catalogText;
+    std::ofstream(root / "resources" / "Scriptable Objects" / "PlayerAirplanes.json")
+        << catalogText;
   return root.string();
 }
 
@@ -269,7 +275,8 @@ TEST(ScManagerStart, MissingOrMistypedCatalogIsAClearErrorNamingThePath) {
       h.Step(3);
       EXPECT_EQ(h.world().FindWithTag(Tags::Player), nullptr);
       EXPECT_GT(LogCount(LogLevel::Error), errorsBefore);
-      EXPECT_NE(LastLogProblem().find("Scriptable Objects/PlayerAirplanes"), std::string::npos) << LastLogProblem();
+      EXPECT_NE(LastLogProblem().find("Scriptable Objects/PlayerAirplanes"), std::string::npos)
+          << LastLogProblem();
       EXPECT_EQ(DataAirplanes::Instance(), nullptr);
     }
     fs::remove_all(o.contentDir);

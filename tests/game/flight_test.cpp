@@ -68,8 +68,8 @@ TEST(AirplaneState, DistanceIsWholeUnitsOfFiveTowardZero) {
   struct Case {
     float dz;
     const char* shown;
-  } cases[] = {{14.9f, "2"}, {4.9f, "0"}, {25.0f, "5"}, {-7.5f, "-1"},
-               {2147483520.0f, "429496704"}, {0.0f, "0"}};  // the largest float below 2^31 fits an int
+  } cases[] = {{14.9f, "2"}, {4.9f, "0"}, {25.0f, "5"}, {-7.5f, "-1"}, {2147483520.0f, "429496704"},
+               {0.0f, "0"}};  // the largest float below 2^31 fits an int
   Harness h(FixtureOptions());
   PlayerControlsCustom* pc = FlyAirplane(h, 1);  // kinematic: stays where it is put
   ASSERT_NE(pc, nullptr);
@@ -132,7 +132,8 @@ TEST(AirplaneState, DisplayCopyOutsideGameplayOnlySetsItselfUp) {
   ASSERT_TRUE(h.LoadSceneText(R"({"objects": []})", "S2_SelectLevel", 2));
   DataAirplanes* catalog = DataAirplanes::Instance();
   ASSERT_NE(catalog, nullptr);
-  SceneObject& copy = h.world().Copy(*catalog->Airplanes[2].PlayerAirplane, {0, 0.5f, 0}, Quat::Identity());
+  SceneObject& copy =
+      h.world().Copy(*catalog->Airplanes[2].PlayerAirplane, {0, 0.5f, 0}, Quat::Identity());
   auto* pc = copy.Get<PlayerControlsCustom>();
   h.input().SetKey(Key::M, true);
   PhysicsSteps(h, 1);
@@ -315,11 +316,15 @@ TEST(FlightControl, ClampHoldsTheBoxOnlyWhileTheBatteryHasCharge) {
   ASSERT_NE(pc, nullptr);
   struct Case {
     Vec3 put, expected;
-  } cases[] = {{{13, 5, 4}, {10, 5, 4}}, {{-13, 5, 4}, {-10, 5, 4}}, {{0, 20, 4}, {0, 12, 4}}, {{0, 1, 4}, {0, 2, 4}}};
+  } cases[] = {{{13, 5, 4}, {10, 5, 4}},
+               {{-13, 5, 4}, {-10, 5, 4}},
+               {{0, 20, 4}, {0, 12, 4}},
+               {{0, 1, 4}, {0, 2, 4}}};
   for (const Case& c : cases) {
     MoveTo(*pc, c.put);
     PhysicsSteps(h, 1);
-    EXPECT_NEAR(Distance(pc->transform().position(), c.expected), 0, 1e-4) << c.put.x << "," << c.put.y;
+    EXPECT_NEAR(Distance(pc->transform().position(), c.expected), 0, 1e-4)
+        << c.put.x << "," << c.put.y;
   }
 
   Harness empty(FixtureOptions());
@@ -332,8 +337,8 @@ TEST(FlightControl, ClampHoldsTheBoxOnlyWhileTheBatteryHasCharge) {
   MoveTo(*drained, {13, 11.5f, 4});
   empty.input().SetVirtualAxis("Vertical", -1);
   PhysicsSteps(empty, 1);
-  EXPECT_NEAR(drained->transform().position().x, 13, 1e-4);             // no clamp
-  EXPECT_NEAR(Pitch(RigidOf(*drained).rotation()), -50, 1e-2);         // pitch not blocked
+  EXPECT_NEAR(drained->transform().position().x, 13, 1e-4);     // no clamp
+  EXPECT_NEAR(Pitch(RigidOf(*drained).rotation()), -50, 1e-2);  // pitch not blocked
 }
 
 TEST(FlightControl, EmptyBatteryDivesOutOfTheBoxAndEndsTheRun) {

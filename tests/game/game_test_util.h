@@ -30,7 +30,8 @@ inline HarnessOptions FixtureOptions() {
 // is created), a ScManager, a HUD with labels and panels
 // wired into a UiManager, an AudioManager, plus `extraObjects` (JSON objects, comma-led).
 inline std::string HudScene(const std::string& extraObjects = "", bool withSpawn = true) {
-  const std::string spawn = withSpawn ? R"({"id": "spawn", "name": "PlayerSpawnPoint", "position": [0, 5, 0]},)" : "";
+  const std::string spawn =
+      withSpawn ? R"({"id": "spawn", "name": "PlayerSpawnPoint", "position": [0, 5, 0]},)" : "";
   return R"({"objects": [)" + spawn + std::string(R"(
     {"name": "ScManager", "components": [{"type": "ScManager"}]},
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -65,7 +66,9 @@ inline std::string Label(Harness& h, const std::string& name) {
 }
 
 // The player's airplane controller of the loaded scene, or nullptr.
-inline PlayerControlsCustom* Airplane(Harness& h) { return h.world().FindComponent<PlayerControlsCustom>(); }
+inline PlayerControlsCustom* Airplane(Harness& h) {
+  return h.world().FindComponent<PlayerControlsCustom>();
+}
 
 // Frames of exactly one physics step each.
 inline void PhysicsSteps(Harness& h, int steps) { h.Step(steps, 0.02f); }

@@ -80,8 +80,9 @@ TEST(UiManagerHud, ChargeShowsItsIntegerPartTowardZero) {
   struct Case {
     float charge;
     const char* shown;
-  } cases[] = {{99.99f, "99"}, {0.5f, "0"}, {12.9f, "12"}, {100, "100"}, {-3.7f, "-3"},
-               {std::numeric_limits<float>::quiet_NaN(), "0"}, {1e20f, "2147483647"}};
+  } cases[] = {{99.99f, "99"},       {0.5f, "0"},   {12.9f, "12"},
+               {100, "100"},         {-3.7f, "-3"}, {std::numeric_limits<float>::quiet_NaN(), "0"},
+               {1e20f, "2147483647"}};
   Harness h(FixtureOptions());
   LoadHud(h);
   for (const Case& c : cases) {
@@ -215,8 +216,8 @@ TEST(UiManagerShortcuts, ControlShiftRDeletesEveryKeyAndNothingLessDoes) {
   const int infoLinesBefore = LogCount(LogLevel::Info);
   Press(h, {Key::LeftControl, Key::LeftShift}, Key::R);
   EXPECT_EQ(LogCount(LogLevel::Info), infoLinesBefore);  // a silent action
-  for (const char* key : {Prefs::MoneyInBank, Prefs::PlayerId, "RobinOn", "SparrowOn", Prefs::SdrMusicVal,
-                          Prefs::ControlType})
+  for (const char* key : {Prefs::MoneyInBank, Prefs::PlayerId, "RobinOn", "SparrowOn",
+                          Prefs::SdrMusicVal, Prefs::ControlType})
     EXPECT_FALSE(store.HasKey(key)) << key;
   EXPECT_EQ(Label(h, "Bank"), "500");  // nothing is refreshed
 

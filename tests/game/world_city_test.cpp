@@ -31,10 +31,13 @@ TEST(WorldCity, EveryCatalogAirplaneFliesInTheCity) {
     const game::Airplane* record = game::DataAirplanes::Instance()->RecordAt(id, "test");
     EXPECT_EQ(controls->forwardForce, record->StartSpeed);
     EXPECT_GT(plane->transform().position().z, 20) << "it flies forward";
-    for (const char* child : {"Body/Propeller", "Body/TrailL", "Body/TrailR", "Plane_Magnet", "Plane_Nitro", "Plane_Shield"})
+    for (const char* child : {"Body/Propeller", "Body/TrailL", "Body/TrailR", "Plane_Magnet",
+                              "Plane_Nitro", "Plane_Shield"})
       EXPECT_NE(plane->transform().FindChild(child), nullptr) << id << " " << child;
-    EXPECT_NE(plane->transform().FindChild("Body/Propeller")->localEulerAngles(), Vec3(0, 0, 0)) << "it turns";
-    EXPECT_EQ(LogCount(LogLevel::Warning) + LogCount(LogLevel::Error), warnings) << LastLogProblem();
+    EXPECT_NE(plane->transform().FindChild("Body/Propeller")->localEulerAngles(), Vec3(0, 0, 0))
+        << "it turns";
+    EXPECT_EQ(LogCount(LogLevel::Warning) + LogCount(LogLevel::Error), warnings)
+        << LastLogProblem();
   }
 }
 
@@ -68,7 +71,8 @@ TEST(WorldCity, AMinuteOfAutopilotCollectsAndStaysBounded) {
     for (const char* holder : {"Pickups", "Traffic"}) {
       Transform& t = h.Find(holder)->transform();
       for (std::size_t i = 0; i < t.childCount(); ++i)
-        EXPECT_GT(t.GetChild(i)->position().z, z - 40) << holder << " " << t.GetChild(i)->object().name();
+        EXPECT_GT(t.GetChild(i)->position().z, z - 40)
+            << holder << " " << t.GetChild(i)->object().name();
     }
   }
   GameLaunchOptions().autopilot = false;
@@ -101,7 +105,8 @@ TEST(WorldCity, TheHudButtonsPauseResumeAndRestart) {
   click("Btn_Pause");
   click("PausePanel/Card/Btn_Restart");
   h.Step(2);
-  EXPECT_LT(h.world().FindWithTag("Player")->transform().position().z, z) << "a fresh run from the spawn point";
+  EXPECT_LT(h.world().FindWithTag("Player")->transform().position().z, z)
+      << "a fresh run from the spawn point";
   EXPECT_EQ(h.world().time().timeScale(), 1);
   EXPECT_FALSE(h.FindAny("PausePanel")->activeSelf());
 }

@@ -67,10 +67,12 @@ TEST(WorldEnvironment, OtherScenesAndStoppedRunsLeavePiecesAlone) {
     scene.replace(scene.find("[3, 1, 180]"), 11, R"([-2999, 0, 5], "rotation": [0, 90, 0])");
     ASSERT_TRUE(h.LoadSceneText(scene, "S2_SelectLevel", 2)) << h.lastError();
     h.Step(1);
-    EXPECT_NEAR(h.Find("Piece")->transform().position().x, -2999.5f, 1e-3) << "30 units/s along its own back";
+    EXPECT_NEAR(h.Find("Piece")->transform().position().x, -2999.5f, 1e-3)
+        << "30 units/s along its own back";
     h.Step(2);
     EXPECT_EQ(h.Find("Piece")->transform().position(), Vec3(1000, 0, 0));
-    EXPECT_TRUE(h.Find("StreetLightsCentreLine_1")->activeSelf()) << "the lights belong to the city";
+    EXPECT_TRUE(h.Find("StreetLightsCentreLine_1")->activeSelf())
+        << "the lights belong to the city";
   }
   struct Case {
     const char* scene;
@@ -79,8 +81,10 @@ TEST(WorldEnvironment, OtherScenesAndStoppedRunsLeavePiecesAlone) {
   for (const Case& c : cases) {
     Harness h(WorldContent());
     std::string scene = kCityScene;
-    if (!c.started) scene.replace(scene.find("\"IsLevelStarted\": true"), 22, "\"IsLevelStarted\": false");
-    ASSERT_TRUE(h.LoadSceneText(scene, c.scene, std::string(c.scene) == "S2_SelectLevel" ? 2 : 3)) << h.lastError();
+    if (!c.started)
+      scene.replace(scene.find("\"IsLevelStarted\": true"), 22, "\"IsLevelStarted\": false");
+    ASSERT_TRUE(h.LoadSceneText(scene, c.scene, std::string(c.scene) == "S2_SelectLevel" ? 2 : 3))
+        << h.lastError();
     h.Step(1);
     game::ScManager::Instance().IsLevelStarted = c.started;  // a gameplay scene raises it at start
     h.Find("Plane")->transform().SetPosition({0, 3, 1000});
@@ -102,10 +106,13 @@ TEST(WorldCosmetics, SpinsAndTextureScrollsFollowScaledTime) {
         {"type": "UVRectMove", "fields": {"MoveUV": false, "MoveXSpeed": 1}}]},
       {"name": "Moving", "components": [{"type": "RectPlacement"}, {"type": "RawImage"},
         {"type": "UVRectMove", "fields": {"MoveUV": true, "MoveXSpeed": 0.5, "MoveYSpeed": -2}}]}]}
-  ]})", "S1_MainMenu", 1)) << h.lastError();
+  ]})",
+                              "S1_MainMenu", 1))
+      << h.lastError();
   h.Step(60);
   EXPECT_NEAR(h.Find("Fan")->transform().localEulerAngles().z, 90, 0.05);
-  EXPECT_EQ(h.Find("Still")->Get<RawImage>()->uvRect, (UiRect{0, 0, 1, 1})) << "scrolling by 0 still resets it";
+  EXPECT_EQ(h.Find("Still")->Get<RawImage>()->uvRect, (UiRect{0, 0, 1, 1}))
+      << "scrolling by 0 still resets it";
   EXPECT_EQ(h.Find("Off")->Get<RawImage>()->uvRect, (UiRect{0.3f, 0.2f, 2, 2}));
   const UiRect moved = h.Find("Moving")->Get<RawImage>()->uvRect;
   EXPECT_NEAR(moved.x, 0.5, 1e-4);
@@ -113,7 +120,8 @@ TEST(WorldCosmetics, SpinsAndTextureScrollsFollowScaledTime) {
 
   h.world().time().SetTimeScale(0);
   h.Step(30);
-  EXPECT_NEAR(h.Find("Fan")->transform().localEulerAngles().z, 90, 0.05) << "a paused game holds them";
+  EXPECT_NEAR(h.Find("Fan")->transform().localEulerAngles().z, 90, 0.05)
+      << "a paused game holds them";
   EXPECT_NEAR(h.Find("Moving")->Get<RawImage>()->uvRect.x, 0.5, 1e-4);
 }
 

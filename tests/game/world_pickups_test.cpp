@@ -110,7 +110,8 @@ TEST(WorldPickupSpawner, RowsAndPowerUpsKeepTheirShapeOverManySeededFrames) {
       for (const Spawned& s : items) {
         xs.insert(static_cast<int>(s.position.x));
         ys.insert(static_cast<int>(s.position.y));
-        EXPECT_EQ(s.position.x, static_cast<float>(static_cast<int>(s.position.x))) << "whole-unit lateral place";
+        EXPECT_EQ(s.position.x, static_cast<float>(static_cast<int>(s.position.x)))
+            << "whole-unit lateral place";
       }
     }
     // Timers drop their overshoot: the first row just after 2 s, then every 3 s and a frame or two.
@@ -182,7 +183,8 @@ TEST(WorldPickupSpawner, AHolderFromTheSceneKeepsItsPlaceAndTakesTheName) {
   Harness h(WorldContent());
   std::string scene = kSpawnerScene;
   scene.insert(scene.find("\"HolderName\""), R"("GosHolder": {"ref": "box"}, )");
-  scene.insert(scene.find("{\"name\": \"Spawner\""), R"({"id": "box", "name": "Box", "position": [5, 6, 7]}, )");
+  scene.insert(scene.find("{\"name\": \"Spawner\""),
+               R"({"id": "box", "name": "Box", "position": [5, 6, 7]}, )");
   ASSERT_TRUE(h.LoadSceneText(scene, "S1_MainMenu", 1)) << h.lastError();
   h.Step(1);
   SceneObject* holder = h.Find("Pickups");
@@ -227,8 +229,9 @@ struct ItemRig {
     controls = h.Find("Plane")->Get<PlayerControlsCustom>();
   }
   // Puts a copy of a fixture template at `at`, with a spinning animation.
-  SceneObject& Put(const std::string& name, Vec3 at, PickupItem::ItemTypes type = PickupItem::ItemTypes::CoinSilver,
-                   int value = 1, bool attract = true) {
+  SceneObject& Put(const std::string& name, Vec3 at,
+                   PickupItem::ItemTypes type = PickupItem::ItemTypes::CoinSilver, int value = 1,
+                   bool attract = true) {
     SceneObject& o = h.world().CreateObject(name);
     o.transform().SetPosition(at);
     PickupItem* item = o.Add<PickupItem>();
@@ -248,15 +251,16 @@ TEST(WorldPickupItem, TheCollectionBoxIncludesHalfAUnitAndNoMore) {
     Vec3 offset;
     bool collected;
   } cases[] = {
-      {{0.5f, 0.5f, 0.5f}, true},   {{-0.5f, -0.5f, -0.5f}, true}, {{0.51f, 0, 0}, false},
-      {{0, -0.51f, 0}, false},      {{0, 0, 0.51f}, false},        {{0.5f, 0.5f, -0.51f}, false},
+      {{0.5f, 0.5f, 0.5f}, true}, {{-0.5f, -0.5f, -0.5f}, true}, {{0.51f, 0, 0}, false},
+      {{0, -0.51f, 0}, false},    {{0, 0, 0.51f}, false},        {{0.5f, 0.5f, -0.51f}, false},
   };
   for (const Case& c : cases) {
     ItemRig rig;
     const int bank = rig.h.store().GetInt("MoneyInBank");
     rig.Put("Coin", Vec3(0, 2, 0) + c.offset, PickupItem::ItemTypes::CoinSilver, 1);
     rig.h.Step(1);
-    EXPECT_EQ(rig.h.Find("Coin") == nullptr, c.collected) << c.offset.x << "," << c.offset.y << "," << c.offset.z;
+    EXPECT_EQ(rig.h.Find("Coin") == nullptr, c.collected)
+        << c.offset.x << "," << c.offset.y << "," << c.offset.z;
     EXPECT_EQ(rig.h.store().GetInt("MoneyInBank"), bank + (c.collected ? 1 : 0));
   }
 }
@@ -295,7 +299,8 @@ TEST(WorldPickupItem, EachKindDoesItsOwnThing) {
     EXPECT_EQ(rig.h.Find("Thing"), nullptr) << "it vanishes";
     EXPECT_EQ(rig.h.store().GetInt("MoneyInBank"), bank);
     EXPECT_NEAR(rig.controls->CurrentBatteryCharge(), charge - 1.0f / 60, 1e-3);
-    EXPECT_FALSE(rig.controls->IsMagnetActive() || rig.controls->IsNitroActive() || rig.controls->IsShieldActive());
+    EXPECT_FALSE(rig.controls->IsMagnetActive() || rig.controls->IsNitroActive() ||
+                 rig.controls->IsShieldActive());
   }
 }
 
@@ -305,7 +310,8 @@ TEST(WorldPickupItem, TheMagnetReachesLessThanTwentyAheadAndPullsFasterFromBehin
   SceneObject& near = rig.Put("Near", {3, 2, 19.9f});
   SceneObject& far = rig.Put("Far", {-3, 2, 20});
   SceneObject& behind = rig.Put("Behind", {3, 2, -10});
-  SceneObject& stubborn = rig.Put("Stubborn", {-3, 2, 5}, PickupItem::ItemTypes::CoinSilver, 1, false);
+  SceneObject& stubborn =
+      rig.Put("Stubborn", {-3, 2, 5}, PickupItem::ItemTypes::CoinSilver, 1, false);
   rig.h.Step(1);  // starts the animations
   const Vec3 nearBefore = near.transform().position();
   const Vec3 behindBefore = behind.transform().position();

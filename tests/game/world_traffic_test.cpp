@@ -30,7 +30,9 @@ TEST(WorldVehicleSpawner, VehiclesStartInTheirLanesTwoHundredAhead) {
     {"name": "Traffic", "components": [{"type": "VehicleSpawner", "fields": {
        "VehiclesToSpawn": [{"template": "car"}], "HolderName": "Cars"}}]},
     {"name": "ScManager", "components": [{"type": "ScManager", "fields": {"IsLevelStarted": true}}]}
-  ]})", "S1_MainMenu", 1)) << h.lastError();
+  ]})",
+                              "S1_MainMenu", 1))
+      << h.lastError();
   std::set<float> lanes;
   std::vector<int> spawnFrames;
   std::size_t seen = 0;
@@ -67,19 +69,23 @@ TEST(WorldVehicleSpawner, VehiclesStartInTheirLanesTwoHundredAhead) {
 TEST(WorldVehicleSpawner, AnEmptyListIsALoadError) {
   Harness h(WorldContent());
   EXPECT_FALSE(h.LoadSceneText(R"({"objects": [{"name": "Traffic", "components": [
-    {"type": "VehicleSpawner", "fields": {"VehiclesToSpawn": []}}]}]})", "S3_CityToy", 3));
+    {"type": "VehicleSpawner", "fields": {"VehiclesToSpawn": []}}]}]})",
+                               "S3_CityToy", 3));
   EXPECT_NE(h.lastError().find("VehiclesToSpawn"), std::string::npos) << h.lastError();
 }
 
 // A standing vehicle level with the airplane; the airplane's x decides whether it is heard.
 std::string SoundScene(float planeX, float speed, const std::string& carAt = "[2.5, 0.13, 0]") {
   return R"({"objects": [
-    {"name": "Plane", "tag": "Player", "position": [)" + std::to_string(planeX) + R"(, 3, 0]},
+    {"name": "Plane", "tag": "Player", "position": [)" +
+         std::to_string(planeX) + R"(, 3, 0]},
     {"name": "ScManager", "components": [{"type": "ScManager", "fields": {"IsLevelStarted": true}}]},
-    {"name": "Car", "tag": "Enemy", "position": )" + carAt + R"(, "components": [
+    {"name": "Car", "tag": "Enemy", "position": )" +
+         carAt + R"(, "components": [
       {"type": "RigidBody", "fields": {"isKinematic": true, "useGravity": false}},
       {"type": "AudioSource", "fields": {"playOnStart": false}},
-      {"type": "VehicleMovement", "fields": {"ForwardSpeed": )" + std::to_string(speed) + R"(,
+      {"type": "VehicleMovement", "fields": {"ForwardSpeed": )" +
+         std::to_string(speed) + R"(,
         "VehicleSound": {"asset": "audio/beep.wav"}}}]}
   ]})";
 }
@@ -91,19 +97,21 @@ TEST(WorldVehicleMovement, OnlyAVehicleJustToTheRightIsHeardAndOnlyOnceAsItComes
     const char* carAt;
     bool heard;
   } cases[] = {
-      {0.4f, "[2.5, 0.13, 0]", false},    {0.6f, "[2.5, 0.13, 0]", true},
-      {2.4f, "[2.5, 0.13, 0]", true},     {2.6f, "[2.5, 0.13, 0]", false},
-      {-1, "[2.5, 0.13, 0]", false},      {-4.4f, "[-2.5, 0.13, 0]", true},
-      {-2.6f, "[-2.5, 0.13, 0]", true},   {-2.4f, "[-2.5, 0.13, 0]", false},
-      {-4.6f, "[-2.5, 0.13, 0]", false},  {1.5f, "[2.5, 0.13, 9.9]", true},
-      {1.5f, "[2.5, 0.13, 10]", false},   {1.5f, "[2.5, 0.13, -50]", true},
+      {0.4f, "[2.5, 0.13, 0]", false},   {0.6f, "[2.5, 0.13, 0]", true},
+      {2.4f, "[2.5, 0.13, 0]", true},    {2.6f, "[2.5, 0.13, 0]", false},
+      {-1, "[2.5, 0.13, 0]", false},     {-4.4f, "[-2.5, 0.13, 0]", true},
+      {-2.6f, "[-2.5, 0.13, 0]", true},  {-2.4f, "[-2.5, 0.13, 0]", false},
+      {-4.6f, "[-2.5, 0.13, 0]", false}, {1.5f, "[2.5, 0.13, 9.9]", true},
+      {1.5f, "[2.5, 0.13, 10]", false},  {1.5f, "[2.5, 0.13, -50]", true},
   };
   for (const Case& c : cases) {
     Harness h(WorldContent());
-    ASSERT_TRUE(h.LoadSceneText(SoundScene(c.planeX, 0, c.carAt), "S1_MainMenu", 1)) << h.lastError();
+    ASSERT_TRUE(h.LoadSceneText(SoundScene(c.planeX, 0, c.carAt), "S1_MainMenu", 1))
+        << h.lastError();
     h.Step(30);
     AudioSource* source = h.Find("Car")->Get<AudioSource>();
-    EXPECT_EQ(source->voiceCount(), c.heard ? 1 : 0) << "plane x " << c.planeX << ", car at " << c.carAt;
+    EXPECT_EQ(source->voiceCount(), c.heard ? 1 : 0)
+        << "plane x " << c.planeX << ", car at " << c.carAt;
   }
 }
 
@@ -123,15 +131,18 @@ TEST(WorldVehicleMovement, DrivesAlongItsOwnForwardAxisRunOrNot) {
 // Destroyer volumes: each object gets a trigger box and stands inside the volume at the origin.
 std::string DestroyerScene(const std::string& volume) {
   std::string objects;
-  for (const char* tag : {"Enemy", "CoinSilver", "CoinGold", "Battery", "PowerPickup", "Coin", "Untagged", "Player"}) {
-    objects += std::string(R"({"name": "T_)") + tag + R"(", "tag": ")" + tag + R"(", "position": [0, 0, 0],
+  for (const char* tag : {"Enemy", "CoinSilver", "CoinGold", "Battery", "PowerPickup", "Coin",
+                          "Untagged", "Player"}) {
+    objects +=
+        std::string(R"({"name": "T_)") + tag + R"(", "tag": ")" + tag + R"(", "position": [0, 0, 0],
       "components": [{"type": "BoxCollider", "fields": {"isTrigger": true}}]},)";
   }
   return R"({"objects": [)" + objects + R"(
     {"name": "Volume", "position": [0, 0, -10], "components": [
       {"type": "RigidBody", "fields": {"isKinematic": true, "useGravity": false}},
       {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [10, 10, 2]}},
-      )" + volume + R"(]}]})";
+      )" +
+         volume + R"(]}]})";
 }
 
 TEST(WorldDestroyers, VolumesRemoveExactlyTheTagsTheyAreFor) {
@@ -139,8 +150,10 @@ TEST(WorldDestroyers, VolumesRemoveExactlyTheTagsTheyAreFor) {
     std::string volume;
     std::set<std::string> removed;
   } cases[] = {
-      {R"({"type": "VehicleDestroyer"})", {"Enemy", "CoinSilver", "CoinGold", "Battery", "PowerPickup"}},
-      {R"({"type": "ItemDestroyer", "fields": {"TargetTags": ["Coin", "Untagged"]}})", {"Coin", "Untagged"}},
+      {R"({"type": "VehicleDestroyer"})",
+       {"Enemy", "CoinSilver", "CoinGold", "Battery", "PowerPickup"}},
+      {R"({"type": "ItemDestroyer", "fields": {"TargetTags": ["Coin", "Untagged"]}})",
+       {"Coin", "Untagged"}},
       {R"({"type": "ItemDestroyer", "fields": {"TargetTags": ["coin", "Enem"]}})", {}},
       {R"({"type": "ItemDestroyer", "fields": {"TargetTags": []}})", {}},
   };
@@ -154,7 +167,8 @@ TEST(WorldDestroyers, VolumesRemoveExactlyTheTagsTheyAreFor) {
       volume->MovePosition({0, 0, -10.0f + i});
       h.Step(1, 0.02f);
     }
-    for (const char* tag : {"Enemy", "CoinSilver", "CoinGold", "Battery", "PowerPickup", "Coin", "Untagged", "Player"}) {
+    for (const char* tag : {"Enemy", "CoinSilver", "CoinGold", "Battery", "PowerPickup", "Coin",
+                            "Untagged", "Player"}) {
       const bool gone = h.Find(std::string("T_") + tag) == nullptr;
       EXPECT_EQ(gone, c.removed.count(tag) == 1) << c.volume << " / " << tag;
     }
@@ -172,7 +186,9 @@ TEST(WorldDestroyers, ARingGoesWhenTheAirplaneLeavesItsTrigger) {
     {"name": "Plane", "tag": "Player", "position": [0, 3, 0], "components": [
       {"type": "RigidBody", "fields": {"isKinematic": true, "useGravity": false}},
       {"type": "BoxCollider", "fields": {"size": [0.5, 0.5, 0.5]}}]}
-  ]})", "S1_MainMenu", 1)) << h.lastError();
+  ]})",
+                              "S1_MainMenu", 1))
+      << h.lastError();
   RigidBody* plane = h.Find("Plane")->Get<RigidBody>();
   h.Step(2);
   plane->MovePosition({0, 3, 10});

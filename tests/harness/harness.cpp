@@ -45,7 +45,8 @@ Harness::Harness(HarnessOptions options) : engine_(std::make_unique<Engine>()) {
   if (options.installGame) InstallGame(e);
 
   EngineConfig config;
-  config.contentDir = options.contentDir.empty() ? std::string(TINWING_CONTENT_DIR) : options.contentDir;
+  config.contentDir =
+      options.contentDir.empty() ? std::string(TINWING_CONTENT_DIR) : options.contentDir;
   config.generatedDir = TINWING_GENERATED_DIR;
   config.dataDir = dataDir_;
   config.seed = options.seed;
@@ -121,6 +122,8 @@ SceneObject* Harness::FindAny(const std::string& name) {
   return nullptr;
 }
 
-std::string Harness::Fixture(const std::string& relative) { return std::string(TINWING_FIXTURES_DIR) + "/" + relative; }
+std::string Harness::Fixture(const std::string& relative) {
+  return std::string(TINWING_FIXTURES_DIR) + "/" + relative;
+}
 
 }  // namespace tinwing

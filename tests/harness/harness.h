@@ -23,9 +23,9 @@ struct HarnessOptions {
   // Data directory; default: a fresh temporary directory removed with the harness.
   std::string dataDir;
   uint64_t seed = 1;
-  bool installGame = true;      // register the game's component types
-  bool installAudio = true;     // audio core with no device (state only)
-  bool withAudioDevice = false; // open SDL audio (dummy driver) as well
+  bool installGame = true;       // register the game's component types
+  bool installAudio = true;      // audio core with no device (state only)
+  bool withAudioDevice = false;  // open SDL audio (dummy driver) as well
 };
 
 class Harness {
@@ -34,9 +34,11 @@ class Harness {
   ~Harness();
 
   // Loading. Each returns false and stores the message (see lastError) on a content error.
-  bool LoadSceneText(const std::string& json, const std::string& name = "TestScene", int buildIndex = 3);
-  bool LoadSceneFile(const std::string& path, int buildIndex = 3);  // path: absolute or under fixtures
-  bool LoadScene(const std::string& nameOrIndex);                    // through build.json
+  bool LoadSceneText(const std::string& json, const std::string& name = "TestScene",
+                     int buildIndex = 3);
+  bool LoadSceneFile(const std::string& path,
+                     int buildIndex = 3);          // path: absolute or under fixtures
+  bool LoadScene(const std::string& nameOrIndex);  // through build.json
   const std::string& lastError() const { return lastError_; }
 
   // Runs frames of `dt` unscaled seconds. Input set before a Step is seen by that Step's frame;

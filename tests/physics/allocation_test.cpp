@@ -3,7 +3,6 @@
 #include "physics/physics_fixture.h"
 #include "support/allocation_counter.h"
 
-
 namespace tinwing::test {
 namespace {
 
@@ -21,8 +20,9 @@ using AllocationTest = PhysicsTest;
 TEST_F(AllocationTest, SteadyStepsAllocateNothing) {
   StaticBox("ground", {0, -0.5f, 0}, {200, 1, 200});
   for (int i = 0; i < 300; ++i) {
-    RigidBody& rb = Body("box", {static_cast<float>(i % 20) * 1.5f - 15, 0.5f + (i / 20) * 1.1f,
-                                 static_cast<float>(i / 20) * 0.1f},
+    RigidBody& rb = Body("box",
+                         {static_cast<float>(i % 20) * 1.5f - 15, 0.5f + (i / 20) * 1.1f,
+                          static_cast<float>(i / 20) * 0.1f},
                          1, /*gravity=*/true);
     rb.drag = 0.1f;
   }

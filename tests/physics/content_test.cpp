@@ -18,7 +18,8 @@ TEST_F(PhysicsContentTest, SceneBodiesFallOntoSceneColliders) {
                    {"type":"RigidBody","fields":{"lockRotationX":true,"lockRotationY":true,"lockRotationZ":true}}]},
     {"name":"Zone","position":[0,5,0],
      "components":[{"type":"BoxCollider","fields":{"isTrigger":true,"center":[0,-4,0]}}]}
-  ]})")) << h.lastError();
+  ]})"))
+      << h.lastError();
   Seconds(3);
   const SceneObject* ball = h.Find("Ball");
   const SceneObject* pill = h.Find("Pill");
@@ -46,7 +47,8 @@ TEST_F(PhysicsContentTest, BadValuesAreRefusedNamingTheField) {
       {R"({"type":"RigidBody","fields":{"drag":-0.5}})", "drag"},
   };
   for (const Case& c : cases) {
-    const std::string scene = std::string(R"({"objects":[{"name":"Bad","components":[)") + c.component + "]}]}";
+    const std::string scene =
+        std::string(R"({"objects":[{"name":"Bad","components":[)") + c.component + "]}]}";
     EXPECT_FALSE(h.LoadSceneText(scene)) << c.component;
     EXPECT_NE(h.lastError().find(c.field), std::string::npos) << h.lastError();
     EXPECT_NE(h.lastError().find("must be"), std::string::npos) << h.lastError();

@@ -26,8 +26,10 @@ TEST_F(MotionTest, SteadyForceSettlesAtForceOverMassTimesDrag) {
     rb.drag = c.drag;
     if (c.ownAxes) rb.SetRotation(FromEuler({0, 90, 0}));
     ProbeOn(rb.object()).onStep = [&rb, c](Probe&) {
-      if (c.ownAxes) rb.AddRelativeForce(c.force);
-      else rb.AddForce(c.force);
+      if (c.ownAxes)
+        rb.AddRelativeForce(c.force);
+      else
+        rb.AddForce(c.force);
     };
     Seconds(12.0f / c.drag);  // twelve time constants
     Vec3 expected = c.force / (c.mass * c.drag);
@@ -59,7 +61,8 @@ TEST_F(MotionTest, ForceModesScaleByMassOrNot) {
       done = true;
     };
     Steps(1);
-    EXPECT_NEAR(rb.velocity().z, c.expectedSpeed, 1e-4f) << "mode " << static_cast<int>(c.mode) << " mass " << c.mass;
+    EXPECT_NEAR(rb.velocity().z, c.expectedSpeed, 1e-4f)
+        << "mode " << static_cast<int>(c.mode) << " mass " << c.mass;
     Steps(3);  // no further push: the speed stays
     EXPECT_NEAR(rb.velocity().z, c.expectedSpeed, 1e-4f);
     world().Destroy(rb.object());

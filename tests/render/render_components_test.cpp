@@ -21,7 +21,8 @@ TEST(Material, ChangesThroughOneRendererStayOnIt) {
     {"name": "Orig", "components": [
       {"type": "MeshRenderer", "fields": {"primitive": "Sphere", "material": {"_Color": [1, 0, 0, 1], "mode": "Transparent"}}},
       {"type": "LineRenderer", "fields": {"material": {"_TintColor": [0.2, 0.2, 0.2, 0.2]}}}]}
-  ]})")) << h.lastError();
+  ]})"))
+      << h.lastError();
   SceneObject& orig = *h.Find("Orig");
   SceneObject& a = h.world().Copy(orig);
   SceneObject& b = h.world().Copy(orig);
@@ -59,7 +60,8 @@ TEST(Particles, BurstFallFadeAndReenable) {
     {"name": "Boom", "position": [0, 10, 0], "components": [{"type": "ParticleEmitter", "fields": {
       "burstCount": 25, "speed": 0, "speedVariation": 0, "lifetime": 1, "gravity": 9.81, "seed": 3,
       "startColor": [1, 1, 1, 1], "endColor": [1, 1, 1, 0], "startSize": 1, "endSize": 0}}]}
-  ]})")) << h.lastError();
+  ]})"))
+      << h.lastError();
   auto* e = h.Find("Boom")->Get<ParticleEmitter>();
   EXPECT_EQ(e->aliveCount(), 25);
   h.Step(30);  // half a second: falling, half faded
@@ -93,7 +95,8 @@ TEST(Particles, SameSeedSameBurstAndCapRespected) {
     {"name": "B", "components": [{"type": "ParticleEmitter", "fields": {"seed": 11, "burstCount": 8}}]},
     {"name": "Capped", "components": [{"type": "ParticleEmitter", "fields": {
       "burstCount": 5, "rate": 100, "lifetime": 10, "maxParticles": 20}}]}
-  ]})")) << h.lastError();
+  ]})"))
+      << h.lastError();
   const auto& a = h.Find("A")->Get<ParticleEmitter>()->particles();
   const auto& b = h.Find("B")->Get<ParticleEmitter>()->particles();
   ASSERT_EQ(a.size(), b.size());
@@ -135,7 +138,8 @@ TEST(CameraFollow, FollowsWithoutTakingTheTargetsRoll) {
       {"type": "CameraFollow", "fields": {"offset": [0, 3, -10], "lookOffset": [0, 0, 0], "smoothing": 0}}]},
     {"name": "Chase", "components": [
       {"type": "CameraFollow", "fields": {"offset": [0, 0, -10], "smoothing": 0, "followHeading": true}}]}
-  ]})")) << h.lastError();
+  ]})"))
+      << h.lastError();
   h.Step(1);
   Transform& cam = h.Find("Cam")->transform();
   const Vec3 target{5, 2, 40};
@@ -166,13 +170,17 @@ TEST(RenderAssets, MissingFilesFailTheLoadNamingTheFile) {
     const char* path;
   };
   const Case cases[] = {
-      {R"({"type": "MeshRenderer", "fields": {"model": {"asset": "models/no_such_model.obj"}}})", "models/no_such_model.obj"},
-      {R"({"type": "MeshRenderer", "fields": {"material": {"_MainTex": {"asset": "textures/no_such.png"}}}})", "textures/no_such.png"},
-      {R"({"type": "Text", "fields": {"font": {"asset": "fonts/no_such.ttf"}}})", "fonts/no_such.ttf"},
+      {R"({"type": "MeshRenderer", "fields": {"model": {"asset": "models/no_such_model.obj"}}})",
+       "models/no_such_model.obj"},
+      {R"({"type": "MeshRenderer", "fields": {"material": {"_MainTex": {"asset": "textures/no_such.png"}}}})",
+       "textures/no_such.png"},
+      {R"({"type": "Text", "fields": {"font": {"asset": "fonts/no_such.ttf"}}})",
+       "fonts/no_such.ttf"},
   };
   for (const Case& c : cases) {
     Harness h;
-    EXPECT_FALSE(h.LoadSceneText(std::string(R"({"objects": [{"name": "X", "components": [)") + c.component + "]}]}"));
+    EXPECT_FALSE(h.LoadSceneText(std::string(R"({"objects": [{"name": "X", "components": [)") +
+                                 c.component + "]}]}"));
     EXPECT_NE(h.lastError().find(c.path), std::string::npos) << h.lastError();
   }
 }
@@ -246,14 +254,16 @@ f 5 6 2 1
 }
 
 TEST(RenderAssets, PrimitivesAreClosedAndWoundOutwards) {
-  for (PrimitiveMesh p : {PrimitiveMesh::Cube, PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder, PrimitiveMesh::Capsule,
-                          PrimitiveMesh::Torus, PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
+  for (PrimitiveMesh p :
+       {PrimitiveMesh::Cube, PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder, PrimitiveMesh::Capsule,
+        PrimitiveMesh::Torus, PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
     auto mesh = PrimitiveMeshData(p);
     ASSERT_TRUE(mesh);
     ASSERT_GT(mesh->triangleCount(), 0u);
     for (std::size_t i = 0; i < mesh->indices.size(); i += 3) {
       const uint32_t ia = mesh->indices[i], ib = mesh->indices[i + 1], ic = mesh->indices[i + 2];
-      const Vec3 face = Cross(mesh->positions[ib] - mesh->positions[ia], mesh->positions[ic] - mesh->positions[ia]);
+      const Vec3 face = Cross(mesh->positions[ib] - mesh->positions[ia],
+                              mesh->positions[ic] - mesh->positions[ia]);
       EXPECT_GT(Dot(face, mesh->normals[ia] + mesh->normals[ib] + mesh->normals[ic]), 0)
           << EnumNames<PrimitiveMesh>::names[static_cast<int>(p)];
     }

@@ -73,7 +73,8 @@ class RenderFrame : public ::testing::TestWithParam<bool> {
     ASSERT_EQ(image_->width, kWidth);
     ASSERT_EQ(image_->height, kHeight);
     // Keep a copy for people to look at when a check fails.
-    if (const char* keep = std::getenv("TINWING_RENDER_TEST_OUT")) fs::copy_file(path, fs::path(keep) / (name + ".png"), fs::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("TINWING_RENDER_TEST_OUT"))
+      fs::copy_file(path, fs::path(keep) / (name + ".png"), fs::copy_options::overwrite_existing);
   }
 
   Rgb At(int x, int y) const {
@@ -130,10 +131,12 @@ TEST_P(RenderFrame, FrameConventionDepthBlendingTextAndImage) {
 
   // An image with four differently coloured quadrants, through the PNG writer and the loader.
   // 16 x 16 so that filtering leaves the middle of each quadrant its own colour.
-  const uint8_t quadrant[4][4] = {{0, 255, 255, 255}, {255, 128, 0, 255}, {255, 255, 255, 255}, {60, 60, 60, 255}};
+  const uint8_t quadrant[4][4] = {
+      {0, 255, 255, 255}, {255, 128, 0, 255}, {255, 255, 255, 255}, {60, 60, 60, 255}};
   std::vector<uint8_t> px;
   for (int py = 0; py < 16; ++py)
-    for (int px2 = 0; px2 < 16; ++px2) px.insert(px.end(), quadrant[(py / 8) * 2 + px2 / 8], quadrant[(py / 8) * 2 + px2 / 8] + 4);
+    for (int px2 = 0; px2 < 16; ++px2)
+      px.insert(px.end(), quadrant[(py / 8) * 2 + px2 / 8], quadrant[(py / 8) * 2 + px2 / 8] + 4);
   const std::string png = (fs::path(h_.dataDir()) / "quadrants.png").string();
   std::string error;
   ASSERT_TRUE(WritePng(png, 16, 16, px.data(), error)) << error;
@@ -158,7 +161,8 @@ TEST_P(RenderFrame, FrameConventionDepthBlendingTextAndImage) {
   ASSERT_GT(Find([](Rgb c, int) { return c.r > 90 && c.g < 40 && c.b < 40; }, x, y), 50);
   EXPECT_GT(x, kWidth * 0.6f);
   EXPECT_NEAR(y, kHeight * 0.5f, kHeight * 0.1f);
-  ASSERT_GT(Find([](Rgb c, int) { return c.r > 90 && std::abs(c.r - c.g) < 30 && c.b < 40; }, x, y), 50);
+  ASSERT_GT(Find([](Rgb c, int) { return c.r > 90 && std::abs(c.r - c.g) < 30 && c.b < 40; }, x, y),
+            50);
   EXPECT_LT(y, kHeight * 0.4f);
   EXPECT_NEAR(x, kWidth * 0.5f, kWidth * 0.1f);
 
@@ -173,14 +177,22 @@ TEST_P(RenderFrame, FrameConventionDepthBlendingTextAndImage) {
 
   // Half-transparent red over the unlit blue cube: both colours in the pixel.
   float lx = 0, ly = 0;
-  ASSERT_GT(Find([](Rgb c, int px2) { return px2 < kWidth / 2 && c.r > 90 && c.r < 170 && c.b > 90 && c.b < 170 && c.g < 30; }, lx, ly), 30);
+  ASSERT_GT(Find(
+                [](Rgb c, int px2) {
+                  return px2 < kWidth / 2 && c.r > 90 && c.r < 170 && c.b > 90 && c.b < 170 &&
+                         c.g < 30;
+                },
+                lx, ly),
+            30);
   EXPECT_LT(lx, kWidth * 0.4f);
   const Rgb glass = At(static_cast<int>(lx), static_cast<int>(ly));
   EXPECT_NEAR(glass.r, 128, 30);
   EXPECT_NEAR(glass.b, 128, 30);
 
   // The image's quadrants are where they belong (no flip in either direction).
-  const auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40; };
+  const auto near = [](Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40;
+  };
   EXPECT_TRUE(near(At(kWidth - 80, 20), {0, 255, 255}));
   EXPECT_TRUE(near(At(kWidth - 20, 20), {255, 128, 0}));
   EXPECT_TRUE(near(At(kWidth - 80, 80), {255, 255, 255}));
@@ -206,9 +218,11 @@ TEST_P(RenderFrame, FogAndSkyColourTheFrame) {
       "fogStart": 10, "fogEnd": 50, "skyTop": [0, 0, 1, 1], "skyHorizon": [0, 1, 0, 1]}}]},
     {"name": "Wall", "position": [0, -3, 100], "scale": [4, 1, 1], "components": [
       {"type": "MeshRenderer", "fields": {"primitive": "Cube", "material": {"_Color": [1, 1, 1, 1], "lit": false}}}]}
-  ]})")) << h_.lastError();
+  ]})"))
+      << h_.lastError();
   Shoot("fog");
-  // Top of the frame looks up (30 degrees): towards the sky's top colour; the centre is the horizon.
+  // Top of the frame looks up (30 degrees): towards the sky's top colour; the centre is the
+  // horizon.
   const Rgb top = At(kWidth / 2, 0), mid = At(kWidth / 2, kHeight / 2 - 10);
   EXPECT_GT(top.b, 60);
   EXPECT_GT(mid.g, 200);
@@ -228,7 +242,8 @@ TEST_P(RenderFrame, ParticlesAndLinesAreDrawn) {
     {"name": "Trail", "components": [{"type": "LineRenderer", "fields": {
       "points": [[1, -2, 0], [3, 2, 0]], "startWidth": 0.3, "endWidth": 0.3,
       "material": {"_Color": [0, 1, 0, 1], "_TintColor": [0.5, 0.5, 0.5, 0.5]}}}]}
-  ]})")) << h_.lastError();
+  ]})"))
+      << h_.lastError();
   Shoot("effects");
   float x = 0, y = 0;
   EXPECT_GT(Find([](Rgb c, int) { return c.r > 100 && c.g > 100 && c.b > 100; }, x, y), 50);
@@ -238,7 +253,9 @@ TEST_P(RenderFrame, ParticlesAndLinesAreDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, RenderFrame, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Gles3" : "Gl33"; });
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return i.param ? "Gles3" : "Gl33";
+                         });
 
 TEST(RenderWindow, ScreenshotNeedsARenderedFrame) {
   Harness h;
@@ -256,7 +273,8 @@ TEST(RenderWindow, ScreenshotNeedsARenderedFrame) {
   EXPECT_FALSE(error.empty());
   h.Step(1);
   EXPECT_EQ(h.world().screen().width(), 64);
-  EXPECT_TRUE(SaveScreenshot(h.engine(), (fs::path(h.dataDir()) / "x.png").string(), error)) << error;
+  EXPECT_TRUE(SaveScreenshot(h.engine(), (fs::path(h.dataDir()) / "x.png").string(), error))
+      << error;
   // An unwritable path fails with a message rather than claiming success.
   EXPECT_FALSE(SaveScreenshot(h.engine(), "/nonexistent-dir/x.png", error));
   EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos) << error;
@@ -281,7 +299,8 @@ TEST(RenderWindow, RequestedScreenshotKeepsTheFrameShown) {
     EXPECT_TRUE(SaveScreenshot(h.engine(), path, e)) << e;
     std::shared_ptr<Texture> image = LoadImageFile(path, e);
     EXPECT_TRUE(image) << e;
-    const std::size_t i = (static_cast<std::size_t>(image->height / 2) * image->width + image->width / 2) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(image->height / 2) * image->width + image->width / 2) * 4;
     return Rgb{image->pixels[i], image->pixels[i + 1], image->pixels[i + 2]};
   };
   h.Step(1);
@@ -318,8 +337,10 @@ TEST(RenderWindow, NoDisplayNamesHeadless) {
     EXPECT_FALSE(InstallWindow(h.engine(), o, error));
     EXPECT_NE(error.find("--headless"), std::string::npos) << error;
   }
-  if (savedDisplay) setenv("DISPLAY", display.c_str(), 1);
-  else unsetenv("DISPLAY");
+  if (savedDisplay)
+    setenv("DISPLAY", display.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
   unsetenv("SDL_VIDEODRIVER");
 }
 

@@ -49,10 +49,10 @@ TEST(InputAxes, KeyboardSmoothingRisesFallsAndSnapsOnReversal) {
     float seconds;
     float smoothed, raw;
   } steps[] = {
-      {{Key::Right}, 0.1f, 0.3f, 1.0f},   // 3 units per second
-      {{Key::D}, 0.5f, 1.0f, 1.0f},       // capped at 1; D is the same axis
-      {{}, 0.2f, 0.4f, 0.0f},             // released: falls at the same rate
-      {{Key::Left}, 0.1f, -0.3f, -1.0f},  // reversing jumps through 0 at once
+      {{Key::Right}, 0.1f, 0.3f, 1.0f},      // 3 units per second
+      {{Key::D}, 0.5f, 1.0f, 1.0f},          // capped at 1; D is the same axis
+      {{}, 0.2f, 0.4f, 0.0f},                // released: falls at the same rate
+      {{Key::Left}, 0.1f, -0.3f, -1.0f},     // reversing jumps through 0 at once
       {{Key::A, Key::D}, 1.0f, 0.0f, 0.0f},  // both ways cancel
   };
   for (const Step& s : steps) {

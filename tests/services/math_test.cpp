@@ -33,13 +33,19 @@ TEST(EulerConvention, RoundTripTable) {
     Vec3 in;
     Vec3 canonical;  // what ToEuler must return (angles in [0, 360))
   } cases[] = {
-      {{0, 0, 0}, {0, 0, 0}},          {{10, 20, 30}, {10, 20, 30}},
-      {{-30, 0, 0}, {330, 0, 0}},      {{0, -90, 0}, {0, 270, 0}},
-      {{0, 0, -45}, {0, 0, 315}},      {{45, 180, 350}, {45, 180, 350}},
-      {{300, 10, 200}, {300, 10, 200}}, {{89, 359, 1}, {89, 359, 1}},
-      {{720, 370, -360}, {0, 10, 0}},  {{0, -1e-5f, 0}, {0, 0, 0}},
+      {{0, 0, 0}, {0, 0, 0}},
+      {{10, 20, 30}, {10, 20, 30}},
+      {{-30, 0, 0}, {330, 0, 0}},
+      {{0, -90, 0}, {0, 270, 0}},
+      {{0, 0, -45}, {0, 0, 315}},
+      {{45, 180, 350}, {45, 180, 350}},
+      {{300, 10, 200}, {300, 10, 200}},
+      {{89, 359, 1}, {89, 359, 1}},
+      {{720, 370, -360}, {0, 10, 0}},
+      {{0, -1e-5f, 0}, {0, 0, 0}},
       // x beyond +-90 has an equivalent triple with x inside it.
-      {{180, 0, 0}, {0, 180, 180}},    {{120, 30, 0}, {60, 210, 180}},
+      {{180, 0, 0}, {0, 180, 180}},
+      {{120, 30, 0}, {60, 210, 180}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "in " << c.in.x << "," << c.in.y << "," << c.in.z);
@@ -63,8 +69,8 @@ TEST(EulerConvention, NoseStraightDownStillRoundTripsTheRotation) {
 
 TEST(Rotations, FromToTakesFromOntoTo) {
   const std::pair<Vec3, Vec3> cases[] = {
-      {{0, 0, 1}, {1, 0, 0}},  {{0, 0, 2}, {0, 3, 0}},   {{1, 2, 3}, {-3, 1, 0.5f}},
-      {{0, 0, 1}, {0, 0, 5}},  {{0, 0, 1}, {0, 0, -1}},  {{1, 0, 0}, {-1, 0, 0}},
+      {{0, 0, 1}, {1, 0, 0}},  {{0, 0, 2}, {0, 3, 0}},  {{1, 2, 3}, {-3, 1, 0.5f}},
+      {{0, 0, 1}, {0, 0, 5}},  {{0, 0, 1}, {0, 0, -1}}, {{1, 0, 0}, {-1, 0, 0}},
       {{0, 1, 0}, {0, -1, 0}},
   };
   for (const auto& [from, to] : cases) {
@@ -76,7 +82,8 @@ TEST(Rotations, FromToTakesFromOntoTo) {
 }
 
 TEST(Rotations, LookRotationPointsForwardWithoutRoll) {
-  for (Vec3 dir : {Vec3{0, 0, 1}, Vec3{1, 0, 0}, Vec3{0, 0, -1}, Vec3{1, 1, 1}, Vec3{-2, -1, 0.5f}}) {
+  for (Vec3 dir :
+       {Vec3{0, 0, 1}, Vec3{1, 0, 0}, Vec3{0, 0, -1}, Vec3{1, 1, 1}, Vec3{-2, -1, 0.5f}}) {
     const Quat q = LookRotation(dir);
     ExpectNear(q * Vec3::Forward(), Normalize(dir));
     EXPECT_NEAR((q * Vec3::Right()).y, 0.0f, 1e-4f);  // wings level

@@ -218,7 +218,8 @@ TEST(SqliteStore, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
            std::string error;
            auto store = SqlitePreferenceStore::OpenFile(db.string(), error);
            ASSERT_TRUE(store) << error;
-           for (int i = 0; i < 400; ++i) store->SetString("k" + std::to_string(i), std::string(200, 'x'));
+           for (int i = 0; i < 400; ++i)
+             store->SetString("k" + std::to_string(i), std::string(200, 'x'));
          }
          std::fstream f(db, std::ios::binary | std::ios::in | std::ios::out);
          f.seekp(4096 + 100);

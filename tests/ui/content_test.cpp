@@ -31,14 +31,17 @@ std::string ButtonScene(const std::string& wiring, const std::string& extraCompo
     {"name":"Canvas","components":[{"type":"Canvas"}],"children":[
       {"name":"Btn","components":[
         {"type":"RectPlacement","fields":{"size":[200,100]}},
-        {"type":"Image")" + extraComponents + R"(},
-        {"type":"Button","fields":{"onClick":[)" + wiring + R"(]}}]}]}]})";
+        {"type":"Image")" +
+         extraComponents + R"(},
+        {"type":"Button","fields":{"onClick":[)" +
+         wiring + R"(]}}]}]}]})";
 }
 
 TEST(UiContentTest, ClickCallsTheWiredEntryPoint) {
   Harness h(Options());
   RegisterProbe(h.engine());
-  ASSERT_TRUE(h.LoadSceneText(ButtonScene(R"({"target":{"ref":"probe"},"entry":"TestUiProbe.Say","argument":"hi"})")))
+  ASSERT_TRUE(h.LoadSceneText(
+      ButtonScene(R"({"target":{"ref":"probe"},"entry":"TestUiProbe.Say","argument":"hi"})")))
       << h.lastError();
   h.world().screen().SetSize(1920, 1080);
   uitest::Pointer(h, {960, 540}, true);
@@ -53,19 +56,22 @@ TEST(UiContentTest, BadWiringAndMissingSpritesAreLoadErrorsNamingFileAndPlace) {
   };
   const Case cases[] = {
       {ButtonScene(R"({"target":{"ref":"probe"},"entry":"TestUiProbe.Shout"})"),
-       {"BadUi", "/objects/2/children/0/components/2/fields/onClick", "unknown entry point", "TestUiProbe.Shout"}},
+       {"BadUi", "/objects/2/children/0/components/2/fields/onClick", "unknown entry point",
+        "TestUiProbe.Shout"}},
       {ButtonScene(R"({"entry":"TestUiProbe.Say","argument":"x"})"),
        {"BadUi", "fields/onClick", "no target object"}},
       {ButtonScene(R"({"target":{"ref":"plain"},"entry":"TestUiProbe.Say"})"),
        {"BadUi", "fields/onClick", "\"Plain\" has no TestUiProbe"}},
       {ButtonScene("", R"(,"fields":{"sprite":{"asset":"textures/no_such_sprite.png"}})"),
-       {"BadUi", "/objects/2/children/0/components/1/fields/sprite", "textures/no_such_sprite.png"}},
+       {"BadUi", "/objects/2/children/0/components/1/fields/sprite",
+        "textures/no_such_sprite.png"}},
   };
   for (const Case& c : cases) {
     Harness h(Options());
     RegisterProbe(h.engine());
     EXPECT_FALSE(h.LoadSceneText(c.scene, "BadUi"));
-    for (const std::string& m : c.mentions) EXPECT_NE(h.lastError().find(m), std::string::npos) << h.lastError();
+    for (const std::string& m : c.mentions)
+      EXPECT_NE(h.lastError().find(m), std::string::npos) << h.lastError();
   }
 }
 
@@ -82,7 +88,8 @@ TEST(UiContentTest, FixtureMenuLoadsWithWidgetsInPlace) {
   EXPECT_FLOAT_EQ(panel.width, 600);
   EXPECT_NEAR(panel.Center().y, 360 + 40 * 2 / 3.0f, 1e-3);
   // The fill covers three quarters of the track: -20 in -80..0.
-  EXPECT_NEAR(h.Find("Fill")->Get<RectPlacement>()->pixelRect().width, 700 * 2 / 3.0f * 0.75f, 1e-3);
+  EXPECT_NEAR(h.Find("Fill")->Get<RectPlacement>()->pixelRect().width, 700 * 2 / 3.0f * 0.75f,
+              1e-3);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(JoystickTest, AxesFollowTheDragWithinTheRadiusAndReturnToZero) {
   EXPECT_NEAR(V(), 0.5f, 1e-5);
   uitest::Pointer(h, {400, 440}, true);  // far right, past the element: clamped to the rim
   EXPECT_NEAR(H(), 1, 1e-5);
-  EXPECT_FLOAT_EQ(stick->handle->offset.x, 100);  // reference pixels
+  EXPECT_FLOAT_EQ(stick->handle->offset.x, 100);     // reference pixels
   uitest::Pointer(h, {100 + 300, 440 + 400}, true);  // down-right beyond: unit length
   EXPECT_NEAR(H(), 0.6f, 1e-5);
   EXPECT_NEAR(V(), -0.8f, 1e-5);
@@ -51,7 +51,8 @@ TEST_F(JoystickTest, SecondFingerLeavesTheStickAloneAndRemovalReleasesIt) {
   h.input().SetTouches({Touch{3, TouchPhase::Began, {125, 440}, {}}});
   h.Step();
   EXPECT_NEAR(H(), 0.5f, 1e-5);
-  h.input().SetTouches({Touch{3, TouchPhase::Moved, {125, 440}, {}}, Touch{4, TouchPhase::Began, {75, 440}, {}}});
+  h.input().SetTouches(
+      {Touch{3, TouchPhase::Moved, {125, 440}, {}}, Touch{4, TouchPhase::Began, {75, 440}, {}}});
   h.Step();
   EXPECT_NEAR(H(), 0.5f, 1e-5);
   stick->object().SetActive(false);  // e.g. switched to tilt steering, or the scene goes

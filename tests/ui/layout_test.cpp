@@ -31,7 +31,8 @@ TEST(LayoutTest, AnchoredElementsFollowTheWindow) {
     bp->pivot = {0.5f, 1};
     bp->size = {-20, 120};
     bp->offset = {0, -10};
-    SceneObject& child = uitest::MakeElement(h, *corner.Get<RectPlacement>(), "Child", {0, 0}, {50, 50});
+    SceneObject& child =
+        uitest::MakeElement(h, *corner.Get<RectPlacement>(), "Child", {0, 0}, {50, 50});
     h.Step();
     auto expectRect = [](const UiRect& got, const UiRect& want, const char* what) {
       EXPECT_FLOAT_EQ(got.x, want.x) << what;
@@ -45,7 +46,8 @@ TEST(LayoutTest, AnchoredElementsFollowTheWindow) {
     expectRect(child.Get<RectPlacement>()->pixelRect(), c.child, "child");
     // On demand, after a move in code, without waiting for the next frame.
     corner.Get<RectPlacement>()->offset = {-40, 20};
-    EXPECT_FLOAT_EQ(corner.Get<RectPlacement>()->ComputePixelRect().x, c.corner.x - 20 * c.height / 1080.0f);
+    EXPECT_FLOAT_EQ(corner.Get<RectPlacement>()->ComputePixelRect().x,
+                    c.corner.x - 20 * c.height / 1080.0f);
   }
 }
 

@@ -87,8 +87,7 @@ TEST_F(PointerEventsTest, ReleaseOnAnotherElementIsNoClick) {
   Pointer(h, {760, 540}, true);
   Pointer(h, {1160, 540}, true);
   Pointer(h, {1160, 540}, false);
-  EXPECT_EQ(Joined(EventLog()),
-            "A:Enter A:Down A:Exit B:Enter A:BeginDrag A:Drag A:Up A:EndDrag");
+  EXPECT_EQ(Joined(EventLog()), "A:Enter A:Down A:Exit B:Enter A:BeginDrag A:Drag A:Up A:EndDrag");
   EXPECT_NE(a->state(), ButtonState::Selected);
 }
 
@@ -108,9 +107,11 @@ TEST_F(PointerEventsTest, TouchesAreSeparatePointers) {
   // Finger 1 holds A while finger 2 taps B.
   h.input().SetTouches({Touch{1, TouchPhase::Began, {760, 540}, {}}});
   h.Step();
-  h.input().SetTouches({Touch{1, TouchPhase::Stationary, {760, 540}, {}}, Touch{2, TouchPhase::Began, {1160, 540}, {}}});
+  h.input().SetTouches({Touch{1, TouchPhase::Stationary, {760, 540}, {}},
+                        Touch{2, TouchPhase::Began, {1160, 540}, {}}});
   h.Step();
-  h.input().SetTouches({Touch{1, TouchPhase::Stationary, {760, 540}, {}}, Touch{2, TouchPhase::Ended, {1160, 540}, {}}});
+  h.input().SetTouches({Touch{1, TouchPhase::Stationary, {760, 540}, {}},
+                        Touch{2, TouchPhase::Ended, {1160, 540}, {}}});
   h.Step();
   EXPECT_EQ(a->state(), ButtonState::Pressed);
   h.input().SetTouches({Touch{1, TouchPhase::Canceled, {760, 540}, {}}});

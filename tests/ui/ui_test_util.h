@@ -40,8 +40,8 @@ inline Canvas& MakeCanvas(Harness& h, int width = 1920, int height = 1080) {
 }
 
 // A fixed-size element anchored at `anchor` of its parent, pivot at its centre.
-inline SceneObject& MakeElement(Harness& h, Component& parent, const std::string& name, Vec2 offset, Vec2 size,
-                                Vec2 anchor = {0.5f, 0.5f}) {
+inline SceneObject& MakeElement(Harness& h, Component& parent, const std::string& name, Vec2 offset,
+                                Vec2 size, Vec2 anchor = {0.5f, 0.5f}) {
   SceneObject& o = h.world().CreateObject(name);
   o.transform().SetParent(&parent.transform(), false);
   RectPlacement* p = o.Add<RectPlacement>();

@@ -45,9 +45,9 @@ TEST(SliderTest, ListenersHearOnlyRealChanges) {
   std::vector<float> heard;
   int id = s->AddValueListener([&](float v) { heard.push_back(v); });
   s->SetValue(0.5f);
-  s->SetValue(0.5f);   // same value
-  s->SetValue(7);      // clamps to 1: a change
-  s->SetValue(3);      // clamps to 1 again: no change
+  s->SetValue(0.5f);  // same value
+  s->SetValue(7);     // clamps to 1: a change
+  s->SetValue(3);     // clamps to 1 again: no change
   s->SetValueWithoutNotify(0.2f);
   s->SetRange(0.5f, 1);  // re-clamps 0.2 to 0.5: a change
   s->RemoveValueListener(id);
@@ -89,8 +89,8 @@ TEST(SliderTest, PointerDragSetsValueAndMovesFillAndHandle) {
 TEST(ImageTest, FillAmountStaysWithinZeroToOne) {
   Harness h;
   Image* img = h.world().CreateObject("I").Add<Image>();
-  const std::pair<float, float> cases[] = {{0.75f, 0.75f}, {1.5f, 1}, {-0.2f, 0},
-                                           {std::numeric_limits<float>::quiet_NaN(), 0}};
+  const std::pair<float, float> cases[] = {
+      {0.75f, 0.75f}, {1.5f, 1}, {-0.2f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (auto [set, expect] : cases) {
     img->SetFillAmount(set);
     EXPECT_FLOAT_EQ(img->fillAmount(), expect) << set;
@@ -135,11 +135,12 @@ TEST(ButtonTest, StateShowsOnItsImageAndCodeWritesStayVisible) {
 
 TEST(DrawListTest, WidgetsAreDrawnInHierarchyOrderAtCanvasScale) {
   Harness h;
-  Canvas& canvas = uitest::MakeCanvas(h, 960, 540);  // scale 0.5
+  Canvas& canvas = uitest::MakeCanvas(h, 960, 540);      // scale 0.5
   canvas.object().Add<Image>()->color = Color::Black();  // a backdrop on the canvas itself
   SceneObject& bar = uitest::MakeElement(h, canvas, "Bar", {0, 0}, {400, 40});
   bar.Add<Image>()->SetFillAmount(0.3f);
-  SceneObject& label = uitest::MakeElement(h, *bar.Get<RectPlacement>(), "Label", {0, 0}, {400, 40});
+  SceneObject& label =
+      uitest::MakeElement(h, *bar.Get<RectPlacement>(), "Label", {0, 0}, {400, 40});
   label.Add<Text>()->text = "30 %";
   label.Get<Text>()->fontSize = 40;
   SceneObject& scroll = uitest::MakeElement(h, canvas, "Scroll", {0, 100}, {200, 200});
@@ -171,7 +172,8 @@ struct Target : Component {
 
 TEST(EntryPointTest, WidgetEventsCallRegisteredEntriesWithSenderAndArgument) {
   EntryPoints::Register<Target>("Took", EntryArgKind::Int, [](Target& t, const EntryArgs& a) {
-    t.calls.push_back("int " + std::to_string(a.AsInt()) + (a.SenderAs<Button>() ? " from button" : ""));
+    t.calls.push_back("int " + std::to_string(a.AsInt()) +
+                      (a.SenderAs<Button>() ? " from button" : ""));
   });
   EntryPoints::Register<Target>("Level", EntryArgKind::None, [](Target& t, const EntryArgs& a) {
     Slider* s = a.SenderAs<Slider>();
@@ -182,7 +184,8 @@ TEST(EntryPointTest, WidgetEventsCallRegisteredEntriesWithSenderAndArgument) {
   SceneObject& to = h.world().CreateObject("T");
   Target* t = to.Add<Target>();
   Button* b = h.world().CreateObject("B").Add<Button>();
-  b->onClick = {EventTarget{&to, "TestTarget.Took", "-1"}, EventTarget{&to, "TestTarget.Took", "2"}};
+  b->onClick = {EventTarget{&to, "TestTarget.Took", "-1"},
+                EventTarget{&to, "TestTarget.Took", "2"}};
   Slider* s = h.world().CreateObject("S").Add<Slider>();
   s->SetRange(-80, 0);
   s->onValueChanged = {EventTarget{&to, "TestTarget.Level", ""}};
@@ -191,7 +194,8 @@ TEST(EntryPointTest, WidgetEventsCallRegisteredEntriesWithSenderAndArgument) {
   b->OnPointerClick(PointerEvent{});
   s->SetValue(-10);
   s->SetValue(-10);
-  EXPECT_EQ(t->calls, (std::vector<std::string>{"int -1 from button", "int 2 from button", "level -10 -10"}));
+  EXPECT_EQ(t->calls,
+            (std::vector<std::string>{"int -1 from button", "int 2 from button", "level -10 -10"}));
 }
 
 TEST(EntryPointTest, LoadCheckNamesTheFieldTheTargetAndWhatIsWrong) {
@@ -205,11 +209,14 @@ TEST(EntryPointTest, LoadCheckNamesTheFieldTheTargetAndWhatIsWrong) {
     std::string expect;
   };
   const Case cases[] = {
-      {EventTarget{&to, "TestTarget.Nope", ""}, "onClick: [1] entry: unknown entry point \"TestTarget.Nope\""},
+      {EventTarget{&to, "TestTarget.Nope", ""},
+       "onClick: [1] entry: unknown entry point \"TestTarget.Nope\""},
       {EventTarget{nullptr, "TestTarget.TakesInt", "1"}, "onClick: [1] target: no target object"},
-      {EventTarget{&to, "TestTarget.TakesInt", "x"}, "onClick: [1] argument: \"TestTarget.TakesInt\" takes an integer"},
+      {EventTarget{&to, "TestTarget.TakesInt", "x"},
+       "onClick: [1] argument: \"TestTarget.TakesInt\" takes an integer"},
       {EventTarget{&to, "", ""}, "onClick: [1] entry: expected"},
-      {EventTarget{&bare, "TestTarget.TakesInt", "1"}, "onClick: [1] target: object \"Bare\" has no TestTarget"},
+      {EventTarget{&bare, "TestTarget.TakesInt", "1"},
+       "onClick: [1] target: object \"Bare\" has no TestTarget"},
   };
   for (const Case& c : cases) {
     std::vector<EventTarget> list{EventTarget{&to, "TestTarget.TakesInt", "3"}, c.target};

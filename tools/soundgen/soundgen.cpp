@@ -49,11 +49,15 @@ struct Noise {
 };
 
 double Square(double phase) { return std::sin(phase) >= 0 ? 1.0 : -1.0; }
-double Saw(double phase) { double t = phase / kTau; return 2.0 * (t - std::floor(t + 0.5)); }
+double Saw(double phase) {
+  double t = phase / kTau;
+  return 2.0 * (t - std::floor(t + 0.5));
+}
 double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
 // Adds a tone with an attack/decay envelope at `start` seconds.
-void AddTone(Sound& s, double start, double seconds, double hz, double level, int wave = 0, double pan = 0) {
+void AddTone(Sound& s, double start, double seconds, double hz, double level, int wave = 0,
+             double pan = 0) {
   std::size_t first = static_cast<std::size_t>(start * kRate);
   std::size_t count = static_cast<std::size_t>(seconds * kRate);
   double phase = 0;
@@ -121,7 +125,8 @@ Sound EngineLoop() {
   for (std::size_t i = 0; i < s.frames(); ++i) {
     double t = static_cast<double>(i) / kRate;
     double tremolo = 0.8 + 0.2 * std::sin(kTau * 6.0 * t);
-    double v = 0.5 * Saw(kTau * 90.0 * t) + 0.3 * std::sin(kTau * 180.0 * t) + 0.15 * std::sin(kTau * 45.0 * t);
+    double v = 0.5 * Saw(kTau * 90.0 * t) + 0.3 * std::sin(kTau * 180.0 * t) +
+               0.15 * std::sin(kTau * 45.0 * t);
     s.samples[i] = static_cast<float>(0.45 * v * tremolo);
   }
   return s;
@@ -164,7 +169,8 @@ Sound MusicLoop() {
   for (int bar = 0; bar < 8; ++bar) {
     int c = bar % 4;
     double barStart = bar * 4 * beat;
-    for (int b = 0; b < 4; ++b) AddTone(s, barStart + b * beat, beat * 0.9, NoteHz(roots[c]), 0.35, 2, 0);
+    for (int b = 0; b < 4; ++b)
+      AddTone(s, barStart + b * beat, beat * 0.9, NoteHz(roots[c]), 0.35, 2, 0);
     for (int step = 0; step < 8; ++step) {
       int note = chords[c][step % 3] + (step >= 6 ? 12 : 0);
       double pan = step % 2 == 0 ? -0.4 : 0.4;
@@ -175,7 +181,8 @@ Sound MusicLoop() {
       std::size_t first = static_cast<std::size_t>((barStart + b * beat) * kRate);
       for (std::size_t i = 0; i < static_cast<std::size_t>(0.15 * kRate); ++i) {
         double t = static_cast<double>(i) / kRate;
-        float v = b % 2 == 0 ? static_cast<float>(0.5 * std::sin(kTau * (90 - 200 * t) * t) * std::exp(-25.0 * t))
+        float v = b % 2 == 0 ? static_cast<float>(0.5 * std::sin(kTau * (90 - 200 * t) * t) *
+                                                  std::exp(-25.0 * t))
                              : static_cast<float>(0.12 * n.Next() * std::exp(-60.0 * t));
         s.samples[(first + i) * 2] += v;
         s.samples[(first + i) * 2 + 1] += v;
@@ -188,14 +195,21 @@ Sound MusicLoop() {
 void Normalise(Sound& s, float peakTarget) {
   float peak = 0;
   for (float v : s.samples) peak = std::max(peak, std::fabs(v));
-  if (peak > 0) for (float& v : s.samples) v *= peakTarget / peak;
+  if (peak > 0)
+    for (float& v : s.samples) v *= peakTarget / peak;
 }
 
 bool WriteWav(const std::string& path, const Sound& s) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  auto u32 = [&](uint32_t v) { uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; std::fwrite(b, 1, 4, f); };
-  auto u16 = [&](uint16_t v) { uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)}; std::fwrite(b, 1, 2, f); };
+  auto u32 = [&](uint32_t v) {
+    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    std::fwrite(b, 1, 4, f);
+  };
+  auto u16 = [&](uint16_t v) {
+    uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+    std::fwrite(b, 1, 2, f);
+  };
   uint32_t dataBytes = static_cast<uint32_t>(s.samples.size() * 2);
   std::fwrite("RIFF", 1, 4, f);
   u32(36 + dataBytes);
@@ -220,9 +234,15 @@ bool WriteWav(const std::string& path, const Sound& s) {
 bool WriteOgg(const std::string& path, const Sound& s, std::string& error) {
   const AVCodec* codec = avcodec_find_encoder_by_name("libvorbis");
   if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_VORBIS);
-  if (!codec) { error = "no Vorbis encoder in this FFmpeg"; return false; }
+  if (!codec) {
+    error = "no Vorbis encoder in this FFmpeg";
+    return false;
+  }
   AVFormatContext* fmt = nullptr;
-  if (avformat_alloc_output_context2(&fmt, nullptr, "ogg", path.c_str()) < 0 || !fmt) { error = "no ogg muxer"; return false; }
+  if (avformat_alloc_output_context2(&fmt, nullptr, "ogg", path.c_str()) < 0 || !fmt) {
+    error = "no ogg muxer";
+    return false;
+  }
   AVCodecContext* ctx = avcodec_alloc_context3(codec);
   AVStream* st = avformat_new_stream(fmt, nullptr);
   AVFrame* frame = av_frame_alloc();
@@ -234,12 +254,24 @@ bool WriteOgg(const std::string& path, const Sound& s, std::string& error) {
     ctx->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
     ctx->bit_rate = 128000;
     ctx->time_base = AVRational{1, kRate};
-    if (ctx->sample_fmt != AV_SAMPLE_FMT_FLTP) { error = "encoder wants an unexpected sample format"; break; }
-    if (avcodec_open2(ctx, codec, nullptr) < 0) { error = "cannot open the Vorbis encoder"; break; }
+    if (ctx->sample_fmt != AV_SAMPLE_FMT_FLTP) {
+      error = "encoder wants an unexpected sample format";
+      break;
+    }
+    if (avcodec_open2(ctx, codec, nullptr) < 0) {
+      error = "cannot open the Vorbis encoder";
+      break;
+    }
     avcodec_parameters_from_context(st->codecpar, ctx);
     st->time_base = ctx->time_base;
-    if (avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) { error = "cannot write " + path; break; }
-    if (avformat_write_header(fmt, nullptr) < 0) { error = "cannot write the ogg header"; break; }
+    if (avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) {
+      error = "cannot write " + path;
+      break;
+    }
+    if (avformat_write_header(fmt, nullptr) < 0) {
+      error = "cannot write the ogg header";
+      break;
+    }
     int frameSize = ctx->frame_size > 0 ? ctx->frame_size : 1024;
     auto drain = [&]() {
       while (avcodec_receive_packet(ctx, pkt) == 0) {
@@ -255,7 +287,10 @@ bool WriteOgg(const std::string& path, const Sound& s, std::string& error) {
       frame->format = ctx->sample_fmt;
       av_channel_layout_copy(&frame->ch_layout, &ctx->ch_layout);
       frame->sample_rate = kRate;
-      if (av_frame_get_buffer(frame, 0) < 0) { error = "out of memory"; break; }
+      if (av_frame_get_buffer(frame, 0) < 0) {
+        error = "out of memory";
+        break;
+      }
       for (int c = 0; c < s.channels; ++c) {
         float* dst = reinterpret_cast<float*>(frame->data[c]);
         for (int i = 0; i < n; ++i) dst[i] = s.samples[(pos + i) * s.channels + c];
@@ -286,11 +321,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string dir = argv[1];
-  struct Entry { const char* name; Sound (*make)(); float peak; };
+  struct Entry {
+    const char* name;
+    Sound (*make)();
+    float peak;
+  };
   const Entry entries[] = {
-      {"coin.wav", Coin, 0.8f},        {"battery.wav", Battery, 0.7f},  {"powerup.wav", PowerUp, 0.7f},
-      {"crash.wav", Crash, 0.9f},      {"engine_loop.wav", EngineLoop, 0.6f}, {"car_pass.wav", CarPass, 0.7f},
-      {"click.wav", Click, 0.6f},      {"music_loop.wav", MusicLoop, 0.7f},
+      {"coin.wav", Coin, 0.8f},
+      {"battery.wav", Battery, 0.7f},
+      {"powerup.wav", PowerUp, 0.7f},
+      {"crash.wav", Crash, 0.9f},
+      {"engine_loop.wav", EngineLoop, 0.6f},
+      {"car_pass.wav", CarPass, 0.7f},
+      {"click.wav", Click, 0.6f},
+      {"music_loop.wav", MusicLoop, 0.7f},
   };
   Sound music;
   for (const Entry& e : entries) {

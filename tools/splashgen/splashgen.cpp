@@ -45,9 +45,12 @@ struct Canvas {
       }
   }
   // Triangle by barycentric test over its bounding box.
-  void FillTriangle(float ax, float ay, float bx, float by, float cx, float cy, float r, float g, float b, float a = 1) {
-    int x0 = static_cast<int>(std::floor(std::min({ax, bx, cx}))), x1 = static_cast<int>(std::ceil(std::max({ax, bx, cx})));
-    int y0 = static_cast<int>(std::floor(std::min({ay, by, cy}))), y1 = static_cast<int>(std::ceil(std::max({ay, by, cy})));
+  void FillTriangle(float ax, float ay, float bx, float by, float cx, float cy, float r, float g,
+                    float b, float a = 1) {
+    int x0 = static_cast<int>(std::floor(std::min({ax, bx, cx}))),
+        x1 = static_cast<int>(std::ceil(std::max({ax, bx, cx})));
+    int y0 = static_cast<int>(std::floor(std::min({ay, by, cy}))),
+        y1 = static_cast<int>(std::ceil(std::max({ay, by, cy})));
     float area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
     if (std::fabs(area) < 1e-3f) return;
     for (int y = y0; y <= y1; ++y)
@@ -63,12 +66,18 @@ struct Canvas {
 // 5x7 block letters for the title.
 const char* Glyph(char c) {
   switch (c) {
-    case 'T': return "#####..#....#....#....#....#....#..";
-    case 'I': return "#####..#....#....#....#....#..#####";
-    case 'N': return "#...###..##.#.##..###...##...##...#";
-    case 'W': return "#...##...##...##.#.##.#.##.#.#.#.#.";
-    case 'G': return ".###.#...##....#.####...##...#.###.";
-    default: return "...................................";
+    case 'T':
+      return "#####..#....#....#....#....#....#..";
+    case 'I':
+      return "#####..#....#....#....#....#..#####";
+    case 'N':
+      return "#...###..##.#.##..###...##...##...#";
+    case 'W':
+      return "#...##...##...##.#.##.#.##.#.#.#.#.";
+    case 'G':
+      return ".###.#...##....#.####...##...#.###.";
+    default:
+      return "...................................";
   }
 }
 
@@ -84,7 +93,8 @@ void DrawTitle(Canvas& c, const std::string& text, float alpha, float rise) {
       for (int col = 0; col < 5; ++col)
         if (g[row * 5 + col] == '#') {
           int x = x0 + static_cast<int>(i) * advance + col * scale, y = y0 + row * scale;
-          c.FillRect(x + scale / 3, y + scale / 3, x + scale + scale / 3, y + scale + scale / 3, 0.1f, 0.1f, 0.2f, alpha * 0.5f);
+          c.FillRect(x + scale / 3, y + scale / 3, x + scale + scale / 3, y + scale + scale / 3,
+                     0.1f, 0.1f, 0.2f, alpha * 0.5f);
           c.FillRect(x, y, x + scale, y + scale, 1.0f, 0.95f, 0.8f, alpha);
         }
   }
@@ -94,12 +104,16 @@ void DrawTitle(Canvas& c, const std::string& text, float alpha, float rise) {
 void DrawPlane(Canvas& c, float x, float y, float size, float bank) {
   const float r = 0.85f, g = 0.2f, b = 0.15f;
   float h = size * 0.12f;
-  c.FillEllipse(x, y, size * 0.5f, h, r, g, b);                                                     // fuselage
-  c.FillTriangle(x - size * 0.45f, y, x - size * 0.3f, y, x - size * 0.5f, y - size * 0.28f, r, g, b);  // tail fin
-  c.FillTriangle(x - size * 0.05f, y - bank * h, x + size * 0.15f, y, x - size * 0.2f, y + size * 0.3f, 0.7f, 0.15f, 0.1f);  // wing
-  c.FillEllipse(x + size * 0.22f, y - h * 0.45f, size * 0.09f, h * 0.5f, 0.6f, 0.85f, 1.0f);        // canopy
-  c.FillRect(static_cast<int>(x + size * 0.5f), static_cast<int>(y - size * 0.15f), static_cast<int>(x + size * 0.52f),
-             static_cast<int>(y + size * 0.15f), 0.2f, 0.2f, 0.2f, 0.7f);                              // propeller blur
+  c.FillEllipse(x, y, size * 0.5f, h, r, g, b);  // fuselage
+  c.FillTriangle(x - size * 0.45f, y, x - size * 0.3f, y, x - size * 0.5f, y - size * 0.28f, r, g,
+                 b);  // tail fin
+  c.FillTriangle(x - size * 0.05f, y - bank * h, x + size * 0.15f, y, x - size * 0.2f,
+                 y + size * 0.3f, 0.7f, 0.15f, 0.1f);  // wing
+  c.FillEllipse(x + size * 0.22f, y - h * 0.45f, size * 0.09f, h * 0.5f, 0.6f, 0.85f,
+                1.0f);  // canopy
+  c.FillRect(static_cast<int>(x + size * 0.5f), static_cast<int>(y - size * 0.15f),
+             static_cast<int>(x + size * 0.52f), static_cast<int>(y + size * 0.15f), 0.2f, 0.2f,
+             0.2f, 0.7f);  // propeller blur
 }
 
 void DrawFrame(Canvas& c, int index, int count) {
@@ -118,7 +132,9 @@ void DrawFrame(Canvas& c, int index, int count) {
   for (int k = 0; k < 2; ++k) {
     float cx = c.width * (0.25f + 0.5f * k) - t * c.width * 0.08f;
     float cy = c.height * (0.2f + 0.12f * k);
-    for (int j = 0; j < 3; ++j) c.FillEllipse(cx + j * c.width * 0.04f, cy, c.width * 0.05f, c.height * 0.04f, 1, 1, 1, 0.85f);
+    for (int j = 0; j < 3; ++j)
+      c.FillEllipse(cx + j * c.width * 0.04f, cy, c.width * 0.05f, c.height * 0.04f, 1, 1, 1,
+                    0.85f);
   }
   float px = -0.15f * c.width + t * 1.3f * c.width;
   float py = c.height * (0.38f + 0.05f * std::sin(t * 6.28f));
@@ -143,11 +159,13 @@ int main(int argc, char** argv) {
   int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
   double seconds = std::atof(argv[4]);
   int fps = std::atoi(argv[5]);
-  if (width < 16 || height < 16 || width % 2 || height % 2 || seconds <= 0 || fps <= 0) return Fail("bad size, length or rate");
+  if (width < 16 || height < 16 || width % 2 || height % 2 || seconds <= 0 || fps <= 0)
+    return Fail("bad size, length or rate");
   bool webm = path.size() > 5 && path.substr(path.size() - 5) == ".webm";
 
   const AVCodec* codec = nullptr;
-  if (webm) codec = avcodec_find_encoder_by_name("libvpx");
+  if (webm)
+    codec = avcodec_find_encoder_by_name("libvpx");
   else {
     codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
@@ -155,7 +173,8 @@ int main(int argc, char** argv) {
   if (!codec) return Fail("no suitable video encoder in this FFmpeg");
 
   AVFormatContext* fmt = nullptr;
-  if (avformat_alloc_output_context2(&fmt, nullptr, webm ? "webm" : "mp4", path.c_str()) < 0 || !fmt)
+  if (avformat_alloc_output_context2(&fmt, nullptr, webm ? "webm" : "mp4", path.c_str()) < 0 ||
+      !fmt)
     return Fail("cannot set up the container");
   AVStream* st = avformat_new_stream(fmt, nullptr);
   AVCodecContext* ctx = avcodec_alloc_context3(codec);
@@ -172,15 +191,16 @@ int main(int argc, char** argv) {
     av_opt_set(ctx->priv_data, "crf", "23", 0);
   }
   if (fmt->oformat->flags & AVFMT_GLOBALHEADER) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (avcodec_open2(ctx, codec, nullptr) < 0) return Fail(std::string("cannot open encoder ") + codec->name);
+  if (avcodec_open2(ctx, codec, nullptr) < 0)
+    return Fail(std::string("cannot open encoder ") + codec->name);
   avcodec_parameters_from_context(st->codecpar, ctx);
   st->time_base = ctx->time_base;
   st->avg_frame_rate = ctx->framerate;
   if (avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return Fail("cannot write " + path);
   if (avformat_write_header(fmt, nullptr) < 0) return Fail("cannot write the header");
 
-  SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                                   nullptr, nullptr, nullptr);
+  SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height,
+                                   AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
   AVFrame* frame = av_frame_alloc();
   frame->format = ctx->pix_fmt;
   frame->width = width;

@@ -12,18 +12,34 @@ namespace {
 float ClampDb(float db) { return std::clamp(db, kSilentDecibels, kMaxDecibels); }
 }  // namespace
 
-bool AudioMixer::AddGroup(const std::string& name, const std::string& parent, float defaultDb, std::string& error) {
-  if (name.empty()) { error = "a group needs a name"; return false; }
-  if (FindGroup(name) >= 0) { error = "group \"" + name + "\" is defined twice"; return false; }
+bool AudioMixer::AddGroup(const std::string& name, const std::string& parent, float defaultDb,
+                          std::string& error) {
+  if (name.empty()) {
+    error = "a group needs a name";
+    return false;
+  }
+  if (FindGroup(name) >= 0) {
+    error = "group \"" + name + "\" is defined twice";
+    return false;
+  }
   int parentIndex = -1;
   if (parent.empty()) {
     for (const Group& g : groups_)
-      if (g.parent < 0) { error = "group \"" + name + "\" has no parent but \"" + g.name + "\" is already the root"; return false; }
+      if (g.parent < 0) {
+        error = "group \"" + name + "\" has no parent but \"" + g.name + "\" is already the root";
+        return false;
+      }
   } else {
     parentIndex = FindGroup(parent);
-    if (parentIndex < 0) { error = "group \"" + name + "\": unknown parent \"" + parent + "\" (parents come first)"; return false; }
+    if (parentIndex < 0) {
+      error = "group \"" + name + "\": unknown parent \"" + parent + "\" (parents come first)";
+      return false;
+    }
   }
-  if (!std::isfinite(defaultDb)) { error = "group \"" + name + "\": level is not a number"; return false; }
+  if (!std::isfinite(defaultDb)) {
+    error = "group \"" + name + "\": level is not a number";
+    return false;
+  }
   groups_.push_back(Group{name, parentIndex, ClampDb(defaultDb)});
   levelsDb_.push_back(groups_.back().defaultDb);
   fromDb_.push_back(groups_.back().defaultDb);
@@ -32,29 +48,55 @@ bool AudioMixer::AddGroup(const std::string& name, const std::string& parent, fl
   return true;
 }
 
-bool AudioMixer::AddParameter(const std::string& name, const std::string& group, float valueDb, std::string& error) {
-  if (name.empty()) { error = "a level needs a name"; return false; }
+bool AudioMixer::AddParameter(const std::string& name, const std::string& group, float valueDb,
+                              std::string& error) {
+  if (name.empty()) {
+    error = "a level needs a name";
+    return false;
+  }
   for (const Parameter& p : parameters_)
-    if (p.name == name) { error = "level \"" + name + "\" is defined twice"; return false; }
+    if (p.name == name) {
+      error = "level \"" + name + "\" is defined twice";
+      return false;
+    }
   int g = FindGroup(group);
-  if (g < 0) { error = "level \"" + name + "\": unknown group \"" + group + "\""; return false; }
-  if (!std::isfinite(valueDb)) { error = "level \"" + name + "\": value is not a number"; return false; }
+  if (g < 0) {
+    error = "level \"" + name + "\": unknown group \"" + group + "\"";
+    return false;
+  }
+  if (!std::isfinite(valueDb)) {
+    error = "level \"" + name + "\": value is not a number";
+    return false;
+  }
   parameters_.push_back(Parameter{name, g, ClampDb(valueDb)});
   return true;
 }
 
-bool AudioMixer::AddSnapshot(const std::string& name, const std::vector<std::pair<std::string, float>>& levels,
+bool AudioMixer::AddSnapshot(const std::string& name,
+                             const std::vector<std::pair<std::string, float>>& levels,
                              std::string& error) {
-  if (name.empty()) { error = "a snapshot needs a name"; return false; }
+  if (name.empty()) {
+    error = "a snapshot needs a name";
+    return false;
+  }
   for (const Snapshot& s : snapshots_)
-    if (s.name == name) { error = "snapshot \"" + name + "\" is defined twice"; return false; }
+    if (s.name == name) {
+      error = "snapshot \"" + name + "\" is defined twice";
+      return false;
+    }
   Snapshot snap;
   snap.name = name;
   for (const Group& g : groups_) snap.groupLevelsDb.push_back(g.defaultDb);
   for (const auto& [groupName, db] : levels) {
     int g = FindGroup(groupName);
-    if (g < 0) { error = "snapshot \"" + name + "\": unknown group \"" + groupName + "\""; return false; }
-    if (!std::isfinite(db)) { error = "snapshot \"" + name + "\": level of \"" + groupName + "\" is not a number"; return false; }
+    if (g < 0) {
+      error = "snapshot \"" + name + "\": unknown group \"" + groupName + "\"";
+      return false;
+    }
+    if (!std::isfinite(db)) {
+      error = "snapshot \"" + name + "\": level of \"" + groupName + "\" is not a number";
+      return false;
+    }
     snap.groupLevelsDb[g] = ClampDb(db);
   }
   snapshots_.push_back(std::move(snap));
@@ -67,7 +109,10 @@ bool AudioMixer::AddSnapshot(const std::string& name, const std::vector<std::pai
 }
 
 bool AudioMixer::SetStartSnapshot(const std::string& snapshot, std::string& error) {
-  if (!TransitionTo(snapshot, 0)) { error = "unknown start snapshot \"" + snapshot + "\""; return false; }
+  if (!TransitionTo(snapshot, 0)) {
+    error = "unknown start snapshot \"" + snapshot + "\"";
+    return false;
+  }
   return true;
 }
 
@@ -116,7 +161,8 @@ void AudioMixer::Advance(float seconds) {
     return;
   }
   float t = 1.0f - transitionLeft_ / transitionLength_;
-  for (std::size_t i = 0; i < levelsDb_.size(); ++i) levelsDb_[i] = fromDb_[i] + (toDb_[i] - fromDb_[i]) * t;
+  for (std::size_t i = 0; i < levelsDb_.size(); ++i)
+    levelsDb_[i] = fromDb_[i] + (toDb_[i] - fromDb_[i]) * t;
 }
 
 int AudioMixer::FindGroup(std::string_view name) const {
@@ -148,8 +194,9 @@ float MixerGroupRef::Gain() const {
   // No group named: the whole mixer's output, the root.
   int g = group.empty() ? 0 : mixer->FindGroup(group);
   if (g < 0) {
-    LogWarningOnce("mixer-group:" + mixer->path() + ":" + group,
-                   "mixer " + mixer->path() + " has no group \"" + group + "\"; playing at full level");
+    LogWarningOnce(
+        "mixer-group:" + mixer->path() + ":" + group,
+        "mixer " + mixer->path() + " has no group \"" + group + "\"; playing at full level");
     return 1.0f;
   }
   return mixer->GroupGain(g);

@@ -13,20 +13,20 @@ namespace tinwing {
 
 // One voice as the engine sees it at the end of a frame.
 struct PublishedVoice {
-  uint64_t id = 0;                         // unique for the engine's lifetime
+  uint64_t id = 0;  // unique for the engine's lifetime
   std::shared_ptr<const AudioClip> clip;
-  double position = 0;                     // seconds into the clip, where a new voice starts
-  uint32_t seekSerial = 0;                 // changes when the engine moves the position by hand
-  float pitch = 1;                         // playback speed
-  float gainLeft = 1, gainRight = 1;       // final gains, mixer and placement included
+  double position = 0;                // seconds into the clip, where a new voice starts
+  uint32_t seekSerial = 0;            // changes when the engine moves the position by hand
+  float pitch = 1;                    // playback speed
+  float gainLeft = 1, gainRight = 1;  // final gains, mixer and placement included
   bool loop = false;
   bool paused = false;
 };
 
 struct OutputStats {
-  uint64_t blocks = 0;   // device callbacks served
-  uint64_t frames = 0;   // stereo frames rendered
-  float peak = 0;        // largest absolute sample written so far
+  uint64_t blocks = 0;  // device callbacks served
+  uint64_t frames = 0;  // stereo frames rendered
+  float peak = 0;       // largest absolute sample written so far
 };
 
 class AudioOutput {

@@ -13,7 +13,9 @@ namespace {
 
 AudioSystem* SystemOf(const Component& c) {
   AudioSystem* s = c.world().Subsystem<AudioSystem>();
-  if (!s) LogWarningOnce("audio-not-installed", "sound is not installed in this engine; audio sources stay silent");
+  if (!s)
+    LogWarningOnce("audio-not-installed",
+                   "sound is not installed in this engine; audio sources stay silent");
   return s;
 }
 
@@ -21,12 +23,14 @@ AudioSystem* SystemOf(const Component& c) {
 
 void AudioSource::Play() {
   if (!isActiveAndEnabled()) {
-    LogWarningOnce("audio-play-disabled:" + object().name(),
-                   "audio source on \"" + object().name() + "\" is disabled or inactive; Play ignored");
+    LogWarningOnce(
+        "audio-play-disabled:" + object().name(),
+        "audio source on \"" + object().name() + "\" is disabled or inactive; Play ignored");
     return;
   }
   if (!clip) {
-    LogWarningOnce("audio-no-clip:" + object().name(), "audio source on \"" + object().name() + "\" has no clip to play");
+    LogWarningOnce("audio-no-clip:" + object().name(),
+                   "audio source on \"" + object().name() + "\" has no clip to play");
     return;
   }
   if (AudioSystem* s = SystemOf(*this)) s->StartVoice(*this, clip, true, 1.0f);
@@ -34,12 +38,14 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
   if (!isActiveAndEnabled()) {
-    LogWarningOnce("audio-play-disabled:" + object().name(),
-                   "audio source on \"" + object().name() + "\" is disabled or inactive; PlayOneShot ignored");
+    LogWarningOnce(
+        "audio-play-disabled:" + object().name(),
+        "audio source on \"" + object().name() + "\" is disabled or inactive; PlayOneShot ignored");
     return;
   }
   if (!oneShot) {
-    LogWarningOnce("audio-no-oneshot:" + object().name(), "PlayOneShot on \"" + object().name() + "\" without a clip");
+    LogWarningOnce("audio-no-oneshot:" + object().name(),
+                   "PlayOneShot on \"" + object().name() + "\" without a clip");
     return;
   }
   if (!std::isfinite(volumeScale) || volumeScale < 0) volumeScale = 0;
@@ -104,8 +110,10 @@ std::string AudioSource::CheckFields() const {
   if (!std::isfinite(volume) || volume < 0) return "volume: expected a gain of 0 or more";
   if (!std::isfinite(pitch) || pitch <= 0) return "pitch: expected a playback speed above 0";
   if (!(spatialBlend >= 0 && spatialBlend <= 1)) return "spatialBlend: expected 0..1";
-  if (!std::isfinite(minDistance) || minDistance <= 0) return "minDistance: expected a distance above 0";
-  if (!std::isfinite(maxDistance) || maxDistance < minDistance) return "maxDistance: expected a distance of at least minDistance";
+  if (!std::isfinite(minDistance) || minDistance <= 0)
+    return "minDistance: expected a distance above 0";
+  if (!std::isfinite(maxDistance) || maxDistance < minDistance)
+    return "maxDistance: expected a distance of at least minDistance";
   if (output.mixer && !output.group.empty() && output.mixer->FindGroup(output.group) < 0)
     return "output: mixer " + output.mixer->path() + " has no group \"" + output.group + "\"";
   return {};
@@ -124,15 +132,16 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& b) {
       .Field<&AudioSource::maxDistance>("maxDistance");
 }
 
-AudioSource* PlayClipAtPoint(World& world, const std::shared_ptr<AudioClip>& clip, Vec3 position, float volume,
-                             const MixerGroupRef* output) {
+AudioSource* PlayClipAtPoint(World& world, const std::shared_ptr<AudioClip>& clip, Vec3 position,
+                             float volume, const MixerGroupRef* output) {
   if (!clip) {
     LogWarningOnce("audio-clip-at-point", "PlayClipAtPoint without a clip");
     return nullptr;
   }
   AudioSystem* system = world.Subsystem<AudioSystem>();
   if (!system) {
-    LogWarningOnce("audio-not-installed", "sound is not installed in this engine; audio sources stay silent");
+    LogWarningOnce("audio-not-installed",
+                   "sound is not installed in this engine; audio sources stay silent");
     return nullptr;
   }
   SceneObject& object = world.CreateObject("One shot audio");

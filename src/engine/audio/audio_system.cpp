@@ -10,7 +10,8 @@
 
 namespace tinwing {
 
-AudioSystem::AudioSystem(Engine& engine, const TypeRegistry& registry) : engine_(engine), registry_(registry) {}
+AudioSystem::AudioSystem(Engine& engine, const TypeRegistry& registry)
+    : engine_(engine), registry_(registry) {}
 
 AudioSystem::~AudioSystem() {
   // Stop the device before the clips it reads go away.
@@ -22,20 +23,23 @@ void AudioSystem::MakeRoom(const AudioSource& source) {
   for (const Voice& v : voices_)
     if (v.owner == &source && !v.main) ++oneShots;
   if (oneShots >= AudioSource::kMaxOneShots) {
-    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.owner == &source && !v.main; });
+    auto it = std::find_if(voices_.begin(), voices_.end(),
+                           [&](const Voice& v) { return v.owner == &source && !v.main; });
     voices_.erase(it);
   }
   if (static_cast<int>(voices_.size()) >= kMaxVoices) {
     // Voices are kept in start order, so the first one-shot is the oldest.
     auto it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.main; });
     if (it == voices_.end()) it = voices_.begin();
-    LogWarningOnce("audio-voice-limit", "more than " + std::to_string(kMaxVoices) +
-                                            " sounds at once; the oldest ones give way to new ones");
+    LogWarningOnce("audio-voice-limit",
+                   "more than " + std::to_string(kMaxVoices) +
+                       " sounds at once; the oldest ones give way to new ones");
     voices_.erase(it);
   }
 }
 
-void AudioSystem::StartVoice(AudioSource& source, const std::shared_ptr<AudioClip>& clip, bool main, float volumeScale) {
+void AudioSystem::StartVoice(AudioSource& source, const std::shared_ptr<AudioClip>& clip, bool main,
+                             float volumeScale) {
   if (!clip || clip->frameCount() == 0) return;
   if (main) {
     std::erase_if(voices_, [&](const Voice& v) { return v.owner == &source && v.main; });
@@ -123,11 +127,15 @@ AudioSystem::Listener AudioSystem::FindListener() const {
   World& world = engine_.world();
   Listener l;
   SceneObject* where = nullptr;
-  if (AudioListener* al = world.FindComponent<AudioListener>(); al && al->isActiveAndEnabled()) where = &al->object();
+  if (AudioListener* al = world.FindComponent<AudioListener>(); al && al->isActiveAndEnabled())
+    where = &al->object();
   if (!where) {
     if (const ComponentType* camera = registry_.FindComponent("Camera")) {
       for (Component* c : world.FindComponentsOf(*camera))
-        if (c->isActiveAndEnabled()) { where = &c->object(); break; }
+        if (c->isActiveAndEnabled()) {
+          where = &c->object();
+          break;
+        }
     }
   }
   if (!where) where = world.FindWithTag("MainCamera");
@@ -148,11 +156,15 @@ void AudioSystem::ComputeGains(Voice& v, const Listener& listener) const {
     float dist = d.Length();
     float minD = std::max(1e-3f, s->minDistance);
     float maxD = std::max(minD, s->maxDistance);
-    if (dist >= maxD) attenuation = 0;
-    else if (dist > minD) attenuation = minD / dist;
+    if (dist >= maxD)
+      attenuation = 0;
+    else if (dist > minD)
+      attenuation = minD / dist;
     if (dist > 1e-4f) {
       Vec3 dir = d / dist;
-      pan = std::clamp(dir.x * listener.right.x + dir.y * listener.right.y + dir.z * listener.right.z, -1.0f, 1.0f);
+      pan =
+          std::clamp(dir.x * listener.right.x + dir.y * listener.right.y + dir.z * listener.right.z,
+                     -1.0f, 1.0f);
     }
   }
   float level = base * ((1 - blend) + blend * attenuation);
@@ -183,7 +195,9 @@ void AudioSystem::Advance(float seconds) {
       const AudioSource* s = v.source.get();
       if (!s || !s->output.mixer) continue;
       const AudioMixer* m = s->output.mixer.get();
-      bool known = std::any_of(mixers_.begin(), mixers_.end(), [&](const std::weak_ptr<AudioMixer>& w) { return w.lock().get() == m; });
+      bool known =
+          std::any_of(mixers_.begin(), mixers_.end(),
+                      [&](const std::weak_ptr<AudioMixer>& w) { return w.lock().get() == m; });
       if (!known) mixers_.push_back(s->output.mixer);
     }
     std::erase_if(mixers_, [&](const std::weak_ptr<AudioMixer>& w) {

@@ -31,7 +31,8 @@ class AudioSystem : public EngineSubsystem {
 
   // --- Used by AudioSource ---
   // Starts a voice of `clip` on `source`. A main voice replaces the source's previous main voice.
-  void StartVoice(AudioSource& source, const std::shared_ptr<AudioClip>& clip, bool main, float volumeScale);
+  void StartVoice(AudioSource& source, const std::shared_ptr<AudioClip>& clip, bool main,
+                  float volumeScale);
   void StopVoices(const AudioSource& source);
   void SetPaused(const AudioSource& source, bool paused);
   // Voices of the source: all, or only those playing (not paused).
@@ -77,8 +78,8 @@ class AudioSystem : public EngineSubsystem {
     std::shared_ptr<AudioClip> clip;
     bool main = false;
     bool paused = false;
-    bool fresh = true;       // started this frame: does not advance until the next
-    double position = 0;     // seconds into the clip
+    bool fresh = true;    // started this frame: does not advance until the next
+    double position = 0;  // seconds into the clip
     float volumeScale = 1;
     uint32_t seekSerial = 0;
     float gainLeft = 0, gainRight = 0;

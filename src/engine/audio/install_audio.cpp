@@ -27,7 +27,8 @@ namespace {
 constexpr long kMaxSoundFileBytes = 128L * 1024 * 1024;
 constexpr long kMaxMixerFileBytes = 1024 * 1024;
 
-bool ReadWholeFile(const std::string& path, long limit, std::vector<uint8_t>& out, std::string& error) {
+bool ReadWholeFile(const std::string& path, long limit, std::vector<uint8_t>& out,
+                   std::string& error) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     error = "cannot open the file";
@@ -38,7 +39,8 @@ bool ReadWholeFile(const std::string& path, long limit, std::vector<uint8_t>& ou
   std::fseek(f, 0, SEEK_SET);
   if (size < 0 || size > limit) {
     std::fclose(f);
-    error = size < 0 ? "cannot read the file" : "file too large (" + std::to_string(size) + " bytes)";
+    error =
+        size < 0 ? "cannot read the file" : "file too large (" + std::to_string(size) + " bytes)";
     return false;
   }
   out.resize(static_cast<std::size_t>(size));
@@ -104,22 +106,24 @@ void InstallAudio(Engine& engine, bool withDevice) {
   registry.RegisterAssetLoader(AudioClip::kAssetType, LoadAudioClip);
   registry.RegisterAssetLoader(VideoClip::kAssetType, LoadVideoClip);
   AudioSystem* system = &audio;
-  registry.RegisterAssetLoader(AudioMixer::kAssetType, [system](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-    std::vector<uint8_t> bytes;
-    std::string problem;
-    if (!ReadWholeFile(path, kMaxMixerFileBytes, bytes, problem)) {
-      error = problem;
-      return nullptr;
-    }
-    auto mixer = std::make_shared<AudioMixer>();
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!ReadMixerFile(text, *mixer, problem)) {
-      error = problem;
-      return nullptr;
-    }
-    system->AddMixer(mixer);
-    return mixer;
-  });
+  registry.RegisterAssetLoader(
+      AudioMixer::kAssetType,
+      [system](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+        std::vector<uint8_t> bytes;
+        std::string problem;
+        if (!ReadWholeFile(path, kMaxMixerFileBytes, bytes, problem)) {
+          error = problem;
+          return nullptr;
+        }
+        auto mixer = std::make_shared<AudioMixer>();
+        std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (!ReadMixerFile(text, *mixer, problem)) {
+          error = problem;
+          return nullptr;
+        }
+        system->AddMixer(mixer);
+        return mixer;
+      });
 
   if (withDevice) {
     std::string error;

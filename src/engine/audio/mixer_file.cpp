@@ -12,15 +12,22 @@ using Kind = nlohmann::json::value_t;
 
 const char* KindName(const Value& v) {
   switch (v.type()) {
-    case Kind::null: return "null";
-    case Kind::boolean: return "a boolean";
-    case Kind::string: return "a string";
-    case Kind::array: return "an array";
-    case Kind::object: return "an object";
+    case Kind::null:
+      return "null";
+    case Kind::boolean:
+      return "a boolean";
+    case Kind::string:
+      return "a string";
+    case Kind::array:
+      return "an array";
+    case Kind::object:
+      return "an object";
     case Kind::number_integer:
     case Kind::number_unsigned:
-    case Kind::number_float: return "a number";
-    default: return "something else";
+    case Kind::number_float:
+      return "a number";
+    default:
+      return "something else";
   }
 }
 
@@ -35,13 +42,16 @@ const Value* Find(const Value& obj, const char* key) {
   return it == obj.end() ? nullptr : &*it;
 }
 
-bool Expect(const Value* v, Kind kind, const char* what, const std::string& where, std::string& error) {
+bool Expect(const Value* v, Kind kind, const char* what, const std::string& where,
+            std::string& error) {
   if (v && IsKind(*v, kind)) return true;
-  error = where + ": expected " + what + (v ? std::string(" (got ") + KindName(*v) + ")" : std::string(" (missing)"));
+  error = where + ": expected " + what +
+          (v ? std::string(" (got ") + KindName(*v) + ")" : std::string(" (missing)"));
   return false;
 }
 
-bool OptionalString(const Value& obj, const char* key, const std::string& where, std::string& out, std::string& error) {
+bool OptionalString(const Value& obj, const char* key, const std::string& where, std::string& out,
+                    std::string& error) {
   const Value* v = Find(obj, key);
   if (!v) return true;
   if (!Expect(v, Kind::string, "a string", where + "/" + key, error)) return false;
@@ -49,7 +59,8 @@ bool OptionalString(const Value& obj, const char* key, const std::string& where,
   return true;
 }
 
-bool OptionalNumber(const Value& obj, const char* key, const std::string& where, float& out, std::string& error) {
+bool OptionalNumber(const Value& obj, const char* key, const std::string& where, float& out,
+                    std::string& error) {
   const Value* v = Find(obj, key);
   if (!v) return true;
   if (!Expect(v, Kind::number_float, "a level in decibels", where + "/" + key, error)) return false;
@@ -71,7 +82,10 @@ bool ReadMixerFile(std::string_view text, AudioMixer& mixer, std::string& error)
 
   const Value* groups = Find(root, "groups");
   if (!Expect(groups, Kind::array, "an array of groups", "/groups", error)) return false;
-  if (groups->empty()) { error = "/groups: expected at least one group"; return false; }
+  if (groups->empty()) {
+    error = "/groups: expected at least one group";
+    return false;
+  }
   for (std::size_t i = 0; i < groups->size(); ++i) {
     const Value& g = (*groups)[i];
     std::string where = "/groups/" + std::to_string(i);
@@ -79,9 +93,14 @@ bool ReadMixerFile(std::string_view text, AudioMixer& mixer, std::string& error)
     if (!Expect(Find(g, "name"), Kind::string, "a name", where + "/name", error)) return false;
     std::string parent;
     float level = 0;
-    if (!OptionalString(g, "parent", where, parent, error) || !OptionalNumber(g, "level", where, level, error)) return false;
+    if (!OptionalString(g, "parent", where, parent, error) ||
+        !OptionalNumber(g, "level", where, level, error))
+      return false;
     std::string problem;
-    if (!mixer.AddGroup(Find(g, "name")->get<std::string>(), parent, level, problem)) { error = where + ": " + problem; return false; }
+    if (!mixer.AddGroup(Find(g, "name")->get<std::string>(), parent, level, problem)) {
+      error = where + ": " + problem;
+      return false;
+    }
   }
 
   if (const Value* params = Find(root, "parameters")) {
@@ -91,11 +110,13 @@ bool ReadMixerFile(std::string_view text, AudioMixer& mixer, std::string& error)
       std::string where = "/parameters/" + std::to_string(i);
       if (!Expect(&p, Kind::object, "an object", where, error)) return false;
       if (!Expect(Find(p, "name"), Kind::string, "a name", where + "/name", error)) return false;
-      if (!Expect(Find(p, "group"), Kind::string, "a group name", where + "/group", error)) return false;
+      if (!Expect(Find(p, "group"), Kind::string, "a group name", where + "/group", error))
+        return false;
       float value = 0;
       if (!OptionalNumber(p, "value", where, value, error)) return false;
       std::string problem;
-      if (!mixer.AddParameter(Find(p, "name")->get<std::string>(), Find(p, "group")->get<std::string>(), value, problem)) {
+      if (!mixer.AddParameter(Find(p, "name")->get<std::string>(),
+                              Find(p, "group")->get<std::string>(), value, problem)) {
         error = where + ": " + problem;
         return false;
       }
@@ -111,14 +132,20 @@ bool ReadMixerFile(std::string_view text, AudioMixer& mixer, std::string& error)
       if (!Expect(Find(s, "name"), Kind::string, "a name", where + "/name", error)) return false;
       std::vector<std::pair<std::string, float>> levels;
       if (const Value* lv = Find(s, "levels")) {
-        if (!Expect(lv, Kind::object, "an object of group levels", where + "/levels", error)) return false;
+        if (!Expect(lv, Kind::object, "an object of group levels", where + "/levels", error))
+          return false;
         for (const auto& [group, db] : lv->items()) {
-          if (!Expect(&db, Kind::number_float, "a level in decibels", where + "/levels/" + group, error)) return false;
+          if (!Expect(&db, Kind::number_float, "a level in decibels", where + "/levels/" + group,
+                      error))
+            return false;
           levels.emplace_back(group, db.get<float>());
         }
       }
       std::string problem;
-      if (!mixer.AddSnapshot(Find(s, "name")->get<std::string>(), levels, problem)) { error = where + ": " + problem; return false; }
+      if (!mixer.AddSnapshot(Find(s, "name")->get<std::string>(), levels, problem)) {
+        error = where + ": " + problem;
+        return false;
+      }
     }
   }
 
@@ -126,7 +153,10 @@ bool ReadMixerFile(std::string_view text, AudioMixer& mixer, std::string& error)
   if (!OptionalString(root, "startSnapshot", "", start, error)) return false;
   if (!start.empty()) {
     std::string problem;
-    if (!mixer.SetStartSnapshot(start, problem)) { error = "/startSnapshot: " + problem; return false; }
+    if (!mixer.SetStartSnapshot(start, problem)) {
+      error = "/startSnapshot: " + problem;
+      return false;
+    }
   }
   std::string defaultGroup;
   if (!OptionalString(root, "defaultGroup", "", defaultGroup, error)) return false;

@@ -32,12 +32,14 @@ std::shared_ptr<Texture> VideoPlayer::texture() const { return hasFrame_ ? textu
 
 void VideoPlayer::Play() {
   if (!isActiveAndEnabled()) {
-    LogWarningOnce("video-play-disabled:" + object().name(),
-                   "video player on \"" + object().name() + "\" is disabled or inactive; Play ignored");
+    LogWarningOnce(
+        "video-play-disabled:" + object().name(),
+        "video player on \"" + object().name() + "\" is disabled or inactive; Play ignored");
     return;
   }
   if (!isPrepared()) {
-    LogWarningOnce("video-no-clip:" + object().name(), "video player on \"" + object().name() + "\" has no clip");
+    LogWarningOnce("video-no-clip:" + object().name(),
+                   "video player on \"" + object().name() + "\" has no clip");
     return;
   }
   if (playing_) return;
@@ -65,7 +67,8 @@ void VideoPlayer::Play() {
   playing_ = true;
   paused_ = false;
   fresh_ = true;
-  frame_ = std::clamp<int64_t>(static_cast<int64_t>(std::floor(time_ * clip->frameRate + 1e-6)), 0, clip->frameCount - 1);
+  frame_ = std::clamp<int64_t>(static_cast<int64_t>(std::floor(time_ * clip->frameRate + 1e-6)), 0,
+                               clip->frameCount - 1);
 }
 
 void VideoPlayer::Pause() {
@@ -106,7 +109,8 @@ void VideoPlayer::Advance(double seconds) {
     atEnd = false;
   }
   if (atEnd) time_ = clip->length;
-  frame_ = std::clamp<int64_t>(static_cast<int64_t>(std::floor(time_ * clip->frameRate + 1e-6)), 0, clip->frameCount - 1);
+  frame_ = std::clamp<int64_t>(static_cast<int64_t>(std::floor(time_ * clip->frameRate + 1e-6)), 0,
+                               clip->frameCount - 1);
 
   if (decoder) {
     int64_t index = 0;
@@ -138,8 +142,10 @@ void VideoPlayer::OnDisable() { Stop(); }
 void VideoPlayer::OnDestroy() { Stop(); }
 
 std::string VideoPlayer::CheckFields() const {
-  if (!(targetCameraAlpha >= 0 && targetCameraAlpha <= 1)) return "targetCameraAlpha: expected 0..1";
-  if (!std::isfinite(playbackSpeed) || playbackSpeed < 0) return "playbackSpeed: expected 0 or more";
+  if (!(targetCameraAlpha >= 0 && targetCameraAlpha <= 1))
+    return "targetCameraAlpha: expected 0..1";
+  if (!std::isfinite(playbackSpeed) || playbackSpeed < 0)
+    return "playbackSpeed: expected 0 or more";
   return {};
 }
 

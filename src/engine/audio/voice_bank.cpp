@@ -10,7 +10,8 @@ void VoiceBank::Publish(const std::vector<PublishedVoice>& voices) {
   scratch_.clear();
   for (const PublishedVoice& p : voices) {
     if (!p.clip || p.clip->frameCount() == 0) continue;
-    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.published.id == p.id; });
+    auto it = std::find_if(voices_.begin(), voices_.end(),
+                           [&](const Voice& v) { return v.published.id == p.id; });
     Voice v;
     if (it != voices_.end()) {
       v = std::move(*it);
@@ -35,7 +36,8 @@ void VoiceBank::MixVoice(Voice& v, float* out, int frames) {
   const std::size_t length = clip.frameCount();
   const int ch = clip.channels;
   const float* s = clip.samples.data();
-  const double step = static_cast<double>(clip.sampleRate) * std::max(0.01f, v.published.pitch) / rate_;
+  const double step =
+      static_cast<double>(clip.sampleRate) * std::max(0.01f, v.published.pitch) / rate_;
   const float dl = (v.published.gainLeft - v.leftNow) / frames;
   const float dr = (v.published.gainRight - v.rightNow) / frames;
   const float fromL = v.leftNow, fromR = v.rightNow;
@@ -45,7 +47,10 @@ void VoiceBank::MixVoice(Voice& v, float* out, int frames) {
     float gl = i + 1 == frames ? v.published.gainLeft : fromL + dl * static_cast<float>(i + 1);
     float gr = i + 1 == frames ? v.published.gainRight : fromR + dr * static_cast<float>(i + 1);
     if (cursor >= static_cast<double>(length)) {
-      if (!v.published.loop) { v.done = true; break; }
+      if (!v.published.loop) {
+        v.done = true;
+        break;
+      }
       cursor = std::fmod(cursor, static_cast<double>(length));
     }
     std::size_t i0 = static_cast<std::size_t>(cursor);
@@ -73,12 +78,16 @@ void VoiceBank::Render(float* out, int frames) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (Voice& v : voices_) {
     if (v.done || v.published.paused) continue;
-    if (v.published.gainLeft == 0 && v.published.gainRight == 0 && v.leftNow == 0 && v.rightNow == 0) {
+    if (v.published.gainLeft == 0 && v.published.gainRight == 0 && v.leftNow == 0 &&
+        v.rightNow == 0) {
       // Silent voices still move on, so they are in the right place when they become audible.
-      v.cursor += static_cast<double>(v.published.clip->sampleRate) * std::max(0.01f, v.published.pitch) / rate_ * frames;
+      v.cursor += static_cast<double>(v.published.clip->sampleRate) *
+                  std::max(0.01f, v.published.pitch) / rate_ * frames;
       if (v.cursor >= static_cast<double>(v.published.clip->frameCount())) {
-        if (v.published.loop) v.cursor = std::fmod(v.cursor, static_cast<double>(v.published.clip->frameCount()));
-        else v.done = true;
+        if (v.published.loop)
+          v.cursor = std::fmod(v.cursor, static_cast<double>(v.published.clip->frameCount()));
+        else
+          v.done = true;
       }
       continue;
     }

@@ -27,9 +27,9 @@ class VoiceBank {
  private:
   struct Voice {
     PublishedVoice published;
-    double cursor = 0;            // clip frames
+    double cursor = 0;                // clip frames
     float leftNow = 0, rightNow = 0;  // gains reached at the end of the last block
-    bool done = false;            // ran past the end (no loop); silent until unpublished
+    bool done = false;                // ran past the end (no loop); silent until unpublished
   };
   void MixVoice(Voice& v, float* out, int frames);
 

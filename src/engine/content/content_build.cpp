@@ -42,7 +42,8 @@ const Component* ContentBuilder::Prototype(const ComponentType* type) {
   return slot.get();
 }
 
-void ContentBuilder::Check(const ParsedFile& file, const std::vector<std::shared_ptr<const ParsedFile>>& templates) {
+void ContentBuilder::Check(const ParsedFile& file,
+                           const std::vector<std::shared_ptr<const ParsedFile>>& templates) {
   for (const ParsedObject& o : file.objects)
     for (const ParsedComponent& c : o.components)
       ForEachReference(c.fields, [&](const LoadedValue& v) {
@@ -51,7 +52,8 @@ void ContentBuilder::Check(const ParsedFile& file, const std::vector<std::shared
         std::string what;
         if (v.isTemplate) {
           for (const auto& t : templates)
-            if (t->templateName == v.text && !t->objects.empty()) candidates = &t->objects[0].components;
+            if (t->templateName == v.text && !t->objects.empty())
+              candidates = &t->objects[0].components;
           what = "the root of template \"" + v.text + "\"";
         } else {
           candidates = &file.objects[v.objectIndex].components;
@@ -85,36 +87,43 @@ std::vector<SceneObject*> ContentBuilder::CreateObjects(const ParsedFile& file, 
   return objects;
 }
 
-Handled* ContentBuilder::Resolve(const LoadedValue& v, const std::vector<SceneObject*>* objects) const {
+Handled* ContentBuilder::Resolve(const LoadedValue& v,
+                                 const std::vector<SceneObject*>* objects) const {
   SceneObject* target = nullptr;
   if (v.isTemplate) {
     target = TemplateRoot(v.text).get();
-  } else if (objects != nullptr && v.objectIndex >= 0 && v.objectIndex < static_cast<int>(objects->size())) {
+  } else if (objects != nullptr && v.objectIndex >= 0 &&
+             v.objectIndex < static_cast<int>(objects->size())) {
     target = (*objects)[v.objectIndex];
   }
   if (target == nullptr) return nullptr;
   switch (v.desc->kind) {
-    case ValueKind::ObjectRef: return target;
-    case ValueKind::TransformRef: return &target->transform();
+    case ValueKind::ObjectRef:
+      return target;
+    case ValueKind::TransformRef:
+      return &target->transform();
     case ValueKind::ComponentRef:
       for (const auto& c : target->components())
         if (v.desc->acceptsComponent(c.get())) return c.get();
       return nullptr;
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
 void ContentBuilder::FillFields(const ParsedFile& file, const std::vector<SceneObject*>& objects) {
   auto resolve = [&](const LoadedValue& v) -> Handled* {
     Handled* h = Resolve(v, &objects);
-    if (h == nullptr) Fail(file.file, v.pointer, "reference \"" + v.text + "\" could not be resolved");
+    if (h == nullptr)
+      Fail(file.file, v.pointer, "reference \"" + v.text + "\" could not be resolved");
     return h;
   };
   std::vector<std::pair<Component*, const ParsedComponent*>> filled;
   for (std::size_t i = 0; i < file.objects.size(); ++i) {
     const auto& comps = objects[i]->components();
     const auto& parsed = file.objects[i].components;
-    assert(comps.size() == parsed.size() && "components were added to an object before its batch ended");
+    assert(comps.size() == parsed.size() &&
+           "components were added to an object before its batch ended");
     for (std::size_t j = 0; j < parsed.size() && j < comps.size(); ++j) {
       ApplyFields(parsed[j].fields, FieldOwner(comps[j].get()), resolve);
       filled.emplace_back(comps[j].get(), &parsed[j]);
@@ -131,7 +140,8 @@ void ContentBuilder::FillFields(const ParsedFile& file, const std::vector<SceneO
     if (problem.empty()) continue;
     std::string pointer = parsed->pointer;
     std::size_t colon = problem.find(':');
-    if (colon != std::string::npos && FindFieldIn(*parsed->type, problem.substr(0, colon)) != nullptr) {
+    if (colon != std::string::npos &&
+        FindFieldIn(*parsed->type, problem.substr(0, colon)) != nullptr) {
       pointer = PointerJoin(PointerJoin(pointer, "fields"), problem.substr(0, colon));
       std::size_t rest = problem.find_first_not_of(' ', colon + 1);
       problem = rest == std::string::npos ? "" : problem.substr(rest);
@@ -140,7 +150,8 @@ void ContentBuilder::FillFields(const ParsedFile& file, const std::vector<SceneO
   }
 }
 
-void ContentBuilder::BuildTemplates(const std::vector<std::shared_ptr<const ParsedFile>>& templates) {
+void ContentBuilder::BuildTemplates(
+    const std::vector<std::shared_ptr<const ParsedFile>>& templates) {
   std::vector<std::pair<const ParsedFile*, std::vector<SceneObject*>>> fresh;
   BatchScope batch(graph_);
   for (const auto& t : templates) {
@@ -197,7 +208,8 @@ void ContentBuilder::FillResource(const ParsedResource& parsed, Resource& resour
                ? "the root of template \"" + v.text + "\" has no " + v.desc->typeName + " component"
                : "reference \"" + v.text + "\" could not be resolved");
   });
-  ApplyFields(parsed.fields, dynamic_cast<void*>(&resource), [&](const LoadedValue& v) { return Resolve(v, nullptr); });
+  ApplyFields(parsed.fields, dynamic_cast<void*>(&resource),
+              [&](const LoadedValue& v) { return Resolve(v, nullptr); });
 }
 
 }  // namespace tinwing::content

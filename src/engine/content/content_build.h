@@ -21,7 +21,8 @@ class ContentBuilder {
   // Checks what parsing alone cannot: every component reference finds a component that fits.
   // Runs before the old scene is removed, so such a failure keeps it. `templates` must hold every
   // template the file uses.
-  void Check(const ParsedFile& file, const std::vector<std::shared_ptr<const ParsedFile>>& templates);
+  void Check(const ParsedFile& file,
+             const std::vector<std::shared_ptr<const ParsedFile>>& templates);
   // Creates the templates in `templates` that are not built yet, as template objects. Fails when
   // a component rejects its fields; those templates are then not kept.
   void BuildTemplates(const std::vector<std::shared_ptr<const ParsedFile>>& templates);

@@ -41,19 +41,22 @@ class FileReader : public ValueSource {
     Step(progress_, out_.file);
     if (seenTemplates_.insert(name).second) out_.templateUses.emplace_back(name, pointer);
   }
-  std::shared_ptr<Asset> UseAsset(const ValueDesc& desc, const std::string& path, const std::string& pointer) override {
+  std::shared_ptr<Asset> UseAsset(const ValueDesc& desc, const std::string& path,
+                                  const std::string& pointer) override {
     Step(progress_, out_.file);
     return library_.LoadAsset(desc, path, out_.file, pointer);
   }
 
   void ReadObjects(const Json& list, const std::string& pointer) {
-    if (!list.is_array()) Fail(out_.file, pointer, "expected an array of objects (got " + DescribeJson(list) + ")");
+    if (!list.is_array())
+      Fail(out_.file, pointer, "expected an array of objects (got " + DescribeJson(list) + ")");
     for (std::size_t i = 0; i < list.size(); ++i) ReadObject(list[i], PointerJoin(pointer, i), -1);
   }
 
   void ReadObject(const Json& json, const std::string& pointer, int parent) {
     const std::string& file = out_.file;
-    if (!json.is_object()) Fail(file, pointer, "expected an object (got " + DescribeJson(json) + ")");
+    if (!json.is_object())
+      Fail(file, pointer, "expected an object (got " + DescribeJson(json) + ")");
     int index = static_cast<int>(out_.objects.size());
     out_.objects.emplace_back();
     out_.objects[index].parent = parent;
@@ -69,7 +72,8 @@ class FileReader : public ValueSource {
       if (key == "id") {
         o.id = String(v, p, "an object id (a non-empty string)");
         if (o.id.empty()) Fail(file, p, "expected an object id (a non-empty string)");
-        if (!ids_.emplace(o.id, index).second) Fail(file, p, "duplicate id \"" + o.id + "\" in this file");
+        if (!ids_.emplace(o.id, index).second)
+          Fail(file, p, "duplicate id \"" + o.id + "\" in this file");
       } else if (key == "name") {
         o.name = String(v, p, "a name (a string)");
       } else if (key == "tag") {
@@ -90,20 +94,25 @@ class FileReader : public ValueSource {
         componentsPointer = p;
       } else {
         Fail(file, p,
-             "unknown key \"" + key + "\" (an object has id, name, tag, active, position, rotation, scale, "
-             "components, children)");
+             "unknown key \"" + key +
+                 "\" (an object has id, name, tag, active, position, rotation, scale, "
+                 "components, children)");
       }
     }
     if (components != nullptr) {
       if (!components->is_array())
-        Fail(file, componentsPointer, "expected an array of components (got " + DescribeJson(*components) + ")");
+        Fail(file, componentsPointer,
+             "expected an array of components (got " + DescribeJson(*components) + ")");
       for (std::size_t i = 0; i < components->size(); ++i)
-        out_.objects[index].components.push_back(ReadComponent((*components)[i], PointerJoin(componentsPointer, i)));
+        out_.objects[index].components.push_back(
+            ReadComponent((*components)[i], PointerJoin(componentsPointer, i)));
     }
     if (children != nullptr) {
       if (!children->is_array())
-        Fail(file, childrenPointer, "expected an array of objects (got " + DescribeJson(*children) + ")");
-      for (std::size_t i = 0; i < children->size(); ++i) ReadObject((*children)[i], PointerJoin(childrenPointer, i), index);
+        Fail(file, childrenPointer,
+             "expected an array of objects (got " + DescribeJson(*children) + ")");
+      for (std::size_t i = 0; i < children->size(); ++i)
+        ReadObject((*children)[i], PointerJoin(childrenPointer, i), index);
     }
   }
 
@@ -114,20 +123,25 @@ class FileReader : public ValueSource {
         ForEachReference(c.fields, [&](LoadedValue& v) {
           if (v.isTemplate) return;
           auto it = ids_.find(v.text);
-          if (it == ids_.end()) Fail(out_.file, v.pointer, "no object with id \"" + v.text + "\" in this file");
+          if (it == ids_.end())
+            Fail(out_.file, v.pointer, "no object with id \"" + v.text + "\" in this file");
           v.objectIndex = it->second;
         });
   }
 
  private:
   std::string String(const Json& v, const std::string& p, const char* what) {
-    if (!v.is_string()) Fail(out_.file, p, std::string("expected ") + what + " (got " + DescribeJson(v) + ")");
+    if (!v.is_string())
+      Fail(out_.file, p, std::string("expected ") + what + " (got " + DescribeJson(v) + ")");
     return v.get<std::string>();
   }
 
   ParsedComponent ReadComponent(const Json& json, const std::string& pointer) {
     const std::string& file = out_.file;
-    if (!json.is_object()) Fail(file, pointer, "expected a component {\"type\": ..., \"fields\": {...}} (got " + DescribeJson(json) + ")");
+    if (!json.is_object())
+      Fail(file, pointer,
+           "expected a component {\"type\": ..., \"fields\": {...}} (got " + DescribeJson(json) +
+               ")");
     ParsedComponent c;
     c.pointer = pointer;
     auto type = json.find("type");
@@ -136,12 +150,14 @@ class FileReader : public ValueSource {
     std::string typeName = String(*type, typePointer, "a component type name");
     c.type = library_.registry().FindComponent(typeName);
     if (c.type == nullptr) Fail(file, typePointer, "unknown component type \"" + typeName + "\"");
-    if (c.type->create == nullptr) Fail(file, typePointer, "component type \"" + typeName + "\" cannot be created on its own");
+    if (c.type->create == nullptr)
+      Fail(file, typePointer, "component type \"" + typeName + "\" cannot be created on its own");
     for (auto it = json.begin(); it != json.end(); ++it) {
       std::string p = PointerJoin(pointer, it.key());
       if (it.key() == "type") continue;
       if (it.key() == "enabled") {
-        if (!it->is_boolean()) Fail(file, p, "expected true or false (got " + DescribeJson(*it) + ")");
+        if (!it->is_boolean())
+          Fail(file, p, "expected true or false (got " + DescribeJson(*it) + ")");
         c.enabled = it->get<bool>();
       } else if (it.key() == "fields") {
         c.fields = ReadFields(*it, *c.type, p, *this);
@@ -159,8 +175,11 @@ class FileReader : public ValueSource {
   std::set<std::string> seenTemplates_;
 };
 
-ContentLibrary::ContentLibrary(const TypeRegistry& registry, std::string contentDir, std::string generatedDir)
-    : registry_(registry), contentDir_(std::move(contentDir)), generatedDir_(std::move(generatedDir)) {}
+ContentLibrary::ContentLibrary(const TypeRegistry& registry, std::string contentDir,
+                               std::string generatedDir)
+    : registry_(registry),
+      contentDir_(std::move(contentDir)),
+      generatedDir_(std::move(generatedDir)) {}
 
 std::string ContentLibrary::Locate(const std::string& relative) const {
   std::error_code ec;
@@ -172,26 +191,33 @@ std::string ContentLibrary::Locate(const std::string& relative) const {
   return {};
 }
 
-PreparedScene ContentLibrary::PrepareSceneFile(const std::string& relative, LoadProgress* progress) {
-  if (!IsSafeRelativePath(relative)) Fail(relative, "", "scene file must be a relative path inside the content directory");
+PreparedScene ContentLibrary::PrepareSceneFile(const std::string& relative,
+                                               LoadProgress* progress) {
+  if (!IsSafeRelativePath(relative))
+    Fail(relative, "", "scene file must be a relative path inside the content directory");
   std::string path = Locate(relative);
   if (path.empty()) Fail(relative, "", "file not found in the content directory");
   return PrepareSceneJson(ReadJsonFile(path, relative), relative, progress);
 }
 
-PreparedScene ContentLibrary::PrepareSceneText(const std::string& text, const std::string& file, LoadProgress* progress) {
+PreparedScene ContentLibrary::PrepareSceneText(const std::string& text, const std::string& file,
+                                               LoadProgress* progress) {
   return PrepareSceneJson(ParseJsonText(text, file), file, progress);
 }
 
-PreparedScene ContentLibrary::PrepareSceneJson(const Json& json, const std::string& file, LoadProgress* progress) {
+PreparedScene ContentLibrary::PrepareSceneJson(const Json& json, const std::string& file,
+                                               LoadProgress* progress) {
   if (progress) progress->total.fetch_add(CountReferences(json));
   Step(progress, file);
-  if (!json.is_object()) Fail(file, "", "expected a scene {\"objects\": [...]} (got " + DescribeJson(json) + ")");
+  if (!json.is_object())
+    Fail(file, "", "expected a scene {\"objects\": [...]} (got " + DescribeJson(json) + ")");
   auto parsed = std::make_shared<ParsedFile>();
   parsed->file = file;
   FileReader reader(*this, *parsed, progress);
   for (auto it = json.begin(); it != json.end(); ++it)
-    if (it.key() != "objects") Fail(file, PointerJoin("", it.key()), "unknown key \"" + it.key() + "\" (a scene has objects)");
+    if (it.key() != "objects")
+      Fail(file, PointerJoin("", it.key()),
+           "unknown key \"" + it.key() + "\" (a scene has objects)");
   auto objects = json.find("objects");
   if (objects == json.end()) Fail(file, "", "a scene needs \"objects\"");
   reader.ReadObjects(*objects, "/objects");
@@ -202,10 +228,13 @@ PreparedScene ContentLibrary::PrepareSceneJson(const Json& json, const std::stri
   return out;
 }
 
-std::vector<std::shared_ptr<const ParsedFile>> ContentLibrary::TemplatesOf(const ParsedFile& file, LoadProgress* progress) {
+std::vector<std::shared_ptr<const ParsedFile>> ContentLibrary::TemplatesOf(const ParsedFile& file,
+                                                                           LoadProgress* progress) {
   std::vector<std::shared_ptr<const ParsedFile>> out;
   std::set<std::string> seen;
-  struct Use { std::string name, file, pointer; };
+  struct Use {
+    std::string name, file, pointer;
+  };
   std::vector<Use> queue;
   for (const auto& [name, pointer] : file.templateUses) queue.push_back({name, file.file, pointer});
   for (std::size_t i = 0; i < queue.size(); ++i) {
@@ -218,8 +247,10 @@ std::vector<std::shared_ptr<const ParsedFile>> ContentLibrary::TemplatesOf(const
   return out;
 }
 
-std::shared_ptr<const ParsedFile> ContentLibrary::Template(const std::string& name, const std::string& file,
-                                                           const std::string& pointer, LoadProgress* progress) {
+std::shared_ptr<const ParsedFile> ContentLibrary::Template(const std::string& name,
+                                                           const std::string& file,
+                                                           const std::string& pointer,
+                                                           LoadProgress* progress) {
   {
     std::lock_guard lock(mutex_);
     auto it = templates_.find(name);
@@ -227,7 +258,8 @@ std::shared_ptr<const ParsedFile> ContentLibrary::Template(const std::string& na
   }
   std::string relative = "templates/" + name + ".json";
   std::string path = Locate(relative);
-  if (path.empty()) Fail(file, pointer, "no template \"" + name + "\" (" + relative + " not found)");
+  if (path.empty())
+    Fail(file, pointer, "no template \"" + name + "\" (" + relative + " not found)");
   Json json = ReadJsonFile(path, relative);
   if (progress) progress->total.fetch_add(CountReferences(json));
   auto parsed = std::make_shared<ParsedFile>();
@@ -248,7 +280,8 @@ std::shared_ptr<const ParsedFile> ContentLibrary::Template(const std::string& na
   return templates_.emplace(name, std::move(parsed)).first->second;
 }
 
-std::shared_ptr<Asset> ContentLibrary::LoadAsset(const ValueDesc& desc, const std::string& path, const std::string& file,
+std::shared_ptr<Asset> ContentLibrary::LoadAsset(const ValueDesc& desc, const std::string& path,
+                                                 const std::string& file,
                                                  const std::string& pointer) {
   std::string key = std::string(desc.typeName) + "|" + path;
   {
@@ -257,9 +290,11 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const ValueDesc& desc, const st
     if (it != assets_.end()) return it->second;
   }
   const AssetLoader* loader = registry_.FindAssetLoader(desc.typeName);
-  if (loader == nullptr) Fail(file, pointer, std::string("no loader is registered for asset type ") + desc.typeName);
+  if (loader == nullptr)
+    Fail(file, pointer, std::string("no loader is registered for asset type ") + desc.typeName);
   std::string absolute = Locate(path);
-  if (absolute.empty()) Fail(file, pointer, "asset file \"" + path + "\" not found in the content directory");
+  if (absolute.empty())
+    Fail(file, pointer, "asset file \"" + path + "\" not found in the content directory");
   std::string error;
   std::shared_ptr<Asset> asset;
   try {
@@ -269,7 +304,9 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const ValueDesc& desc, const st
   } catch (...) {
     error = "unknown failure";
   }
-  if (!asset) Fail(file, pointer, "cannot load asset \"" + path + "\": " + (error.empty() ? "loader failed" : error));
+  if (!asset)
+    Fail(file, pointer,
+         "cannot load asset \"" + path + "\": " + (error.empty() ? "loader failed" : error));
   if (asset->path().empty()) asset->setPath(path);
   std::lock_guard lock(mutex_);
   return assets_.emplace(key, std::move(asset)).first->second;
@@ -284,13 +321,15 @@ namespace {
 // Resource files have no objects, so {"ref"} cannot be used; templates and assets can.
 class ResourceReader : public ValueSource {
  public:
-  ResourceReader(ContentLibrary& library, std::string file) : library_(library), file_(std::move(file)) {}
+  ResourceReader(ContentLibrary& library, std::string file)
+      : library_(library), file_(std::move(file)) {}
   const std::string& file() const override { return file_; }
   bool AllowsObjectRefs() const override { return false; }
   void UseTemplate(const std::string& name, const std::string& pointer) override {
     if (seen_.insert(name).second) uses.emplace_back(name, pointer);
   }
-  std::shared_ptr<Asset> UseAsset(const ValueDesc& desc, const std::string& path, const std::string& pointer) override {
+  std::shared_ptr<Asset> UseAsset(const ValueDesc& desc, const std::string& path,
+                                  const std::string& pointer) override {
     return library_.LoadAsset(desc, path, file_, pointer);
   }
   std::vector<std::pair<std::string, std::string>> uses;
@@ -304,22 +343,29 @@ class ResourceReader : public ValueSource {
 
 ParsedResource ContentLibrary::PrepareResource(const std::string& path) {
   std::string relative = "resources/" + path + ".json";
-  if (!IsSafeRelativePath(path)) Fail(relative, "", "resource path must be a relative path inside resources/");
+  if (!IsSafeRelativePath(path))
+    Fail(relative, "", "resource path must be a relative path inside resources/");
   std::string absolute = Locate(relative);
   if (absolute.empty()) Fail(relative, "", "no resource at \"" + path + "\" (file not found)");
   Json json = ReadJsonFile(absolute, relative);
-  if (!json.is_object()) Fail(relative, "", "expected {\"type\": ..., \"fields\": {...}} (got " + DescribeJson(json) + ")");
+  if (!json.is_object())
+    Fail(relative, "",
+         "expected {\"type\": ..., \"fields\": {...}} (got " + DescribeJson(json) + ")");
   ParsedResource out;
   out.file = relative;
   auto type = json.find("type");
-  if (type == json.end() || !type->is_string()) Fail(relative, "/type", "expected a resource type name (a string)");
+  if (type == json.end() || !type->is_string())
+    Fail(relative, "/type", "expected a resource type name (a string)");
   out.typeName = type->get<std::string>();
   out.type = registry_.FindResource(out.typeName);
-  if (out.type == nullptr) Fail(relative, "/type", "unknown resource type \"" + out.typeName + "\"");
+  if (out.type == nullptr)
+    Fail(relative, "/type", "unknown resource type \"" + out.typeName + "\"");
   ResourceReader reader(*this, relative);
   for (auto it = json.begin(); it != json.end(); ++it) {
     if (it.key() == "type") continue;
-    if (it.key() != "fields") Fail(relative, PointerJoin("", it.key()), "unknown key \"" + it.key() + "\" (a resource has type, fields)");
+    if (it.key() != "fields")
+      Fail(relative, PointerJoin("", it.key()),
+           "unknown key \"" + it.key() + "\" (a resource has type, fields)");
     out.fields = ReadFields(*it, *out.type->desc, "/fields", reader);
   }
   ParsedFile uses;

@@ -83,14 +83,15 @@ class ContentLibrary {
   // Reads a scene file (relative to the content directory) or a scene text. Any thread.
   // Fails with a ContentFailure.
   PreparedScene PrepareSceneFile(const std::string& relative, LoadProgress* progress);
-  PreparedScene PrepareSceneText(const std::string& text, const std::string& file, LoadProgress* progress);
+  PreparedScene PrepareSceneText(const std::string& text, const std::string& file,
+                                 LoadProgress* progress);
   // Reads resources/<path>.json: {"type": "TypeName", "fields": {...}}.
   ParsedResource PrepareResource(const std::string& path);
 
   // The asset at `path` for a field of `desc`, loaded once per process (by type and path); fails
   // naming `file` and `pointer` (the place that asked for it) when missing or unreadable.
-  std::shared_ptr<Asset> LoadAsset(const ValueDesc& desc, const std::string& path, const std::string& file,
-                                   const std::string& pointer);
+  std::shared_ptr<Asset> LoadAsset(const ValueDesc& desc, const std::string& path,
+                                   const std::string& file, const std::string& pointer);
   // Assets loaded so far.
   std::size_t assetCount() const;
 
@@ -99,7 +100,8 @@ class ContentLibrary {
   // Parsed template `name` (cached for the process); `file`/`pointer` name its first use.
   std::shared_ptr<const ParsedFile> Template(const std::string& name, const std::string& file,
                                              const std::string& pointer, LoadProgress* progress);
-  std::vector<std::shared_ptr<const ParsedFile>> TemplatesOf(const ParsedFile& file, LoadProgress* progress);
+  std::vector<std::shared_ptr<const ParsedFile>> TemplatesOf(const ParsedFile& file,
+                                                             LoadProgress* progress);
 
   const TypeRegistry& registry_;
   std::string contentDir_;

@@ -22,9 +22,12 @@ std::string PointerJoin(const std::string& base, std::string_view key) {
   std::string out = base;
   out += '/';
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -71,12 +74,15 @@ class PointerTracker : public nlohmann::json_sax<Json> {
     frames_.pop_back();
     return Value();
   }
-  bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& ex) override {
+  bool parse_error(std::size_t position, const std::string& lastToken,
+                   const nlohmann::detail::exception& ex) override {
     // `position` is just past the offending token; report where the token starts.
     failureByte = position >= lastToken.size() ? position - lastToken.size() : 0;
     for (const Frame& f : frames_) {
-      if (f.isArray) failurePointer = PointerJoin(failurePointer, f.index);
-      else if (f.hasKey) failurePointer = PointerJoin(failurePointer, f.key);
+      if (f.isArray)
+        failurePointer = PointerJoin(failurePointer, f.index);
+      else if (f.hasKey)
+        failurePointer = PointerJoin(failurePointer, f.key);
     }
     // The library's text reads "[json.exception.parse_error.101] parse error at line 3, column 5:
     // syntax error while parsing ..."; keep what follows the position.
@@ -120,8 +126,9 @@ Json ParseJsonText(const std::string& text, const std::string& file) {
       ++column;
     }
   }
-  std::string what = "JSON syntax error at line " + std::to_string(line) + ", column " + std::to_string(column) +
-                     ": " + (tracker.failureMessage.empty() ? "unreadable JSON" : tracker.failureMessage);
+  std::string what = "JSON syntax error at line " + std::to_string(line) + ", column " +
+                     std::to_string(column) + ": " +
+                     (tracker.failureMessage.empty() ? "unreadable JSON" : tracker.failureMessage);
   Fail(file, tracker.failurePointer, what);
 }
 
@@ -136,24 +143,31 @@ Json ReadJsonFile(const std::string& absolutePath, const std::string& file) {
 
 std::string DescribeJson(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return value.get<bool>() ? "true" : "false";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return value.get<bool>() ? "true" : "false";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "the number " + value.dump();
+    case Json::value_t::number_float:
+      return "the number " + value.dump();
     case Json::value_t::string: {
       std::string s = value.dump();
       if (s.size() > 40) s = s.substr(0, 37) + "...";
       return "the string " + s;
     }
-    case Json::value_t::array: return "an array of " + std::to_string(value.size());
-    case Json::value_t::object: return "an object";
-    default: return "an unsupported value";
+    case Json::value_t::array:
+      return "an array of " + std::to_string(value.size());
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "an unsupported value";
   }
 }
 
 bool IsSafeRelativePath(std::string_view path) {
-  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos)
+    return false;
   if (path.find('\0') != std::string_view::npos) return false;
   std::size_t start = 0;
   while (start <= path.size()) {

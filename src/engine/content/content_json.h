@@ -21,7 +21,8 @@ struct ContentFailure {
   // "scenes/a.json at /objects/3/fields/Speed: expected a number (got a string)"
   std::string Text() const;
 };
-[[noreturn]] void Fail(const std::string& file, const std::string& pointer, const std::string& what);
+[[noreturn]] void Fail(const std::string& file, const std::string& pointer,
+                       const std::string& what);
 
 // JSON pointer of a member or an element below `base` (keys escaped as the pointer syntax needs).
 std::string PointerJoin(const std::string& base, std::string_view key);

@@ -25,14 +25,22 @@ std::vector<const FieldDesc*> AllFieldsOf(const TypeDesc& type) {
 
 std::string KindName(const ValueDesc& desc) {
   switch (desc.kind) {
-    case ValueKind::Bool: return "bool";
-    case ValueKind::Int: return "int";
-    case ValueKind::Float: return "float";
-    case ValueKind::String: return "string";
-    case ValueKind::Vec2: return "Vec2 [x,y]";
-    case ValueKind::Vec3: return "Vec3 [x,y,z]";
-    case ValueKind::Vec4: return "Vec4 [x,y,z,w]";
-    case ValueKind::Color: return "Color [r,g,b,a]";
+    case ValueKind::Bool:
+      return "bool";
+    case ValueKind::Int:
+      return "int";
+    case ValueKind::Float:
+      return "float";
+    case ValueKind::String:
+      return "string";
+    case ValueKind::Vec2:
+      return "Vec2 [x,y]";
+    case ValueKind::Vec3:
+      return "Vec3 [x,y,z]";
+    case ValueKind::Vec4:
+      return "Vec4 [x,y,z,w]";
+    case ValueKind::Color:
+      return "Color [r,g,b,a]";
     case ValueKind::Enum: {
       std::string out = std::string("enum ") + desc.typeName;
       if (desc.enumCount > 0) {
@@ -45,23 +53,31 @@ std::string KindName(const ValueDesc& desc) {
       }
       return out;
     }
-    case ValueKind::ObjectRef: return "object ref {\"ref\"} or {\"template\"}";
-    case ValueKind::TransformRef: return "placement ref {\"ref\"}";
-    case ValueKind::ComponentRef: return std::string("component ref to ") + desc.typeName + " {\"ref\"} or {\"template\"}";
-    case ValueKind::Asset: return std::string("asset ") + desc.typeName + " {\"asset\"}";
-    case ValueKind::Array: return "array of " + KindName(*desc.element);
-    case ValueKind::Record: return std::string("record ") + desc.typeName;
+    case ValueKind::ObjectRef:
+      return "object ref {\"ref\"} or {\"template\"}";
+    case ValueKind::TransformRef:
+      return "placement ref {\"ref\"}";
+    case ValueKind::ComponentRef:
+      return std::string("component ref to ") + desc.typeName + " {\"ref\"} or {\"template\"}";
+    case ValueKind::Asset:
+      return std::string("asset ") + desc.typeName + " {\"asset\"}";
+    case ValueKind::Array:
+      return "array of " + KindName(*desc.element);
+    case ValueKind::Record:
+      return std::string("record ") + desc.typeName;
   }
   return "?";
 }
 
 namespace {
 
-[[noreturn]] void Expected(ValueSource& source, const std::string& pointer, const std::string& what, const Json& got) {
+[[noreturn]] void Expected(ValueSource& source, const std::string& pointer, const std::string& what,
+                           const Json& got) {
   Fail(source.file(), pointer, "expected " + what + " (got " + DescribeJson(got) + ")");
 }
 
-float ReadFloat(const Json& json, const std::string& pointer, ValueSource& source, const char* what) {
+float ReadFloat(const Json& json, const std::string& pointer, ValueSource& source,
+                const char* what) {
   if (!json.is_number()) Expected(source, pointer, what, json);
   double d = json.get<double>();
   if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
@@ -84,21 +100,25 @@ bool ReadInt(const Json& json, int& out) {
   }
   if (json.is_number_float()) {
     double d = json.get<double>();
-    if (d != std::floor(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) return false;
+    if (d != std::floor(d) || d < std::numeric_limits<int>::min() ||
+        d > std::numeric_limits<int>::max())
+      return false;
     out = static_cast<int>(d);
     return true;
   }
   return false;
 }
 
-void ReadNumbers(const Json& json, std::size_t minCount, std::size_t maxCount, LoadedValue& v, ValueSource& source,
-                 const std::string& what) {
-  if (!json.is_array() || json.size() < minCount || json.size() > maxCount) Expected(source, v.pointer, what, json);
+void ReadNumbers(const Json& json, std::size_t minCount, std::size_t maxCount, LoadedValue& v,
+                 ValueSource& source, const std::string& what) {
+  if (!json.is_array() || json.size() < minCount || json.size() > maxCount)
+    Expected(source, v.pointer, what, json);
   for (std::size_t i = 0; i < json.size(); ++i)
     v.numbers[i] = ReadFloat(json[i], PointerJoin(v.pointer, i), source, "a number");
 }
 
-// {"key": "text"} with exactly one member; returns the text or nullptr when `json` has another form.
+// {"key": "text"} with exactly one member; returns the text or nullptr when `json` has another
+// form.
 const Json* SingleKey(const Json& json, const char* key) {
   if (!json.is_object() || json.size() != 1) return nullptr;
   auto it = json.find(key);
@@ -110,10 +130,12 @@ void ReadReference(const Json& json, LoadedValue& v, ValueSource& source, bool t
     v.isNull = true;
     return;
   }
-  const char* form = templatesAllowed ? "{\"ref\": id}, {\"template\": name} or null" : "{\"ref\": id} or null";
+  const char* form =
+      templatesAllowed ? "{\"ref\": id}, {\"template\": name} or null" : "{\"ref\": id} or null";
   if (const Json* id = SingleKey(json, "ref")) {
     if (!id->is_string() || id->get<std::string>().empty())
-      Fail(source.file(), PointerJoin(v.pointer, "ref"), "expected an object id (a non-empty string)");
+      Fail(source.file(), PointerJoin(v.pointer, "ref"),
+           "expected an object id (a non-empty string)");
     if (!source.AllowsObjectRefs())
       Fail(source.file(), v.pointer, "this file has no objects to refer to with {\"ref\"}");
     v.text = id->get<std::string>();
@@ -124,7 +146,8 @@ void ReadReference(const Json& json, LoadedValue& v, ValueSource& source, bool t
     if (!name->is_string()) Fail(source.file(), p, "expected a template name (a string)");
     v.text = name->get<std::string>();
     if (!IsSafeRelativePath(v.text))
-      Fail(source.file(), p, "template name \"" + v.text + "\" must be a relative path inside templates/");
+      Fail(source.file(), p,
+           "template name \"" + v.text + "\" must be a relative path inside templates/");
     v.isTemplate = true;
     source.UseTemplate(v.text, v.pointer);
     return;
@@ -134,7 +157,8 @@ void ReadReference(const Json& json, LoadedValue& v, ValueSource& source, bool t
 
 }  // namespace
 
-LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const std::string& pointer, ValueSource& source) {
+LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const std::string& pointer,
+                      ValueSource& source) {
   LoadedValue v;
   v.desc = &desc;
   v.pointer = pointer;
@@ -153,9 +177,15 @@ LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const std::string
       if (!json.is_string()) Expected(source, pointer, "a string", json);
       v.text = json.get<std::string>();
       break;
-    case ValueKind::Vec2: ReadNumbers(json, 2, 2, v, source, "[x, y]"); break;
-    case ValueKind::Vec3: ReadNumbers(json, 3, 3, v, source, "[x, y, z]"); break;
-    case ValueKind::Vec4: ReadNumbers(json, 4, 4, v, source, "[x, y, z, w]"); break;
+    case ValueKind::Vec2:
+      ReadNumbers(json, 2, 2, v, source, "[x, y]");
+      break;
+    case ValueKind::Vec3:
+      ReadNumbers(json, 3, 3, v, source, "[x, y, z]");
+      break;
+    case ValueKind::Vec4:
+      ReadNumbers(json, 4, 4, v, source, "[x, y, z, w]");
+      break;
     case ValueKind::Color:
       v.numbers[3] = 1;
       ReadNumbers(json, 3, 4, v, source, "a colour [r, g, b] or [r, g, b, a]");
@@ -169,28 +199,40 @@ LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const std::string
             return v;
           }
         std::string names;
-        for (std::size_t i = 0; i < desc.enumCount; ++i) names += (i ? ", " : "") + std::string(desc.enumNames[i]);
+        for (std::size_t i = 0; i < desc.enumCount; ++i)
+          names += (i ? ", " : "") + std::string(desc.enumNames[i]);
         Fail(source.file(), pointer,
-             "expected a value of " + std::string(desc.typeName) + " (" + names + ") or its number (got \"" + name + "\")");
+             "expected a value of " + std::string(desc.typeName) + " (" + names +
+                 ") or its number (got \"" + name + "\")");
       }
-      if (!ReadInt(json, v.intValue)) Expected(source, pointer, std::string("a value of ") + desc.typeName + " by name or number", json);
+      if (!ReadInt(json, v.intValue))
+        Expected(source, pointer, std::string("a value of ") + desc.typeName + " by name or number",
+                 json);
       break;
     }
-    case ValueKind::ObjectRef: ReadReference(json, v, source, true); break;
-    case ValueKind::TransformRef: ReadReference(json, v, source, false); break;
-    case ValueKind::ComponentRef: ReadReference(json, v, source, true); break;
+    case ValueKind::ObjectRef:
+      ReadReference(json, v, source, true);
+      break;
+    case ValueKind::TransformRef:
+      ReadReference(json, v, source, false);
+      break;
+    case ValueKind::ComponentRef:
+      ReadReference(json, v, source, true);
+      break;
     case ValueKind::Asset: {
       if (json.is_null()) {
         v.isNull = true;
         break;
       }
       const Json* path = SingleKey(json, "asset");
-      if (path == nullptr) Expected(source, pointer, "{\"asset\": \"path/under/content\"} or null", json);
+      if (path == nullptr)
+        Expected(source, pointer, "{\"asset\": \"path/under/content\"} or null", json);
       std::string p = PointerJoin(pointer, "asset");
       if (!path->is_string()) Fail(source.file(), p, "expected an asset path (a string)");
       v.text = path->get<std::string>();
       if (!IsSafeRelativePath(v.text))
-        Fail(source.file(), p, "asset path \"" + v.text + "\" must be a relative path inside the content directory");
+        Fail(source.file(), p,
+             "asset path \"" + v.text + "\" must be a relative path inside the content directory");
       v.asset = source.UseAsset(desc, v.text, pointer);
       break;
     }
@@ -201,22 +243,24 @@ LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const std::string
         v.items.push_back(ReadValue(json[i], *desc.element, PointerJoin(pointer, i), source));
       break;
     case ValueKind::Record:
-      if (!json.is_object()) Expected(source, pointer, std::string("an object of ") + desc.typeName + " fields", json);
+      if (!json.is_object())
+        Expected(source, pointer, std::string("an object of ") + desc.typeName + " fields", json);
       v.fields = ReadFields(json, *desc.record, pointer, source);
       break;
   }
   return v;
 }
 
-std::vector<LoadedField> ReadFields(const Json& json, const TypeDesc& type, const std::string& pointer,
-                                    ValueSource& source) {
+std::vector<LoadedField> ReadFields(const Json& json, const TypeDesc& type,
+                                    const std::string& pointer, ValueSource& source) {
   if (!json.is_object()) Expected(source, pointer, "an object of fields by name", json);
   std::vector<LoadedField> out;
   out.reserve(json.size());
   for (auto it = json.begin(); it != json.end(); ++it) {
     std::string p = PointerJoin(pointer, it.key());
     const FieldDesc* field = FindFieldIn(type, it.key());
-    if (field == nullptr) Fail(source.file(), p, "unknown field \"" + it.key() + "\" of " + type.name);
+    if (field == nullptr)
+      Fail(source.file(), p, "unknown field \"" + it.key() + "\" of " + type.name);
     out.push_back({field, ReadValue(it.value(), *field->value, p, source)});
   }
   return out;
@@ -237,16 +281,19 @@ void VisitValue(Value& v, const Visit& visit) {
     case ValueKind::Record:
       for (auto& f : v.fields) VisitValue(f.value, visit);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 }  // namespace
 
-void ForEachReference(std::vector<LoadedField>& fields, const std::function<void(LoadedValue&)>& visit) {
+void ForEachReference(std::vector<LoadedField>& fields,
+                      const std::function<void(LoadedValue&)>& visit) {
   for (auto& f : fields) VisitValue(f.value, visit);
 }
 
-void ForEachReference(const std::vector<LoadedField>& fields, const std::function<void(const LoadedValue&)>& visit) {
+void ForEachReference(const std::vector<LoadedField>& fields,
+                      const std::function<void(const LoadedValue&)>& visit) {
   for (const auto& f : fields) VisitValue(f.value, visit);
 }
 
@@ -254,15 +301,31 @@ void ApplyValue(const LoadedValue& v, void* dst, const ReferenceResolver& resolv
   const ValueDesc& d = *v.desc;
   const float* n = v.numbers;
   switch (d.kind) {
-    case ValueKind::Bool: *static_cast<bool*>(dst) = v.boolValue; break;
+    case ValueKind::Bool:
+      *static_cast<bool*>(dst) = v.boolValue;
+      break;
     case ValueKind::Int:
-    case ValueKind::Enum: *static_cast<int*>(dst) = v.intValue; break;
-    case ValueKind::Float: *static_cast<float*>(dst) = n[0]; break;
-    case ValueKind::String: *static_cast<std::string*>(dst) = v.text; break;
-    case ValueKind::Vec2: *static_cast<Vec2*>(dst) = Vec2(n[0], n[1]); break;
-    case ValueKind::Vec3: *static_cast<Vec3*>(dst) = Vec3(n[0], n[1], n[2]); break;
-    case ValueKind::Vec4: *static_cast<Vec4*>(dst) = Vec4(n[0], n[1], n[2], n[3]); break;
-    case ValueKind::Color: *static_cast<Color*>(dst) = Color(n[0], n[1], n[2], n[3]); break;
+    case ValueKind::Enum:
+      *static_cast<int*>(dst) = v.intValue;
+      break;
+    case ValueKind::Float:
+      *static_cast<float*>(dst) = n[0];
+      break;
+    case ValueKind::String:
+      *static_cast<std::string*>(dst) = v.text;
+      break;
+    case ValueKind::Vec2:
+      *static_cast<Vec2*>(dst) = Vec2(n[0], n[1]);
+      break;
+    case ValueKind::Vec3:
+      *static_cast<Vec3*>(dst) = Vec3(n[0], n[1], n[2]);
+      break;
+    case ValueKind::Vec4:
+      *static_cast<Vec4*>(dst) = Vec4(n[0], n[1], n[2], n[3]);
+      break;
+    case ValueKind::Color:
+      *static_cast<Color*>(dst) = Color(n[0], n[1], n[2], n[3]);
+      break;
     case ValueKind::ObjectRef:
     case ValueKind::TransformRef:
     case ValueKind::ComponentRef:
@@ -271,17 +334,22 @@ void ApplyValue(const LoadedValue& v, void* dst, const ReferenceResolver& resolv
       break;
     case ValueKind::Asset:
       if (!d.setAsset(dst, v.isNull ? nullptr : v.asset))
-        LogError("content: asset \"" + v.text + "\" at " + v.pointer + " is not a " + d.typeName + "; field left empty");
+        LogError("content: asset \"" + v.text + "\" at " + v.pointer + " is not a " + d.typeName +
+                 "; field left empty");
       break;
     case ValueKind::Array:
       d.arrayResize(dst, v.items.size());
-      for (std::size_t i = 0; i < v.items.size(); ++i) ApplyValue(v.items[i], d.arrayAt(dst, i), resolve);
+      for (std::size_t i = 0; i < v.items.size(); ++i)
+        ApplyValue(v.items[i], d.arrayAt(dst, i), resolve);
       break;
-    case ValueKind::Record: ApplyFields(v.fields, dst, resolve); break;
+    case ValueKind::Record:
+      ApplyFields(v.fields, dst, resolve);
+      break;
   }
 }
 
-void ApplyFields(const std::vector<LoadedField>& fields, void* owner, const ReferenceResolver& resolve) {
+void ApplyFields(const std::vector<LoadedField>& fields, void* owner,
+                 const ReferenceResolver& resolve) {
   for (const LoadedField& f : fields) ApplyValue(f.value, f.field->access(owner), resolve);
 }
 

@@ -19,14 +19,14 @@ struct LoadedField;
 // One value as read from content, already checked against its ValueDesc.
 struct LoadedValue {
   const ValueDesc* desc = nullptr;
-  std::string pointer;        // where it was written, for errors found when it is applied
-  bool isNull = false;        // null reference or asset: the field is left empty
+  std::string pointer;  // where it was written, for errors found when it is applied
+  bool isNull = false;  // null reference or asset: the field is left empty
   bool boolValue = false;
-  int intValue = 0;           // Int, Enum
+  int intValue = 0;                 // Int, Enum
   float numbers[4] = {0, 0, 0, 0};  // Float (first), vectors, colours
-  std::string text;           // String; the id of {"ref"}; the name of {"template"}; asset path
-  bool isTemplate = false;    // a reference written as {"template": name}
-  int objectIndex = -1;       // {"ref"}: index of the object in its file, once resolved
+  std::string text;         // String; the id of {"ref"}; the name of {"template"}; asset path
+  bool isTemplate = false;  // a reference written as {"template": name}
+  int objectIndex = -1;     // {"ref"}: index of the object in its file, once resolved
   std::shared_ptr<Asset> asset;
   std::vector<LoadedValue> items;   // Array
   std::vector<LoadedField> fields;  // Record
@@ -57,21 +57,25 @@ const FieldDesc* FindFieldIn(const TypeDesc& type, const std::string& name);
 std::vector<const FieldDesc*> AllFieldsOf(const TypeDesc& type);
 
 // Reads one value; fails with the file, `pointer` and the expected form.
-LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const std::string& pointer, ValueSource& source);
+LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const std::string& pointer,
+                      ValueSource& source);
 // Reads a JSON object of fields by name. Unknown names fail (typos should not pass silently).
-std::vector<LoadedField> ReadFields(const Json& json, const TypeDesc& type, const std::string& pointer,
-                                    ValueSource& source);
+std::vector<LoadedField> ReadFields(const Json& json, const TypeDesc& type,
+                                    const std::string& pointer, ValueSource& source);
 
 // Calls `visit` on every reference value ({"ref"} and {"template"}) inside `fields`.
-void ForEachReference(std::vector<LoadedField>& fields, const std::function<void(LoadedValue&)>& visit);
-void ForEachReference(const std::vector<LoadedField>& fields, const std::function<void(const LoadedValue&)>& visit);
+void ForEachReference(std::vector<LoadedField>& fields,
+                      const std::function<void(LoadedValue&)>& visit);
+void ForEachReference(const std::vector<LoadedField>& fields,
+                      const std::function<void(const LoadedValue&)>& visit);
 
 // Gives the target of a reference value: an object, a placement or a component, as its kind
 // asks. nullptr leaves the reference empty.
 using ReferenceResolver = std::function<Handled*(const LoadedValue&)>;
 
 // Writes values into `owner` (an object of the type the fields were read for).
-void ApplyFields(const std::vector<LoadedField>& fields, void* owner, const ReferenceResolver& resolve);
+void ApplyFields(const std::vector<LoadedField>& fields, void* owner,
+                 const ReferenceResolver& resolve);
 void ApplyValue(const LoadedValue& value, void* destination, const ReferenceResolver& resolve);
 
 // "number", "Vec3", "array of ObjectRef", ... for --list-types and messages.

@@ -18,13 +18,15 @@ void CollectRecordsOf(const TypeDesc& type, std::map<std::string, const TypeDesc
 
 void CollectRecords(const ValueDesc& v, std::map<std::string, const TypeDesc*>& records) {
   if (v.kind == ValueKind::Array) CollectRecords(*v.element, records);
-  if (v.kind == ValueKind::Record && records.emplace(v.typeName, v.record).second) CollectRecordsOf(*v.record, records);
+  if (v.kind == ValueKind::Record && records.emplace(v.typeName, v.record).second)
+    CollectRecordsOf(*v.record, records);
 }
 
 void WriteFields(std::ostringstream& out, const TypeDesc& type) {
   auto fields = content::AllFieldsOf(type);
   if (fields.empty()) out << "    (no fields)\n";
-  for (const FieldDesc* f : fields) out << "    " << f->name << ": " << content::KindName(*f->value) << "\n";
+  for (const FieldDesc* f : fields)
+    out << "    " << f->name << ": " << content::KindName(*f->value) << "\n";
 }
 
 }  // namespace
@@ -33,7 +35,8 @@ std::string ListContentTypes(const TypeRegistry& registry) {
   std::map<std::string, const TypeDesc*> records;
   std::ostringstream out;
 
-  out << "Component types (\"components\": [{\"type\": NAME, \"enabled\": true, \"fields\": {...}}]):\n";
+  out << "Component types (\"components\": [{\"type\": NAME, \"enabled\": true, \"fields\": "
+         "{...}}]):\n";
   for (const auto& [name, type] : registry.components()) {
     out << "  " << name;
     if (type->base != nullptr) out << " (extends " << type->base->name << ")";
@@ -54,9 +57,11 @@ std::string ListContentTypes(const TypeRegistry& registry) {
   }
   out << "\nAsset types ({\"asset\": \"path/under/content\"}):\n";
   for (const auto& [name, loader] : registry.assetLoaders()) out << "  " << name << "\n";
-  out << "\nObject keys: id, name, tag, active, position [x,y,z], rotation [x,y,z] (degrees), scale [x,y,z], "
+  out << "\nObject keys: id, name, tag, active, position [x,y,z], rotation [x,y,z] (degrees), "
+         "scale [x,y,z], "
          "components, children\n";
-  out << "References: {\"ref\": id} (object of the same file), {\"template\": name} (templates/NAME.json), "
+  out << "References: {\"ref\": id} (object of the same file), {\"template\": name} "
+         "(templates/NAME.json), "
          "{\"asset\": path}, null (empty)\n";
   return out.str();
 }

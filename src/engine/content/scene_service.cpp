@@ -27,7 +27,8 @@ constexpr float kReadShare = 0.9f;
 // `finished`; everything else is read and written on the main thread.
 class AsyncSceneLoad : public SceneLoad {
  public:
-  AsyncSceneLoad(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {
+  AsyncSceneLoad(std::string name, int buildIndex)
+      : name_(std::move(name)), buildIndex_(buildIndex) {
     progress_.cancel = &cancel_;
   }
   ~AsyncSceneLoad() override { Join(); }
@@ -91,7 +92,9 @@ class AsyncSceneLoad : public SceneLoad {
 };
 
 bool ParseIndex(const std::string& text, int& out) {
-  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  if (text.empty() || text.size() > 9 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
   out = std::stoi(text);
   return true;
 }
@@ -100,7 +103,8 @@ bool ParseIndex(const std::string& text, int& out) {
 
 class SceneServiceImpl {
  public:
-  SceneServiceImpl(const TypeRegistry& registry, SceneGraph& graph, std::string contentDir, std::string generatedDir)
+  SceneServiceImpl(const TypeRegistry& registry, SceneGraph& graph, std::string contentDir,
+                   std::string generatedDir)
       : library(registry, std::move(contentDir), std::move(generatedDir)), builder(graph) {}
   ~SceneServiceImpl() {
     for (auto& l : asyncLoads) l->Cancel();
@@ -135,7 +139,8 @@ class SceneServiceImpl {
 
   // Check, build templates, remove the old scene, build the new one. Everything that can fail
   // from the content alone fails before the old scene is touched.
-  bool Activate(const content::PreparedScene& prepared, const std::function<void()>& unloadOld, std::string& error) {
+  bool Activate(const content::PreparedScene& prepared, const std::function<void()>& unloadOld,
+                std::string& error) {
     try {
       for (const auto& t : prepared.templates)
         if (!builder.TemplateRoot(t->templateName)) builder.Check(*t, prepared.templates);
@@ -163,7 +168,8 @@ class SceneServiceImpl {
   bool Resolve(const std::string& nameOrIndex, int& index, std::string& error) const {
     if (!ParseIndex(nameOrIndex, index)) index = IndexOf(nameOrIndex);
     if (ValidIndex(index)) return true;
-    error = "build.json: no scene \"" + nameOrIndex + "\" in the build (" + std::to_string(build.size()) + " scenes)";
+    error = "build.json: no scene \"" + nameOrIndex + "\" in the build (" +
+            std::to_string(build.size()) + " scenes)";
     return false;
   }
 
@@ -185,7 +191,8 @@ class SceneServiceImpl {
 
 SceneService::SceneService(const TypeRegistry& registry, SceneGraph& graph, std::string contentDir,
                            std::string generatedDir)
-    : impl_(std::make_unique<SceneServiceImpl>(registry, graph, std::move(contentDir), std::move(generatedDir))) {}
+    : impl_(std::make_unique<SceneServiceImpl>(registry, graph, std::move(contentDir),
+                                               std::move(generatedDir))) {}
 
 SceneService::~SceneService() = default;
 
@@ -193,7 +200,9 @@ bool SceneService::ReadBuildList(std::string& error) {
   const std::string file = "build.json";
   try {
     std::string path = impl_->library.Locate(file);
-    if (path.empty()) content::Fail(file, "", "file not found in the content directory " + impl_->library.contentDir());
+    if (path.empty())
+      content::Fail(file, "",
+                    "file not found in the content directory " + impl_->library.contentDir());
     content::Json json = content::ReadJsonFile(path, file);
     if (!json.is_object() || !json.contains("scenes") || !json["scenes"].is_array())
       content::Fail(file, "", "expected {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}");
@@ -204,13 +213,16 @@ bool SceneService::ReadBuildList(std::string& error) {
       const content::Json& s = scenes[i];
       if (!s.is_object() || !s.contains("name") || !s.contains("file") || !s["name"].is_string() ||
           !s["file"].is_string())
-        content::Fail(file, p, "expected {\"name\": \"S1_MainMenu\", \"file\": \"scenes/S1_MainMenu.json\"}");
+        content::Fail(
+            file, p, "expected {\"name\": \"S1_MainMenu\", \"file\": \"scenes/S1_MainMenu.json\"}");
       SceneServiceImpl::BuildEntry e{s["name"].get<std::string>(), s["file"].get<std::string>()};
       if (e.name.empty()) content::Fail(file, p + "/name", "expected a non-empty scene name");
       for (const auto& other : entries)
-        if (other.name == e.name) content::Fail(file, p + "/name", "duplicate scene name \"" + e.name + "\"");
+        if (other.name == e.name)
+          content::Fail(file, p + "/name", "duplicate scene name \"" + e.name + "\"");
       if (!content::IsSafeRelativePath(e.file))
-        content::Fail(file, p + "/file", "scene file must be a relative path inside the content directory");
+        content::Fail(file, p + "/file",
+                      "scene file must be a relative path inside the content directory");
       if (impl_->library.Locate(e.file).empty())
         content::Fail(file, p + "/file", "scene file \"" + e.file + "\" not found");
       entries.push_back(std::move(e));
@@ -223,11 +235,13 @@ bool SceneService::ReadBuildList(std::string& error) {
   }
 }
 
-bool SceneService::LoadNow(const std::string& nameOrIndex, const std::function<void()>& unloadOld, std::string& error) {
+bool SceneService::LoadNow(const std::string& nameOrIndex, const std::function<void()>& unloadOld,
+                           std::string& error) {
   int index = -1;
   if (!impl_->Resolve(nameOrIndex, index, error)) return false;
   try {
-    content::PreparedScene prepared = impl_->library.PrepareSceneFile(impl_->build[index].file, nullptr);
+    content::PreparedScene prepared =
+        impl_->library.PrepareSceneFile(impl_->build[index].file, nullptr);
     prepared.name = impl_->build[index].name;
     prepared.buildIndex = index;
     return impl_->Activate(prepared, unloadOld, error);
@@ -316,9 +330,12 @@ std::shared_ptr<SceneLoad> SceneService::LoadAsync(std::string_view name) {
   return impl_->StartAsync(index);
 }
 
-std::shared_ptr<SceneLoad> SceneService::LoadAsync(int buildIndex) { return impl_->StartAsync(buildIndex); }
+std::shared_ptr<SceneLoad> SceneService::LoadAsync(int buildIndex) {
+  return impl_->StartAsync(buildIndex);
+}
 
-std::shared_ptr<Resource> SceneService::LoadResource(std::string_view pathView, std::string_view expectedType) {
+std::shared_ptr<Resource> SceneService::LoadResource(std::string_view pathView,
+                                                     std::string_view expectedType) {
   std::string path(pathView);
   auto cached = impl_->resources.find(path);
   if (cached == impl_->resources.end()) {
@@ -326,7 +343,8 @@ std::shared_ptr<Resource> SceneService::LoadResource(std::string_view pathView, 
     try {
       content::ParsedResource parsed = impl_->library.PrepareResource(path);
       for (const auto& t : parsed.templates)
-        if (!impl_->builder.TemplateRoot(t->templateName)) impl_->builder.Check(*t, parsed.templates);
+        if (!impl_->builder.TemplateRoot(t->templateName))
+          impl_->builder.Check(*t, parsed.templates);
       impl_->builder.BuildTemplates(parsed.templates);
       loaded.resource = parsed.type->create();
       impl_->builder.FillResource(parsed, *loaded.resource);

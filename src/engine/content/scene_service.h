@@ -18,7 +18,8 @@ class SceneServiceImpl;
 
 class SceneService : public Scenes, public Resources {
  public:
-  SceneService(const TypeRegistry& registry, SceneGraph& graph, std::string contentDir, std::string generatedDir);
+  SceneService(const TypeRegistry& registry, SceneGraph& graph, std::string contentDir,
+               std::string generatedDir);
   ~SceneService() override;
 
   // Reads build.json. False with a message naming the file and the place in it.
@@ -27,7 +28,8 @@ class SceneService : public Scenes, public Resources {
   // Parses and builds a scene now, replacing the current one: `unloadOld` is called between the
   // successful parse and the build (it removes the old scene's objects). On a content error the
   // old scene stays and `error` holds one message: file, JSON pointer, what was expected.
-  bool LoadNow(const std::string& nameOrIndex, const std::function<void()>& unloadOld, std::string& error);
+  bool LoadNow(const std::string& nameOrIndex, const std::function<void()>& unloadOld,
+               std::string& error);
   bool LoadFromText(const std::string& json, const std::string& name, int buildIndex,
                     const std::function<void()>& unloadOld, std::string& error);
 
@@ -47,7 +49,8 @@ class SceneService : public Scenes, public Resources {
   std::shared_ptr<SceneLoad> LoadAsync(int buildIndex) override;
 
   // Resources
-  std::shared_ptr<Resource> LoadResource(std::string_view path, std::string_view expectedType) override;
+  std::shared_ptr<Resource> LoadResource(std::string_view path,
+                                         std::string_view expectedType) override;
   std::string ContentPath(std::string_view relative) const override;
 
   // Writes every registered component, resource and asset type with its fields (--list-types).

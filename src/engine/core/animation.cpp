@@ -50,7 +50,8 @@ float Wrapped(const AnimationClip& clip, float raw) {
 
 std::string CheckTrack(const std::vector<AnimationKey>& keys, const std::string& where) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (!std::isfinite(keys[i].time) || keys[i].time < 0) return where + " key " + std::to_string(i) + " has a negative or invalid time";
+    if (!std::isfinite(keys[i].time) || keys[i].time < 0)
+      return where + " key " + std::to_string(i) + " has a negative or invalid time";
     if (i > 0 && keys[i].time < keys[i - 1].time) return where + " keys are not in time order";
   }
   return {};
@@ -60,14 +61,16 @@ std::string CheckTrack(const std::vector<AnimationKey>& keys, const std::string&
 std::string Animation::CheckFields() const {
   for (std::size_t i = 0; i < clips.size(); ++i) {
     std::string where = "clips: clip " + std::to_string(i);
-    for (const auto& [track, name] : {std::pair{&clips[i].position, "position"}, std::pair{&clips[i].rotation, "rotation"},
-                                      std::pair{&clips[i].scale, "scale"}}) {
+    for (const auto& [track, name] :
+         {std::pair{&clips[i].position, "position"}, std::pair{&clips[i].rotation, "rotation"},
+          std::pair{&clips[i].scale, "scale"}}) {
       std::string problem = CheckTrack(*track, where + " " + name);
       if (!problem.empty()) return problem;
     }
     if (!std::isfinite(clips[i].speed)) return where + " has an invalid speed";
   }
-  if (!defaultClip.empty() && FindClip(defaultClip) < 0) return "defaultClip: no clip named \"" + defaultClip + "\"";
+  if (!defaultClip.empty() && FindClip(defaultClip) < 0)
+    return "defaultClip: no clip named \"" + defaultClip + "\"";
   return {};
 }
 
@@ -137,7 +140,8 @@ void Animation::Apply(const AnimationClip& clip, float t) {
   }
   if (!clip.scale.empty()) {
     Vec3 v = SampleTrack(clip.scale, t);
-    tr.SetLocalScale(clip.relative ? Vec3{baseScale_.x * v.x, baseScale_.y * v.y, baseScale_.z * v.z} : v);
+    tr.SetLocalScale(
+        clip.relative ? Vec3{baseScale_.x * v.x, baseScale_.y * v.y, baseScale_.z * v.z} : v);
   }
 }
 

@@ -86,12 +86,14 @@ void RoutineScheduler::Tick(double scaledDt) {
 }
 
 void RoutineScheduler::Compact() {
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.dead && !e.running; }),
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                [](const Entry& e) { return e.dead && !e.running; }),
                  entries_.end());
 }
 
 std::size_t RoutineScheduler::activeCount() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle id) const {

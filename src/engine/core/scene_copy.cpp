@@ -41,8 +41,8 @@ struct Pair {
   Component* copy;
 };
 
-SceneObject& CopyTree(SceneGraph& graph, const SceneObject& original, Transform* parent, bool asTemplate,
-                      CopyMap& map, std::vector<Pair>& pairs) {
+SceneObject& CopyTree(SceneGraph& graph, const SceneObject& original, Transform* parent,
+                      bool asTemplate, CopyMap& map, std::vector<Pair>& pairs) {
   SceneObject& copy = graph.NewObject(original.name(), parent, asTemplate);
   if (original.tag() != copy.tag()) copy.SetTag(original.tag());
   const Transform& ot = original.transform();
@@ -105,7 +105,8 @@ void RemapReferences(const ValueDesc& desc, void* value, const CopyMap& map) {
     case ValueKind::Array: {
       if (desc.element == nullptr || !MayHoldReference(*desc.element)) return;
       std::size_t n = desc.arraySize(value);
-      for (std::size_t i = 0; i < n; ++i) RemapReferences(*desc.element, desc.arrayAt(value, i), map);
+      for (std::size_t i = 0; i < n; ++i)
+        RemapReferences(*desc.element, desc.arrayAt(value, i), map);
       return;
     }
     case ValueKind::Record:
@@ -119,10 +120,12 @@ void RemapReferences(const ValueDesc& desc, void* value, const CopyMap& map) {
 void RemapFields(const TypeDesc& type, void* owner, const CopyMap& map) {
   for (const TypeDesc* t = &type; t != nullptr; t = t->base)
     for (const FieldDesc& f : t->fields)
-      if (f.value != nullptr && f.access != nullptr) RemapReferences(*f.value, f.access(owner), map);
+      if (f.value != nullptr && f.access != nullptr)
+        RemapReferences(*f.value, f.access(owner), map);
 }
 
-SceneObject& CopyHierarchy(SceneGraph& graph, const SceneObject& original, Transform* parent, bool asTemplate) {
+SceneObject& CopyHierarchy(SceneGraph& graph, const SceneObject& original, Transform* parent,
+                           bool asTemplate) {
   // Kept between copies so a copy does not build its lookup table from nothing. No hook runs
   // while a copy is built, so copies never nest.
   static thread_local CopyMap map;

@@ -27,7 +27,8 @@ class CopyMap {
 
 // Builds the copy of `original` under `parent` (a root when null). Must run inside a batch of
 // `graph`, so that no hook sees a half-assigned copy.
-SceneObject& CopyHierarchy(SceneGraph& graph, const SceneObject& original, Transform* parent, bool asTemplate);
+SceneObject& CopyHierarchy(SceneGraph& graph, const SceneObject& original, Transform* parent,
+                           bool asTemplate);
 
 // Points every live reference held in `value` (described by `desc`) that has an entry in `map`
 // at its copy, through arrays and nested records. Others are left as they are.

@@ -60,11 +60,12 @@ struct SceneGraph::Impl {
 
   World& world;
   uint64_t nextCreation = 1;
-  std::vector<SceneObject*> objects;    // non-template objects, creation order (owned)
-  std::vector<SceneObject*> templates;  // owned
+  std::vector<SceneObject*> objects;            // non-template objects, creation order (owned)
+  std::vector<SceneObject*> templates;          // owned
   StringMap<std::vector<SceneObject*>> byName;  // active non-template objects
   StringMap<std::vector<SceneObject*>> byTag;
-  std::unordered_map<const ComponentType*, std::vector<Component*>> byType;  // enabled, on active objects
+  std::unordered_map<const ComponentType*, std::vector<Component*>>
+      byType;  // enabled, on active objects
 
   std::vector<Component*> unstarted;
   std::vector<Component*> frameList, physicsList, guiList, quitList;
@@ -88,7 +89,8 @@ struct SceneGraph::Impl {
   struct Delayed {
     Ref<SceneObject> object;
     double remaining = 0;
-    uint64_t frame = 0;  // frame of the call: counting starts with the next frame, as routine waits do
+    uint64_t frame =
+        0;  // frame of the call: counting starts with the next frame, as routine waits do
   };
   std::vector<Delayed> delayed;
 
@@ -112,7 +114,8 @@ struct SceneGraph::Impl {
     }
     for (auto& c : o.components_) IndexComponent(*c);
   }
-  static void EraseFrom(StringMap<std::vector<SceneObject*>>& map, const std::string& key, SceneObject& o) {
+  static void EraseFrom(StringMap<std::vector<SceneObject*>>& map, const std::string& key,
+                        SceneObject& o) {
     auto it = map.find(key);
     if (it == map.end()) return;
     EraseOrdered(it->second, &o, o.creationIndex_, &ObjIndex);
@@ -131,7 +134,8 @@ struct SceneGraph::Impl {
 
   // --- enable state ---
   static bool WantsEnabled(const Component& c) {
-    return c.createHookDone_ && !c.removed_ && c.enabled_ && c.object_->activeInHierarchy_ && !c.object_->template_;
+    return c.createHookDone_ && !c.removed_ && c.enabled_ && c.object_->activeInHierarchy_ &&
+           !c.object_->template_;
   }
   // Brings the enable hooks in line with the component's current state. Safe to call again from
   // inside the hooks it runs: each call moves towards whatever the state is by then.
@@ -195,14 +199,17 @@ struct SceneGraph::Impl {
     std::sort(lists.begin(), lists.end());
     lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
     for (auto* list : lists)
-      list->erase(std::remove_if(list->begin(), list->end(), [](const T* x) { return x->removed_; }), list->end());
+      list->erase(
+          std::remove_if(list->begin(), list->end(), [](const T* x) { return x->removed_; }),
+          list->end());
     lists.clear();
   }
   void CompactIndexes() {
     CompactLists(dirtyObjectLists);
     CompactLists(dirtyComponentLists);
     for (auto* map : {&byName, &byTag})
-      for (auto it = map->begin(); it != map->end();) it = it->second.empty() ? map->erase(it) : std::next(it);
+      for (auto it = map->begin(); it != map->end();)
+        it = it->second.empty() ? map->erase(it) : std::next(it);
   }
   void ReleaseObject(SceneObject& o) {
     for (auto& c : o.components_) c->ReleaseHandle();
@@ -220,7 +227,9 @@ SceneGraph::~SceneGraph() {
   for (SceneObject* o : impl_->objects) delete o;
   for (SceneObject* o : impl_->templates) delete o;
   auto& table = GraphTable();
-  table.erase(std::remove_if(table.begin(), table.end(), [this](auto& e) { return e.second == this; }), table.end());
+  table.erase(
+      std::remove_if(table.begin(), table.end(), [this](auto& e) { return e.second == this; }),
+      table.end());
 }
 
 SceneGraph& SceneGraphOf(const SceneObject& object) {
@@ -281,7 +290,9 @@ void SceneGraph::EndBatch() {
   std::vector<Component*> created;
   created.swap(m.batch);
   // What was destroyed before the batch ended (a build that failed half-way) never runs a hook.
-  auto skipped = [](const Component* c) { return c->removed_ || c->destroyed_ || c->object_->destroyed_; };
+  auto skipped = [](const Component* c) {
+    return c->removed_ || c->destroyed_ || c->object_->destroyed_;
+  };
   for (Component* c : created) {
     if (skipped(c)) continue;
     c->createHookDone_ = true;
@@ -303,13 +314,15 @@ SceneObject& SceneGraph::Copy(const SceneObject& original, Transform* parent, bo
 SceneObject* SceneGraph::FindByName(std::string_view name) const {
   auto it = impl_->byName.find(name);
   if (it == impl_->byName.end()) return nullptr;
-  return impl_->flushing ? Impl::FirstLive(it->second) : (it->second.empty() ? nullptr : it->second.front());
+  return impl_->flushing ? Impl::FirstLive(it->second)
+                         : (it->second.empty() ? nullptr : it->second.front());
 }
 
 SceneObject* SceneGraph::FindByTag(std::string_view tag) const {
   auto it = impl_->byTag.find(tag);
   if (it == impl_->byTag.end()) return nullptr;
-  return impl_->flushing ? Impl::FirstLive(it->second) : (it->second.empty() ? nullptr : it->second.front());
+  return impl_->flushing ? Impl::FirstLive(it->second)
+                         : (it->second.empty() ? nullptr : it->second.front());
 }
 
 void SceneGraph::FindAllByTag(std::string_view tag, std::vector<SceneObject*>& out) const {
@@ -372,7 +385,8 @@ void SceneGraph::Rename(SceneObject& object, std::string name) {
   Impl& m = *impl_;
   if (object.indexed_) Impl::EraseFrom(m.byName, object.name_, object);
   object.name_ = std::move(name);
-  if (object.indexed_) InsertOrdered(m.byName[object.name_], &object, object.creationIndex_, &Impl::ObjIndex);
+  if (object.indexed_)
+    InsertOrdered(m.byName[object.name_], &object, object.creationIndex_, &Impl::ObjIndex);
 }
 
 void SceneGraph::Retag(SceneObject& object, std::string tag) {
@@ -380,7 +394,8 @@ void SceneGraph::Retag(SceneObject& object, std::string tag) {
   if (tag.empty()) tag = "Untagged";
   if (object.indexed_) Impl::EraseFrom(m.byTag, object.tag_, object);
   object.tag_ = std::move(tag);
-  if (object.indexed_) InsertOrdered(m.byTag[object.tag_], &object, object.creationIndex_, &Impl::ObjIndex);
+  if (object.indexed_)
+    InsertOrdered(m.byTag[object.tag_], &object, object.creationIndex_, &Impl::ObjIndex);
 }
 
 // --- frame passes ---
@@ -472,7 +487,8 @@ void SceneGraph::DiscardTemplate(SceneObject& root) {
     m.ReleaseObject(*o);
   }
   auto removed = [](const SceneObject* o) { return o->removed_; };
-  m.templates.erase(std::remove_if(m.templates.begin(), m.templates.end(), removed), m.templates.end());
+  m.templates.erase(std::remove_if(m.templates.begin(), m.templates.end(), removed),
+                    m.templates.end());
   for (SceneObject* o : subtree) delete o;
 }
 
@@ -562,7 +578,9 @@ void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx)
   doomedObjects.clear();
 }
 
-void SceneGraph::FlushDestroyedImpl(void (*cb)(void*, SceneObject&), void* ctx) { impl_->RemoveFlushed(cb, ctx); }
+void SceneGraph::FlushDestroyedImpl(void (*cb)(void*, SceneObject&), void* ctx) {
+  impl_->RemoveFlushed(cb, ctx);
+}
 
 void SceneGraph::ClearSceneImpl(void (*cb)(void*, SceneObject&), void* ctx) {
   Impl& m = *impl_;
@@ -581,7 +599,8 @@ void SceneGraph::ClearSceneImpl(void (*cb)(void*, SceneObject&), void* ctx) {
     }
     m.RemoveFlushed(cb, ctx);
   }
-  if (!m.objects.empty()) LogWarning("scene change: objects created while the old scene was removed were kept");
+  if (!m.objects.empty())
+    LogWarning("scene change: objects created while the old scene was removed were kept");
 }
 
 }  // namespace tinwing

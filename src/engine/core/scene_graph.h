@@ -67,13 +67,13 @@ class SceneGraph {
   void Retag(SceneObject& object, std::string tag);
 
   // --- Frame passes ---
-  void RunStarts();              // OnStart for enabled, unstarted components (also new ones)
-  void RunPhysicsStepHooks();    // OnPhysicsStep
-  void RunFrameHooks();          // OnFrame
-  void RunGuiHooks();            // OnGui
+  void RunStarts();                  // OnStart for enabled, unstarted components (also new ones)
+  void RunPhysicsStepHooks();        // OnPhysicsStep
+  void RunFrameHooks();              // OnFrame
+  void RunGuiHooks();                // OnGui
   void RunRoutines(float scaledDt);  // resumes routines whose wait is over
   RoutineScheduler& routines();
-  void RunQuitHooks();           // OnQuit on every enabled component
+  void RunQuitHooks();  // OnQuit on every enabled component
   // Marks for removal at end of frame (delay 0) or after `delay` seconds of game time.
   void Destroy(SceneObject& object, float delay);
   void Destroy(Component& component);
@@ -83,14 +83,16 @@ class SceneGraph {
   // it turns false. `onRemoved` sees each object just before it goes.
   template <class F>
   void FlushDestroyed(F&& onRemoved) {
-    FlushDestroyedImpl([](void* ctx, SceneObject& o) { (*static_cast<std::remove_reference_t<F>*>(ctx))(o); },
-                       &onRemoved);
+    FlushDestroyedImpl(
+        [](void* ctx, SceneObject& o) { (*static_cast<std::remove_reference_t<F>*>(ctx))(o); },
+        &onRemoved);
   }
   // Removes every non-template object (scene change), with the same hooks as destroy.
   template <class F>
   void ClearScene(F&& onRemoved) {
-    ClearSceneImpl([](void* ctx, SceneObject& o) { (*static_cast<std::remove_reference_t<F>*>(ctx))(o); },
-                   &onRemoved);
+    ClearSceneImpl(
+        [](void* ctx, SceneObject& o) { (*static_cast<std::remove_reference_t<F>*>(ctx))(o); },
+        &onRemoved);
   }
 
  private:

@@ -30,7 +30,9 @@ WorldImpl::~WorldImpl() {
   detail::currentWorld = worlds.empty() ? nullptr : worlds.back();
 }
 
-SceneObject& WorldImpl::CreateObject(std::string_view name) { return graph_.NewObject(std::string(name)); }
+SceneObject& WorldImpl::CreateObject(std::string_view name) {
+  return graph_.NewObject(std::string(name));
+}
 
 SceneObject* WorldImpl::Find(std::string_view name) const { return graph_.FindByName(name); }
 
@@ -44,7 +46,8 @@ const std::vector<Component*>& WorldImpl::FindComponentsOf(const ComponentType& 
   return graph_.ComponentsOfType(type);
 }
 
-SceneObject& WorldImpl::Copy(const SceneObject& original, Vec3 position, Quat rotation, Transform* parent) {
+SceneObject& WorldImpl::Copy(const SceneObject& original, Vec3 position, Quat rotation,
+                             Transform* parent) {
   // One batch around copy and placement, so the copy's creation hooks see where it stands.
   graph_.BeginBatch();
   SceneObject& copy = graph_.Copy(original, parent, false);

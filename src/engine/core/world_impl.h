@@ -33,7 +33,8 @@ class WorldImpl final : public World {
   SceneObject* FindWithTag(std::string_view tag) const override;
   void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const override;
   const std::vector<Component*>& FindComponentsOf(const ComponentType& type) const override;
-  SceneObject& Copy(const SceneObject& original, Vec3 position, Quat rotation, Transform* parent) override;
+  SceneObject& Copy(const SceneObject& original, Vec3 position, Quat rotation,
+                    Transform* parent) override;
   SceneObject& Copy(const SceneObject& original, Transform* parent) override;
   void Destroy(SceneObject& object, float delay) override;
   void Destroy(Component& component) override;

@@ -70,7 +70,8 @@ struct Corner {
 };
 struct CornerHash {
   std::size_t operator()(const Corner& c) const {
-    return std::hash<long>()(c.v) * 73856093u ^ std::hash<long>()(c.t) * 19349663u ^ std::hash<long>()(c.n);
+    return std::hash<long>()(c.v) * 73856093u ^ std::hash<long>()(c.t) * 19349663u ^
+           std::hash<long>()(c.n);
   }
 };
 
@@ -96,13 +97,15 @@ std::shared_ptr<Mesh> ParseObj(std::string_view text, const std::string& name, s
     pos = end + 1;
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+      line = line.substr(0, hash);
     ObjCursor cur{line};
     const std::string_view kw = cur.Word();
     if (kw.empty()) continue;
     if (kw == "v") {
       Vec3 p;
-      if (!cur.Float(p.x) || !cur.Float(p.y) || !cur.Float(p.z)) return fail("expected three numbers after \"v\"");
+      if (!cur.Float(p.x) || !cur.Float(p.y) || !cur.Float(p.z))
+        return fail("expected three numbers after \"v\"");
       positions.push_back({p.x, p.y, -p.z});  // right-handed export into the left-handed world
     } else if (kw == "vt") {
       Vec2 t;
@@ -111,7 +114,8 @@ std::shared_ptr<Mesh> ParseObj(std::string_view text, const std::string& name, s
       uvs.push_back({t.x, 1.0f - t.y});  // OBJ counts v from the bottom, textures from the top
     } else if (kw == "vn") {
       Vec3 n;
-      if (!cur.Float(n.x) || !cur.Float(n.y) || !cur.Float(n.z)) return fail("expected three numbers after \"vn\"");
+      if (!cur.Float(n.x) || !cur.Float(n.y) || !cur.Float(n.z))
+        return fail("expected three numbers after \"vn\"");
       normals.push_back(Normalize({n.x, n.y, -n.z}));
     } else if (kw == "f") {
       std::vector<uint32_t> face;
@@ -119,18 +123,23 @@ std::shared_ptr<Mesh> ParseObj(std::string_view text, const std::string& name, s
         Corner c;
         const std::size_t s1 = w.find('/');
         c.v = ResolveIndex(w.substr(0, s1), positions.size());
-        if (c.v < 0) return fail("face refers to a vertex that does not exist: \"" + std::string(w) + "\"");
+        if (c.v < 0)
+          return fail("face refers to a vertex that does not exist: \"" + std::string(w) + "\"");
         if (s1 != std::string_view::npos) {
           std::string_view rest = w.substr(s1 + 1);
           const std::size_t s2 = rest.find('/');
           const std::string_view t = rest.substr(0, s2);
           if (!t.empty()) {
             c.t = ResolveIndex(t, uvs.size());
-            if (c.t < 0) return fail("face refers to a texture coordinate that does not exist: \"" + std::string(w) + "\"");
+            if (c.t < 0)
+              return fail("face refers to a texture coordinate that does not exist: \"" +
+                          std::string(w) + "\"");
           }
           if (s2 != std::string_view::npos) {
             c.n = ResolveIndex(rest.substr(s2 + 1), normals.size());
-            if (c.n < 0) return fail("face refers to a normal that does not exist: \"" + std::string(w) + "\"");
+            if (c.n < 0)
+              return fail("face refers to a normal that does not exist: \"" + std::string(w) +
+                          "\"");
           }
         }
         auto [it, added] = corners.try_emplace(c, static_cast<uint32_t>(mesh->positions.size()));
@@ -160,7 +169,8 @@ std::shared_ptr<Mesh> ParseObj(std::string_view text, const std::string& name, s
     std::vector<Vec3> acc(mesh->positions.size());
     for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
       const uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
-      const Vec3 f = Cross(mesh->positions[b] - mesh->positions[a], mesh->positions[c] - mesh->positions[a]);
+      const Vec3 f =
+          Cross(mesh->positions[b] - mesh->positions[a], mesh->positions[c] - mesh->positions[a]);
       acc[a] += f, acc[b] += f, acc[c] += f;
     }
     for (std::size_t i = 0; i < acc.size(); ++i)
@@ -178,8 +188,8 @@ std::shared_ptr<Mesh> LoadObjFile(const std::string& path, std::string& error) {
 
 // --- Images ---
 
-std::shared_ptr<Texture> DecodeImage(const unsigned char* bytes, std::size_t size, const std::string& name,
-                                     std::string& error) {
+std::shared_ptr<Texture> DecodeImage(const unsigned char* bytes, std::size_t size,
+                                     const std::string& name, std::string& error) {
   if (size == 0 || size > static_cast<std::size_t>(INT32_MAX)) {
     error = "\"" + name + "\" is empty or too large to be an image";
     return nullptr;
@@ -188,7 +198,8 @@ std::shared_ptr<Texture> DecodeImage(const unsigned char* bytes, std::size_t siz
   unsigned char* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
   if (data == nullptr) {
     const char* why = stbi_failure_reason();
-    error = "\"" + name + "\" is not a readable PNG or JPEG image (" + (why ? why : "unknown reason") + ")";
+    error = "\"" + name + "\" is not a readable PNG or JPEG image (" +
+            (why ? why : "unknown reason") + ")";
     return nullptr;
   }
   auto tex = std::make_shared<Texture>();
@@ -203,7 +214,8 @@ std::shared_ptr<Texture> DecodeImage(const unsigned char* bytes, std::size_t siz
 std::shared_ptr<Texture> LoadImageFile(const std::string& path, std::string& error) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes, error)) return nullptr;
-  return DecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), path, error);
+  return DecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), path,
+                     error);
 }
 
 // --- Fonts ---
@@ -229,7 +241,8 @@ std::shared_ptr<Font> LoadFontFile(const std::string& path, std::string& error) 
   return font;
 }
 
-bool WritePng(const std::string& path, int width, int height, const unsigned char* rgba, std::string& error) {
+bool WritePng(const std::string& path, int width, int height, const unsigned char* rgba,
+              std::string& error) {
   if (width <= 0 || height <= 0 || rgba == nullptr) {
     error = "no image to write";
     return false;

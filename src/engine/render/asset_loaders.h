@@ -19,14 +19,15 @@ std::shared_ptr<Mesh> ParseObj(std::string_view text, const std::string& name, s
 std::shared_ptr<Mesh> LoadObjFile(const std::string& path, std::string& error);
 
 // Decodes a PNG or JPEG (anything stb_image reads) into RGBA8, rows top to bottom.
-std::shared_ptr<Texture> DecodeImage(const unsigned char* bytes, std::size_t size, const std::string& name,
-                                     std::string& error);
+std::shared_ptr<Texture> DecodeImage(const unsigned char* bytes, std::size_t size,
+                                     const std::string& name, std::string& error);
 std::shared_ptr<Texture> LoadImageFile(const std::string& path, std::string& error);
 
 // Checks that the file exists and starts like a TrueType / OpenType font; the renderer opens it.
 std::shared_ptr<Font> LoadFontFile(const std::string& path, std::string& error);
 
 // Writes RGBA8 pixels (rows top to bottom) as a PNG. False with `error` on failure.
-bool WritePng(const std::string& path, int width, int height, const unsigned char* rgba, std::string& error);
+bool WritePng(const std::string& path, int width, int height, const unsigned char* rgba,
+              std::string& error);
 
 }  // namespace tinwing

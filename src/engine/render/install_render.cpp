@@ -19,15 +19,18 @@ void InstallRenderComponents(Engine& engine) {
   r.RegisterComponent<DestroyAfter>();
   r.RegisterComponent<CameraFollow>();
 
-  r.RegisterAssetLoader(Texture::kAssetType, [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-    return LoadImageFile(path, error);
-  });
-  r.RegisterAssetLoader(Mesh::kAssetType, [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-    return LoadObjFile(path, error);
-  });
-  r.RegisterAssetLoader(Font::kAssetType, [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
-    return LoadFontFile(path, error);
-  });
+  r.RegisterAssetLoader(Texture::kAssetType,
+                        [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+                          return LoadImageFile(path, error);
+                        });
+  r.RegisterAssetLoader(Mesh::kAssetType,
+                        [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+                          return LoadObjFile(path, error);
+                        });
+  r.RegisterAssetLoader(Font::kAssetType,
+                        [](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+                          return LoadFontFile(path, error);
+                        });
 
   // The UI fills this each frame whether or not anything draws it.
   engine.AddSubsystem(std::make_unique<UiDrawSink>());

@@ -13,8 +13,10 @@ void Mesh::ComputeBounds() {
   }
   boundsMin = boundsMax = positions[0];
   for (const Vec3& p : positions) {
-    boundsMin = {std::min(boundsMin.x, p.x), std::min(boundsMin.y, p.y), std::min(boundsMin.z, p.z)};
-    boundsMax = {std::max(boundsMax.x, p.x), std::max(boundsMax.y, p.y), std::max(boundsMax.z, p.z)};
+    boundsMin = {std::min(boundsMin.x, p.x), std::min(boundsMin.y, p.y),
+                 std::min(boundsMin.z, p.z)};
+    boundsMax = {std::max(boundsMax.x, p.x), std::max(boundsMax.y, p.y),
+                 std::max(boundsMax.z, p.z)};
   }
 }
 
@@ -64,7 +66,8 @@ struct Builder {
     for (int i = 0; i <= segments; ++i) {
       const float a = 2 * kPi * i / segments;
       const float x = std::cos(a), z = std::sin(a);
-      const uint32_t v = Vertex({x * radius, y, z * radius}, {0, up, 0}, {0.5f + 0.5f * x, 0.5f - 0.5f * z});
+      const uint32_t v =
+          Vertex({x * radius, y, z * radius}, {0, up, 0}, {0.5f + 0.5f * x, 0.5f - 0.5f * z});
       if (i > 0) Triangle(centre, prev, v);
       prev = v;
     }
@@ -73,8 +76,8 @@ struct Builder {
 
 void Box(Builder& b) {
   // Six faces, four vertices each, so every face has its own normal.
-  const std::array<Vec3, 6> normals = {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 1, 0},
-                                       Vec3{0, -1, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}};
+  const std::array<Vec3, 6> normals = {Vec3{1, 0, 0},  Vec3{-1, 0, 0}, Vec3{0, 1, 0},
+                                       Vec3{0, -1, 0}, Vec3{0, 0, 1},  Vec3{0, 0, -1}};
   for (const Vec3& n : normals) {
     const Vec3 u = std::fabs(n.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
     const Vec3 v = Cross(n, u);
@@ -101,10 +104,17 @@ void Sphere(Builder& b, float radius, float yOffsetTop, float yOffsetBottom, int
 Mesh Build(PrimitiveMesh kind) {
   Builder b;
   switch (kind) {
-    case PrimitiveMesh::None: break;
-    case PrimitiveMesh::Cube: Box(b); break;
-    case PrimitiveMesh::Sphere: Sphere(b, 0.5f, 0, 0, 16, 24); break;
-    case PrimitiveMesh::Capsule: Sphere(b, 0.5f, 0.5f, -0.5f, 16, 24); break;
+    case PrimitiveMesh::None:
+      break;
+    case PrimitiveMesh::Cube:
+      Box(b);
+      break;
+    case PrimitiveMesh::Sphere:
+      Sphere(b, 0.5f, 0, 0, 16, 24);
+      break;
+    case PrimitiveMesh::Capsule:
+      Sphere(b, 0.5f, 0.5f, -0.5f, 16, 24);
+      break;
     case PrimitiveMesh::Cylinder:
       b.Grid(1, 24, [](float u, float v, Vec3& p, Vec3& n) {
         const float phi = u * 2 * kPi;

@@ -34,10 +34,14 @@ bool Material::HasColor(std::string_view name) const { return SlotOf(name) != Co
 
 Color Material::GetColor(std::string_view name) const {
   switch (SlotOf(name)) {
-    case ColorSlot::Color: return color;
-    case ColorSlot::Tint: return tintColor;
-    case ColorSlot::Emission: return emissionColor;
-    case ColorSlot::Unknown: break;
+    case ColorSlot::Color:
+      return color;
+    case ColorSlot::Tint:
+      return tintColor;
+    case ColorSlot::Emission:
+      return emissionColor;
+    case ColorSlot::Unknown:
+      break;
   }
   WarnUnknownColor(name);
   return Color::White();
@@ -45,10 +49,17 @@ Color Material::GetColor(std::string_view name) const {
 
 bool Material::SetColor(std::string_view name, Color value) {
   switch (SlotOf(name)) {
-    case ColorSlot::Color: color = value; return true;
-    case ColorSlot::Tint: tintColor = value; return true;
-    case ColorSlot::Emission: emissionColor = value; return true;
-    case ColorSlot::Unknown: break;
+    case ColorSlot::Color:
+      color = value;
+      return true;
+    case ColorSlot::Tint:
+      tintColor = value;
+      return true;
+    case ColorSlot::Emission:
+      emissionColor = value;
+      return true;
+    case ColorSlot::Unknown:
+      break;
   }
   WarnUnknownColor(name);
   return false;
@@ -56,8 +67,8 @@ bool Material::SetColor(std::string_view name, Color value) {
 
 bool Material::operator==(const Material& o) const {
   return color == o.color && tintColor == o.tintColor && emissionColor == o.emissionColor &&
-         texture == o.texture && textureScale == o.textureScale && textureOffset == o.textureOffset &&
-         mode == o.mode && lit == o.lit;
+         texture == o.texture && textureScale == o.textureScale &&
+         textureOffset == o.textureOffset && mode == o.mode && lit == o.lit;
 }
 
 void Material::Describe(TypeBuilder<Material>& b) {
@@ -126,7 +137,8 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, int width, int height) const {
 std::string Camera::CheckFields() const {
   if (!(nearClip > 0)) return "nearClip: must be greater than 0";
   if (!(farClip > nearClip)) return "farClip: must be greater than nearClip";
-  if (!(fieldOfView > 0 && fieldOfView < 180)) return "fieldOfView: must be between 0 and 180 degrees";
+  if (!(fieldOfView > 0 && fieldOfView < 180))
+    return "fieldOfView: must be between 0 and 180 degrees";
   return {};
 }
 
@@ -139,7 +151,8 @@ void Camera::Describe(TypeBuilder<Camera>& b) {
       .Field<&Camera::depth>("depth");
 }
 
-// --- Light, atmosphere ----------------------------------------------------------------------------
+// --- Light, atmosphere
+// ----------------------------------------------------------------------------
 
 void Light::Describe(TypeBuilder<Light>& b) {
   b.Field<&Light::kind>("kind")
@@ -162,7 +175,8 @@ void Atmosphere::Describe(TypeBuilder<Atmosphere>& b) {
       .Field<&Atmosphere::skyHorizon>("skyHorizon");
 }
 
-// --- Mesh and line renderers ----------------------------------------------------------------------
+// --- Mesh and line renderers
+// ----------------------------------------------------------------------
 
 std::shared_ptr<Mesh> MeshRenderer::DrawnMesh() const {
   if (model) return model;
@@ -195,7 +209,8 @@ void LineRenderer::Describe(TypeBuilder<LineRenderer>& b) {
       .Field<&LineRenderer::material_>("material");
 }
 
-// --- Effect helpers -------------------------------------------------------------------------------
+// --- Effect helpers
+// -------------------------------------------------------------------------------
 
 void DestroyAfter::OnStart() {
   // A negative or non-finite time would never fire or fire at once by accident; treat as "now".
@@ -203,10 +218,13 @@ void DestroyAfter::OnStart() {
   world().Destroy(object(), s);
 }
 
-void DestroyAfter::Describe(TypeBuilder<DestroyAfter>& b) { b.Field<&DestroyAfter::seconds>("seconds"); }
+void DestroyAfter::Describe(TypeBuilder<DestroyAfter>& b) {
+  b.Field<&DestroyAfter::seconds>("seconds");
+}
 
 bool CameraFollow::FindTarget() {
-  if (target_ && target_->object().activeInHierarchy() && !target_->object().IsDestroyed()) return true;
+  if (target_ && target_->object().activeInHierarchy() && !target_->object().IsDestroyed())
+    return true;
   target_.Reset();
   SceneObject* found = world().FindWithTag(targetTag);
   if (found == nullptr || found == &object()) return false;

@@ -103,9 +103,12 @@ bool Spawn(const std::vector<std::string>& args, std::string& error) {
 bool IsOpenableUrl(std::string_view url) {
   if (url.empty() || url.size() > kMaxUrlLength) return false;
   std::size_t rest;
-  if (StartsWithNoCase(url, "https://")) rest = 8;
-  else if (StartsWithNoCase(url, "http://")) rest = 7;
-  else return false;
+  if (StartsWithNoCase(url, "https://"))
+    rest = 8;
+  else if (StartsWithNoCase(url, "http://"))
+    rest = 7;
+  else
+    return false;
   // A host must follow: "http://" alone or "http:///path" names no site.
   if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
   // Only the characters a URL may hold; quotes, backticks, backslashes, braces and the like are

@@ -41,11 +41,16 @@ bool ParseBool(std::string_view s, bool& out) {
 
 const char* KindName(EntryArgKind k) {
   switch (k) {
-    case EntryArgKind::None: return "no argument";
-    case EntryArgKind::String: return "a text";
-    case EntryArgKind::Int: return "an integer";
-    case EntryArgKind::Float: return "a number";
-    case EntryArgKind::Bool: return "true or false";
+    case EntryArgKind::None:
+      return "no argument";
+    case EntryArgKind::String:
+      return "a text";
+    case EntryArgKind::Int:
+      return "an integer";
+    case EntryArgKind::Float:
+      return "a number";
+    case EntryArgKind::Bool:
+      return "true or false";
   }
   return "?";
 }
@@ -80,12 +85,14 @@ bool EntryArgs::AsBool(bool fallback) const {
   return ParseBool(argument, v) ? v : fallback;
 }
 
-void EntryPoints::Register(std::string_view componentType, std::string_view name, EntryArgKind argKind,
+void EntryPoints::Register(std::string_view componentType, std::string_view name,
+                           EntryArgKind argKind,
                            std::function<void(Component&, const EntryArgs&)> call) {
   Table& table = TheTable();
   std::lock_guard lock(table.mutex);
   std::string key = std::string(componentType) + "." + std::string(name);
-  table.entries[key] = EntryPoint{std::string(componentType), std::string(name), argKind, std::move(call)};
+  table.entries[key] =
+      EntryPoint{std::string(componentType), std::string(name), argKind, std::move(call)};
 }
 
 const EntryPoint* EntryPoints::Find(std::string_view qualified) {
@@ -112,8 +119,8 @@ void EntryPoints::Invoke(const std::vector<EventTarget>& targets, Component* sen
     }
     Component* found = FindComponentOfType(*object, entry->componentType);
     if (found == nullptr) {
-      LogWarning("UI event: object \"" + object->name() + "\" has no " + entry->componentType + " for \"" +
-                 t.entry + "\"");
+      LogWarning("UI event: object \"" + object->name() + "\" has no " + entry->componentType +
+                 " for \"" + t.entry + "\"");
       continue;
     }
     EntryArgs args;
@@ -134,19 +141,34 @@ std::string CheckEventTargets(const std::vector<EventTarget>& targets, std::stri
     SceneObject* target = t.target.get();
     if (target == nullptr) return place + "target: no target object for \"" + t.entry + "\"";
     if (FindComponentOfType(*target, entry->componentType) == nullptr)
-      return place + "target: object \"" + target->name() + "\" has no " + entry->componentType + " for \"" +
-             t.entry + "\"";
+      return place + "target: object \"" + target->name() + "\" has no " + entry->componentType +
+             " for \"" + t.entry + "\"";
     bool ok = true;
     switch (entry->argKind) {
-      case EntryArgKind::None: ok = t.argument.empty(); break;
-      case EntryArgKind::String: break;
-      case EntryArgKind::Int: { int v; ok = ParseInt(t.argument, v); break; }
-      case EntryArgKind::Float: { float v; ok = ParseFloat(t.argument, v); break; }
-      case EntryArgKind::Bool: { bool v; ok = ParseBool(t.argument, v); break; }
+      case EntryArgKind::None:
+        ok = t.argument.empty();
+        break;
+      case EntryArgKind::String:
+        break;
+      case EntryArgKind::Int: {
+        int v;
+        ok = ParseInt(t.argument, v);
+        break;
+      }
+      case EntryArgKind::Float: {
+        float v;
+        ok = ParseFloat(t.argument, v);
+        break;
+      }
+      case EntryArgKind::Bool: {
+        bool v;
+        ok = ParseBool(t.argument, v);
+        break;
+      }
     }
     if (!ok)
-      return place + "argument: \"" + t.entry + "\" takes " + KindName(entry->argKind) + ", got \"" + t.argument +
-             "\"";
+      return place + "argument: \"" + t.entry + "\" takes " + KindName(entry->argKind) +
+             ", got \"" + t.argument + "\"";
   }
   return {};
 }

@@ -1,6 +1,6 @@
 // Game-facing entry points of the UI subsystem.
-#include "engine/ui/ui_system.h"
 #include "platform/gui.h"
+#include "engine/ui/ui_system.h"
 #include "platform/ui_events.h"
 #include "platform/world.h"
 

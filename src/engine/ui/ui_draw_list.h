@@ -18,16 +18,17 @@ namespace tinwing {
 
 struct UiQuadCommand {
   UiRect rect;
-  Color color = Color::White();  // multiplies the texture
+  Color color = Color::White();      // multiplies the texture
   const Texture* texture = nullptr;  // nullptr: plain colour
-  UiRect uv{0, 0, 1, 1};         // texture coordinates; may exceed 1 (repeat wrap)
-  float fillAmount = 1;          // horizontal fill from the left, 0..1
-  float rotationDegrees = 0;     // about the rect centre (spinners); positive turns counter-clockwise on screen
+  UiRect uv{0, 0, 1, 1};             // texture coordinates; may exceed 1 (repeat wrap)
+  float fillAmount = 1;              // horizontal fill from the left, 0..1
+  float rotationDegrees =
+      0;  // about the rect centre (spinners); positive turns counter-clockwise on screen
 };
 
 struct UiTextCommand {
   UiRect rect;
-  std::string text;  // UTF-8
+  std::string text;     // UTF-8
   float fontSize = 24;  // pixels
   Color color = Color::Black();
   TextAlign align = TextAlign::UpperLeft;

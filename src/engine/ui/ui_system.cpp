@@ -14,13 +14,17 @@ namespace tinwing {
 
 namespace {
 
-constexpr uint32_t kHoverKinds = PointerKindBit(PointerEventKind::Enter) | PointerKindBit(PointerEventKind::Exit);
-constexpr uint32_t kDragKinds = PointerKindBit(PointerEventKind::Drag) | PointerKindBit(PointerEventKind::BeginDrag) |
+constexpr uint32_t kHoverKinds =
+    PointerKindBit(PointerEventKind::Enter) | PointerKindBit(PointerEventKind::Exit);
+constexpr uint32_t kDragKinds = PointerKindBit(PointerEventKind::Drag) |
+                                PointerKindBit(PointerEventKind::BeginDrag) |
                                 PointerKindBit(PointerEventKind::EndDrag);
 
 bool Usable(const Component& c) { return !c.IsDestroyed() && c.isActiveAndEnabled(); }
 
-bool Usable(const SceneObject* o) { return o != nullptr && !o->IsDestroyed() && o->activeInHierarchy(); }
+bool Usable(const SceneObject* o) {
+  return o != nullptr && !o->IsDestroyed() && o->activeInHierarchy();
+}
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -34,14 +38,30 @@ bool BlockedByButton(const SceneObject& o) {
 
 void Call(PointerHandler& h, PointerEventKind kind, const PointerEvent& e) {
   switch (kind) {
-    case PointerEventKind::Down: h.OnPointerDown(e); break;
-    case PointerEventKind::Up: h.OnPointerUp(e); break;
-    case PointerEventKind::Enter: h.OnPointerEnter(e); break;
-    case PointerEventKind::Exit: h.OnPointerExit(e); break;
-    case PointerEventKind::Click: h.OnPointerClick(e); break;
-    case PointerEventKind::Drag: h.OnDrag(e); break;
-    case PointerEventKind::BeginDrag: h.OnBeginDrag(e); break;
-    case PointerEventKind::EndDrag: h.OnEndDrag(e); break;
+    case PointerEventKind::Down:
+      h.OnPointerDown(e);
+      break;
+    case PointerEventKind::Up:
+      h.OnPointerUp(e);
+      break;
+    case PointerEventKind::Enter:
+      h.OnPointerEnter(e);
+      break;
+    case PointerEventKind::Exit:
+      h.OnPointerExit(e);
+      break;
+    case PointerEventKind::Click:
+      h.OnPointerClick(e);
+      break;
+    case PointerEventKind::Drag:
+      h.OnDrag(e);
+      break;
+    case PointerEventKind::BeginDrag:
+      h.OnBeginDrag(e);
+      break;
+    case PointerEventKind::EndDrag:
+      h.OnEndDrag(e);
+      break;
   }
 }
 
@@ -95,7 +115,8 @@ void UiSystem::Layout() {
   }
 }
 
-void UiSystem::Visit(SceneObject& object, UiRect parentRect, float scale, float parentRotation, bool isCanvas) {
+void UiSystem::Visit(SceneObject& object, UiRect parentRect, float scale, float parentRotation,
+                     bool isCanvas) {
   if (!Usable(&object)) return;
   Element el;
   el.object = &object;
@@ -111,13 +132,19 @@ void UiSystem::Visit(SceneObject& object, UiRect parentRect, float scale, float 
       continue;
     }
     Part part{Part::Kind::Image, c.get()};
-    if (IsA(t, imageType_)) part.kind = Part::Kind::Image;
-    else if (IsA(t, rawImageType_)) part.kind = Part::Kind::RawImage;
-    else if (IsA(t, textType_)) part.kind = Part::Kind::Text;
-    else if (IsA(t, buttonType_)) part.kind = Part::Kind::Button;
-    else continue;
+    if (IsA(t, imageType_))
+      part.kind = Part::Kind::Image;
+    else if (IsA(t, rawImageType_))
+      part.kind = Part::Kind::RawImage;
+    else if (IsA(t, textType_))
+      part.kind = Part::Kind::Text;
+    else if (IsA(t, buttonType_))
+      part.kind = Part::Kind::Button;
+    else
+      continue;
     if (!c->enabled()) continue;
-    if (part.kind != Part::Kind::Button && static_cast<const UiGraphic*>(c.get())->raycastTarget) el.raycast = true;
+    if (part.kind != Part::Kind::Button && static_cast<const UiGraphic*>(c.get())->raycastTarget)
+      el.raycast = true;
     parts_.push_back(part);
   }
   el.partCount = static_cast<uint32_t>(parts_.size()) - el.firstPart;
@@ -136,13 +163,15 @@ void UiSystem::Visit(SceneObject& object, UiRect parentRect, float scale, float 
     el.rotation += local > 180 ? local - 360 : local;
   }
   elements_.push_back(el);
-  for (std::size_t i = 0; i < t.childCount(); ++i) Visit(t.GetChild(i)->object(), el.rect, scale, el.rotation, false);
+  for (std::size_t i = 0; i < t.childCount(); ++i)
+    Visit(t.GetChild(i)->object(), el.rect, scale, el.rotation, false);
 }
 
 // --- Pointer events ---
 
 SceneObject* UiSystem::HitTest(Vec2 p, bool& overGui) const {
-  overGui = std::any_of(guiRectsShown_.begin(), guiRectsShown_.end(), [p](const UiRect& r) { return r.Contains(p); });
+  overGui = std::any_of(guiRectsShown_.begin(), guiRectsShown_.end(),
+                        [p](const UiRect& r) { return r.Contains(p); });
   if (overGui) return nullptr;
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
     if (it->raycast && it->rect.Contains(p)) return it->object;
@@ -170,7 +199,8 @@ void UiSystem::Deliver(SceneObject* object, PointerEventKind kind, const Pointer
   std::vector<Component*> targets;
   for (const auto& c : object->components())
     if (auto* h = dynamic_cast<PointerHandler*>(c.get()))
-      if (Usable(*c) && (h->pointerEventsHandled() & PointerKindBit(kind)) != 0) targets.push_back(c.get());
+      if (Usable(*c) && (h->pointerEventsHandled() & PointerKindBit(kind)) != 0)
+        targets.push_back(c.get());
   for (Component* c : targets) {
     // An earlier handler may have switched this one, its object or the whole element off.
     if (!Usable(*c) || !Usable(object)) continue;
@@ -234,7 +264,8 @@ void UiSystem::ProcessPointer(PointerState& s, const PointerInput& in) {
       if (!s.dragging) {
         bool atOnce = false;
         for (const auto& c : drag->components())
-          if (auto* h = dynamic_cast<PointerHandler*>(c.get())) atOnce = atOnce || (Usable(*c) && h->dragsAtOnce());
+          if (auto* h = dynamic_cast<PointerHandler*>(c.get()))
+            atOnce = atOnce || (Usable(*c) && h->dragsAtOnce());
         Vec2 travel = in.position - s.pressPosition;
         if ((atOnce && !(delta == Vec2())) || travel.Length() >= kDragThreshold) {
           s.dragging = true;
@@ -254,7 +285,8 @@ void UiSystem::ProcessPointer(PointerState& s, const PointerInput& in) {
     e.dragging = s.dragging;
     SceneObject* clickTarget = s.click.get();
     Deliver(s.press.get(), PointerEventKind::Up, e);
-    if (!in.canceled && clickTarget != nullptr && Resolve(hit, PointerKindBit(PointerEventKind::Click)) == clickTarget) {
+    if (!in.canceled && clickTarget != nullptr &&
+        Resolve(hit, PointerKindBit(PointerEventKind::Click)) == clickTarget) {
       Deliver(clickTarget, PointerEventKind::Click, e);
       Select(clickTarget);
     }
@@ -276,7 +308,8 @@ void UiSystem::PointerEvents() {
     guiPressValid_ = true;
   }
 
-  bool touchDown = std::any_of(touches_.begin(), touches_.end(), [](const auto& t) { return t.second.down; });
+  bool touchDown =
+      std::any_of(touches_.begin(), touches_.end(), [](const auto& t) { return t.second.down; });
   if (!input.touches().empty() || touchDown) {
     // Touch mode: each finger is a pointer; the mouse (often emulated from the first touch) is
     // left out so that a tap is not seen twice.
@@ -286,11 +319,13 @@ void UiSystem::PointerEvents() {
       auto found = touches_.find(t.id);
       bool known = found != touches_.end();
       PointerState& s = touches_[t.id];
-      if (!known && t.phase != TouchPhase::Began) s.stale = s.down = true;  // began before we looked
+      if (!known && t.phase != TouchPhase::Began)
+        s.stale = s.down = true;  // began before we looked
       PointerInput in;
       in.id = t.id;
       in.position = t.position;
-      in.held = t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary;
+      in.held = t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved ||
+                t.phase == TouchPhase::Stationary;
       in.pressed = t.phase == TouchPhase::Began;
       in.released = t.phase == TouchPhase::Ended;
       in.canceled = t.phase == TouchPhase::Canceled;
@@ -318,7 +353,8 @@ void UiSystem::PointerEvents() {
     ProcessPointer(mouse_, in);
   }
 
-  pointerOverUi_ = (mouse_.overUi && input.touches().empty()) || (mouse_.down && mouse_.pressedOnUi);
+  pointerOverUi_ =
+      (mouse_.overUi && input.touches().empty()) || (mouse_.down && mouse_.pressedOnUi);
   for (const auto& [id, s] : touches_) pointerOverUi_ = pointerOverUi_ || s.overUi || s.pressedOnUi;
   for (const Touch& t : input.touches()) {
     bool overGui = false;
@@ -334,8 +370,10 @@ bool UiSystem::GuiButton(UiRect rect, std::string_view label) {
   bool over = rect.Contains(p);
   bool pressedHere = guiPressValid_ && rect.Contains(guiPressPosition_);
   Color bg{0.25f, 0.25f, 0.25f, 0.85f};
-  if (over && pressedHere && input.GetPointerButton()) bg = Color{0.12f, 0.12f, 0.12f, 0.9f};
-  else if (over) bg = Color{0.35f, 0.35f, 0.35f, 0.9f};
+  if (over && pressedHere && input.GetPointerButton())
+    bg = Color{0.12f, 0.12f, 0.12f, 0.9f};
+  else if (over)
+    bg = Color{0.35f, 0.35f, 0.35f, 0.9f};
   UiDrawCommand quad;
   quad.kind = UiDrawCommand::Kind::Quad;
   quad.quad.rect = rect;
@@ -365,7 +403,8 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
   std::vector<std::pair<const Image*, const Button*>> shownBy;
   for (const Part& part : parts_)
     if (part.kind == Part::Kind::Button)
-      if (const Image* img = static_cast<const Button*>(part.component)->image()) shownBy.emplace_back(img, static_cast<const Button*>(part.component));
+      if (const Image* img = static_cast<const Button*>(part.component)->image())
+        shownBy.emplace_back(img, static_cast<const Button*>(part.component));
   auto buttonOf = [&](const Image* img) -> const Button* {
     for (auto& [i, b] : shownBy)
       if (i == img) return b;
@@ -414,7 +453,8 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
           cmd.text.font = text->font.get();
           break;
         }
-        case Part::Kind::Button: break;
+        case Part::Kind::Button:
+          break;
       }
     }
   }

@@ -52,9 +52,9 @@ class UiSystem : public EngineSubsystem {
     SceneObject* object = nullptr;
     UiRect rect;
     float scale = 1;
-    float rotation = 0;  // degrees, counter-clockwise on screen
+    float rotation = 0;                     // degrees, counter-clockwise on screen
     uint32_t firstPart = 0, partCount = 0;  // in parts_
-    bool raycast = false;  // has a drawn part that takes the pointer
+    bool raycast = false;                   // has a drawn part that takes the pointer
   };
   struct PointerState {
     bool down = false;
@@ -77,7 +77,8 @@ class UiSystem : public EngineSubsystem {
 
   World& world();
   void Layout();
-  void Visit(SceneObject& object, UiRect parentRect, float scale, float parentRotation, bool isCanvas);
+  void Visit(SceneObject& object, UiRect parentRect, float scale, float parentRotation,
+             bool isCanvas);
   SceneObject* HitTest(Vec2 p, bool& overGui) const;
   SceneObject* Resolve(SceneObject* hit, uint32_t kinds) const;
   void Deliver(SceneObject* object, PointerEventKind kind, const PointerEvent& base);

@@ -42,11 +42,16 @@ ButtonState Button::state() const {
 Color Button::stateTint() const {
   if (transition != ButtonTransition::ColorTint) return Color::White();
   switch (state()) {
-    case ButtonState::Normal: return normalColor;
-    case ButtonState::Highlighted: return highlightedColor;
-    case ButtonState::Pressed: return pressedColor;
-    case ButtonState::Selected: return selectedColor;
-    case ButtonState::Disabled: return disabledColor;
+    case ButtonState::Normal:
+      return normalColor;
+    case ButtonState::Highlighted:
+      return highlightedColor;
+    case ButtonState::Pressed:
+      return pressedColor;
+    case ButtonState::Selected:
+      return selectedColor;
+    case ButtonState::Disabled:
+      return disabledColor;
   }
   return normalColor;
 }
@@ -57,11 +62,20 @@ const Texture* Button::stateSprite() const {
   if (transition != ButtonTransition::SpriteSwap) return own;
   const Texture* swapped = nullptr;
   switch (state()) {
-    case ButtonState::Normal: break;
-    case ButtonState::Highlighted: swapped = highlightedSprite.get(); break;
-    case ButtonState::Pressed: swapped = pressedSprite.get(); break;
-    case ButtonState::Selected: swapped = selectedSprite.get(); break;
-    case ButtonState::Disabled: swapped = disabledSprite.get(); break;
+    case ButtonState::Normal:
+      break;
+    case ButtonState::Highlighted:
+      swapped = highlightedSprite.get();
+      break;
+    case ButtonState::Pressed:
+      swapped = pressedSprite.get();
+      break;
+    case ButtonState::Selected:
+      swapped = selectedSprite.get();
+      break;
+    case ButtonState::Disabled:
+      swapped = disabledSprite.get();
+      break;
   }
   return swapped ? swapped : own;
 }
@@ -105,7 +119,8 @@ float Slider::Clamped(float v) const {
 
 void Slider::SetRange(float minValue, float maxValue) {
   if (!std::isfinite(minValue) || !std::isfinite(maxValue)) {
-    LogWarning("Slider range must be finite; kept " + std::to_string(min_) + ".." + std::to_string(max_));
+    LogWarning("Slider range must be finite; kept " + std::to_string(min_) + ".." +
+               std::to_string(max_));
     return;
   }
   min_ = std::min(minValue, maxValue);
@@ -198,6 +213,8 @@ void Slider::SetFromPointer(Vec2 position) {
 void Slider::OnPointerDown(const PointerEvent& e) { SetFromPointer(e.position); }
 void Slider::OnDrag(const PointerEvent& e) { SetFromPointer(e.position); }
 
-std::string Slider::CheckFields() const { return CheckEventTargets(onValueChanged, "onValueChanged"); }
+std::string Slider::CheckFields() const {
+  return CheckEventTargets(onValueChanged, "onValueChanged");
+}
 
 }  // namespace tinwing

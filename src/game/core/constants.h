@@ -7,20 +7,21 @@ namespace tinwing::game {
 
 // Keys of the persistent preference store. A missing key reads as 0 / 0.0.
 struct Prefs {
-  static constexpr const char* FirstGameRun = "FirstGameRun";          // int, 1 once first-run defaults were written
-  static constexpr const char* MoneyInBank = "MoneyInBank";            // int, coins in the bank
+  static constexpr const char* FirstGameRun =
+      "FirstGameRun";  // int, 1 once first-run defaults were written
+  static constexpr const char* MoneyInBank = "MoneyInBank";  // int, coins in the bank
   static constexpr const char* CurrentMoney = "CurrentMoney";
-  static constexpr const char* PlayerId = "PlayerId";                  // int, catalog index flown
+  static constexpr const char* PlayerId = "PlayerId";  // int, catalog index flown
   static constexpr const char* MissionId = "MissionId";
   static constexpr const char* LevelId = "LevelId";
   static constexpr const char* TotalLevelsUnlocked = "TotalLevelsUnlocked";
   static constexpr const char* SdrTouchPadSenitivityVal = "SdrTouchPadSenitivityVal";
-  static constexpr const char* SdrSfxVal = "SdrSfxVal";                // float, effects slider (dB)
-  static constexpr const char* SdrMusicVal = "SdrMusicVal";            // float, music slider (dB)
+  static constexpr const char* SdrSfxVal = "SdrSfxVal";      // float, effects slider (dB)
+  static constexpr const char* SdrMusicVal = "SdrMusicVal";  // float, music slider (dB)
   static constexpr const char* SdrVignetteVal = "SdrVignetteVal";
   static constexpr const char* SdrColorSatVal = "SdrColorSatVal";
   static constexpr const char* TglRain = "TglRain";
-  static constexpr const char* ControlType = "ControlType";            // int, 0 buttons, 1 tilt
+  static constexpr const char* ControlType = "ControlType";  // int, 0 buttons, 1 tilt
   static constexpr const char* MagnetTime = "MagnetTime";
   static constexpr const char* NitroTime = "NitroTime";
   static constexpr const char* ShieldTime = "ShieldTime";

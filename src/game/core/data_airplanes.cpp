@@ -20,12 +20,15 @@ void DataAirplanes::Airplane::Describe(TypeBuilder<Airplane>& b) {
       .Field<&Airplane::Price>("Price");
 }
 
-void DataAirplanes::Describe(TypeBuilder<DataAirplanes>& b) { b.Field<&DataAirplanes::Airplanes>("Airplanes"); }
+void DataAirplanes::Describe(TypeBuilder<DataAirplanes>& b) {
+  b.Field<&DataAirplanes::Airplanes>("Airplanes");
+}
 
 DataAirplanes* DataAirplanes::Instance() {
   if (auto alive = instance.lock()) return alive.get();
   if (!World::HasCurrent()) return nullptr;
-  std::shared_ptr<DataAirplanes> loaded = World::Current().resources().Load<DataAirplanes>(kResourcePath);
+  std::shared_ptr<DataAirplanes> loaded =
+      World::Current().resources().Load<DataAirplanes>(kResourcePath);
   instance = loaded;
   return loaded.get();
 }
@@ -35,10 +38,11 @@ int DataAirplanes::ClampIndex(int index, const char* who) const {
   if (count == 0) return -1;
   if (index >= 0 && index < count) return index;
   const int clamped = index < 0 ? 0 : count - 1;
-  LogWarningOnce(std::string("catalog.index.") + who + "." + std::to_string(index) + "." + std::to_string(count),
-                 std::string(who) + ": airplane index " + std::to_string(index) + " is outside the catalog \"" +
-                     kResourcePath + "\" (" + std::to_string(count) + " airplanes); flying airplane " +
-                     std::to_string(clamped) + " instead");
+  LogWarningOnce(std::string("catalog.index.") + who + "." + std::to_string(index) + "." +
+                     std::to_string(count),
+                 std::string(who) + ": airplane index " + std::to_string(index) +
+                     " is outside the catalog \"" + kResourcePath + "\" (" + std::to_string(count) +
+                     " airplanes); flying airplane " + std::to_string(clamped) + " instead");
   return clamped;
 }
 

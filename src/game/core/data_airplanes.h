@@ -28,12 +28,12 @@ class DataAirplanes : public Resource {
     Ref<SceneObject> PlayerAirplane;  // template carrying the model and its PlayerControlsCustom
     float StartSpeed = 80;            // becomes the controller's forwardForce
     float MaxSpeed = 200;
-    float StartHandling = 2;          // becomes the controller's sensitivity (steering factor)
+    float StartHandling = 2;  // becomes the controller's sensitivity (steering factor)
     float MaxHandling = 4;
-    float StartBattery = 50;          // seconds of flight at the start of a run
+    float StartBattery = 50;  // seconds of flight at the start of a run
     float MaxBattery = 100;
-    bool Unlocked = false;            // owned without being bought
-    int Price = 25000;                // coins
+    bool Unlocked = false;  // owned without being bought
+    int Price = 25000;      // coins
 
     static void Describe(TypeBuilder<Airplane>& b);
   };

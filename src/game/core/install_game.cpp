@@ -38,21 +38,28 @@ void RegisterUi(TypeRegistry& r) {
   r.RegisterComponent<UiManager>();
   r.RegisterComponent<AudioManager>();
 
-  EntryPoints::Register<UiManager>("FncPauseGame", EntryArgKind::Bool,
-                                   [](UiManager& m, const EntryArgs& a) { m.FncPauseGame(a.AsBool()); });
-  EntryPoints::Register<UiManager>("FncIncreaseMoneyInBank", EntryArgKind::Int,
-                                   [](UiManager& m, const EntryArgs& a) { m.FncIncreaseMoneyInBank(a.AsInt()); });
-  EntryPoints::Register<UiManager>("FncLevelComplete", EntryArgKind::Bool,
-                                   [](UiManager& m, const EntryArgs& a) { m.FncLevelComplete(a.AsBool()); });
+  EntryPoints::Register<UiManager>(
+      "FncPauseGame", EntryArgKind::Bool,
+      [](UiManager& m, const EntryArgs& a) { m.FncPauseGame(a.AsBool()); });
+  EntryPoints::Register<UiManager>(
+      "FncIncreaseMoneyInBank", EntryArgKind::Int,
+      [](UiManager& m, const EntryArgs& a) { m.FncIncreaseMoneyInBank(a.AsInt()); });
+  EntryPoints::Register<UiManager>(
+      "FncLevelComplete", EntryArgKind::Bool,
+      [](UiManager& m, const EntryArgs& a) { m.FncLevelComplete(a.AsBool()); });
   // Wired to a slider: the level is the slider's new value.
-  EntryPoints::Register<AudioManager>("FncChangeMusicVolume", EntryArgKind::None,
-                                      [](AudioManager& m, const EntryArgs& a) { m.FncChangeMusicVolume(a.value); });
-  EntryPoints::Register<AudioManager>("FncChangeSfxVolume", EntryArgKind::None,
-                                      [](AudioManager& m, const EntryArgs& a) { m.FncChangeSfxVolume(a.value); });
-  EntryPoints::Register<AudioManager>("FncPauseMusic", EntryArgKind::Bool,
-                                      [](AudioManager& m, const EntryArgs& a) { m.FncPauseMusic(a.AsBool()); });
-  EntryPoints::Register<AudioManager>("FncGamePaused", EntryArgKind::Bool,
-                                      [](AudioManager& m, const EntryArgs& a) { m.FncGamePaused(a.AsBool()); });
+  EntryPoints::Register<AudioManager>(
+      "FncChangeMusicVolume", EntryArgKind::None,
+      [](AudioManager& m, const EntryArgs& a) { m.FncChangeMusicVolume(a.value); });
+  EntryPoints::Register<AudioManager>(
+      "FncChangeSfxVolume", EntryArgKind::None,
+      [](AudioManager& m, const EntryArgs& a) { m.FncChangeSfxVolume(a.value); });
+  EntryPoints::Register<AudioManager>(
+      "FncPauseMusic", EntryArgKind::Bool,
+      [](AudioManager& m, const EntryArgs& a) { m.FncPauseMusic(a.AsBool()); });
+  EntryPoints::Register<AudioManager>(
+      "FncGamePaused", EntryArgKind::Bool,
+      [](AudioManager& m, const EntryArgs& a) { m.FncGamePaused(a.AsBool()); });
 }
 
 }  // namespace

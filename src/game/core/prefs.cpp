@@ -10,7 +10,8 @@ namespace tinwing::game {
 
 int ReadControlType(PreferenceStore& store) {
   const int stored = store.GetInt(Prefs::ControlType);
-  if (stored == Values::ControlTypeButtons || stored == Values::ControlTypeAccelerometer) return stored;
+  if (stored == Values::ControlTypeButtons || stored == Values::ControlTypeAccelerometer)
+    return stored;
   LogWarningOnce("prefs.ControlType",
                  "stored \"ControlType\" is " + std::to_string(stored) +
                      ", which is neither 0 (buttons) nor 1 (tilt); using on-screen buttons");
@@ -27,11 +28,13 @@ int SaturatingAdd(int a, int b) {
 int AddToStoredBank(PreferenceStore& store, int amount) {
   const int stored = store.GetInt(Prefs::MoneyInBank);
   if (stored < 0)
-    LogWarningOnce("prefs.MoneyInBank.negative",
-                   "stored \"MoneyInBank\" is negative (" + std::to_string(stored) + "); keeping it as it is");
+    LogWarningOnce(
+        "prefs.MoneyInBank.negative",
+        "stored \"MoneyInBank\" is negative (" + std::to_string(stored) + "); keeping it as it is");
   const long long wide = static_cast<long long>(stored) + amount;
   if (wide > INT_MAX || wide < INT_MIN)
-    LogWarningOnce("prefs.MoneyInBank.range", "the bank would leave the 32-bit range; it is held at its limit");
+    LogWarningOnce("prefs.MoneyInBank.range",
+                   "the bank would leave the 32-bit range; it is held at its limit");
   const int next = SaturatingAdd(stored, amount);
   store.SetInt(Prefs::MoneyInBank, next);
   return next;

@@ -26,7 +26,8 @@ void ScManager::OnStart() {
 
 void ScManager::CreatePlayer() {
   if (!PlayerSpawnPoint) {
-    if (SceneObject* spawn = world().Find(Names::playerSpawnPoint)) PlayerSpawnPoint = &spawn->transform();
+    if (SceneObject* spawn = world().Find(Names::playerSpawnPoint))
+      PlayerSpawnPoint = &spawn->transform();
   }
   DataAirplanes* catalog = DataAirplanes::Instance();
   if (catalog == nullptr) {
@@ -43,12 +44,14 @@ void ScManager::CreatePlayer() {
     return;
   }
   if (!PlayerSpawnPoint) {
-    LogError("ScManager: no PlayerSpawnPoint is set and no active object is named \"PlayerSpawnPoint\"; "
-             "no airplane is created");
+    LogError(
+        "ScManager: no PlayerSpawnPoint is set and no active object is named \"PlayerSpawnPoint\"; "
+        "no airplane is created");
     return;
   }
   if (!record->PlayerAirplane) {
-    LogError("ScManager: catalog airplane \"" + record->Name + "\" has no PlayerAirplane template; "
+    LogError("ScManager: catalog airplane \"" + record->Name +
+             "\" has no PlayerAirplane template; "
              "no airplane is created");
     return;
   }

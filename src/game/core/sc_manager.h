@@ -15,11 +15,11 @@ class ScManager : public GenericSingleton<ScManager> {
  public:
   static constexpr const char* kTypeName = "ScManager";
 
-  Ref<Transform> Player;                    // the airplane created for this run
-  Ref<Transform> PlayerSpawnPoint;          // set by content, else found by the name "PlayerSpawnPoint"
-  ClassGoEnableDisable ClsGosHandleAtStart; // applied before the first frame, in every scene
-  bool IsPlayerInvincible = false;          // no collision can end the run (a fall still does)
-  bool IsLevelStarted = false;              // a run is in progress; false again once the airplane dies
+  Ref<Transform> Player;            // the airplane created for this run
+  Ref<Transform> PlayerSpawnPoint;  // set by content, else found by the name "PlayerSpawnPoint"
+  ClassGoEnableDisable ClsGosHandleAtStart;  // applied before the first frame, in every scene
+  bool IsPlayerInvincible = false;           // no collision can end the run (a fall still does)
+  bool IsLevelStarted = false;  // a run is in progress; false again once the airplane dies
 
   void OnStart() override;
 

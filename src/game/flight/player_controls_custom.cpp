@@ -101,8 +101,10 @@ void PlayerControlsCustom::OnCreate() {
     Transform* child = transform().FindChild(Names::plane_Magnet);
     Plane_Magnet = child ? child->object().Get<MeshRenderer>() : nullptr;
     if (!Plane_Magnet)
-      LogWarningOnce("PlayerControlsCustom.Plane_Magnet." + who,
-                     "airplane \"" + who + "\": no child \"Plane_Magnet\" with a MeshRenderer; the magnet shows no effect");
+      LogWarningOnce(
+          "PlayerControlsCustom.Plane_Magnet." + who,
+          "airplane \"" + who +
+              "\": no child \"Plane_Magnet\" with a MeshRenderer; the magnet shows no effect");
   }
   if (!Plane_Nitro) {
     Transform* child = transform().FindChild(Names::plane_Nitro);
@@ -115,8 +117,10 @@ void PlayerControlsCustom::OnCreate() {
     Transform* child = transform().FindChild(Names::plane_Shield);
     Plane_Shield = child ? child->object().Get<MeshRenderer>() : nullptr;
     if (!Plane_Shield)
-      LogWarningOnce("PlayerControlsCustom.Plane_Shield." + who,
-                     "airplane \"" + who + "\": no child \"Plane_Shield\" with a MeshRenderer; the shield shows no effect");
+      LogWarningOnce(
+          "PlayerControlsCustom.Plane_Shield." + who,
+          "airplane \"" + who +
+              "\": no child \"Plane_Shield\" with a MeshRenderer; the shield shows no effect");
   }
   world().screen().SetOrientation(horizontalOrientation ? ScreenOrientation::LandscapeLeft
                                                         : ScreenOrientation::Portrait);
@@ -134,13 +138,15 @@ void PlayerControlsCustom::OnStart() {
     currentControlType = ReadControlType(world().store());
     if (myRigidbody() == nullptr)
       LogWarningOnce("PlayerControlsCustom.RigidBody." + who,
-                     "airplane \"" + who + "\" has no RigidBody; it cannot fly, but it still ends the run on a fall");
+                     "airplane \"" + who +
+                         "\" has no RigidBody; it cannot fly, but it still ends the run on a fall");
     if (myCollider() == nullptr)
       LogWarningOnce("PlayerControlsCustom.Collider." + who,
                      "airplane \"" + who + "\" has no Collider; nothing it meets can end the run");
     if (planeBody() == nullptr)
-      LogWarningOnce("PlayerControlsCustom.body." + who,
-                     "airplane \"" + who + "\" has no first child (its body); the body does not lean");
+      LogWarningOnce(
+          "PlayerControlsCustom.body." + who,
+          "airplane \"" + who + "\" has no first child (its body); the body does not lean");
   }
   SetPlayer();
 }
@@ -149,8 +155,10 @@ void PlayerControlsCustom::SetPlayer() {
   ShowEffects(false, false, false);
   DataAirplanes* catalog = DataAirplanes::Instance();
   if (catalog == nullptr) {
-    LogError("airplane \"" + object().name() + "\": the airplane catalog \"" + DataAirplanes::kResourcePath +
-             "\" is missing or is not a DataAirplanes resource; keeping the component's own figures");
+    LogError(
+        "airplane \"" + object().name() + "\": the airplane catalog \"" +
+        DataAirplanes::kResourcePath +
+        "\" is missing or is not a DataAirplanes resource; keeping the component's own figures");
     return;
   }
   const Airplane* record = catalog->RecordAt(AirplaneId, "AirplaneId");
@@ -203,7 +211,8 @@ void PlayerControlsCustom::OnFrame() {
   tick(timerShieldActive, shield);
   ShowEffects(magnet, nitro, shield);
 
-  SetColliderOn(!(timerShieldActive > 0 || timerNitroActive > 0 || ScManager::Instance().IsPlayerInvincible));
+  SetColliderOn(
+      !(timerShieldActive > 0 || timerNitroActive > 0 || ScManager::Instance().IsPlayerInvincible));
 
   const int travelled = TruncateToInt(self.position().z - PlayerStartZPos);
   UiManager::Instance().FncDistanceCovered(travelled / kUnitsPerDistance);
@@ -267,8 +276,14 @@ void PlayerControlsCustom::FncIncreaseCharge() {
   UiManager::Instance().FncBatteryCharge(currentBatteryCharge);
 }
 
-void PlayerControlsCustom::FncPickedMagnet(float val) { timerMagnetActive = val * kPowerSecondsPerLevel; }
-void PlayerControlsCustom::FncPickedNitro(float val) { timerNitroActive = val * kPowerSecondsPerLevel; }
-void PlayerControlsCustom::FncPickedShield(float val) { timerShieldActive = val * kPowerSecondsPerLevel; }
+void PlayerControlsCustom::FncPickedMagnet(float val) {
+  timerMagnetActive = val * kPowerSecondsPerLevel;
+}
+void PlayerControlsCustom::FncPickedNitro(float val) {
+  timerNitroActive = val * kPowerSecondsPerLevel;
+}
+void PlayerControlsCustom::FncPickedShield(float val) {
+  timerShieldActive = val * kPowerSecondsPerLevel;
+}
 
 }  // namespace tinwing::game

@@ -25,12 +25,12 @@ class PlayerControlsCustom : public Component {
  public:
   static constexpr const char* kTypeName = "PlayerControlsCustom";
 
-  int AirplaneId = 0;                 // this template's index in the catalog
-  float turnSpeed = 10;               // sideways move per physics step and unit of input (units)
-  float maxTurnLeanHorizontal = 50;   // body roll at full sideways input (degrees)
-  float maxTiltVertical = 50;         // pitch at full vertical input (degrees)
-  float sensitivity = 10;             // steering interpolation factor; set from the catalog's handling
-  float forwardForce = 1;             // thrust (newtons before normalizedSpeed); set from the catalog's speed
+  int AirplaneId = 0;                // this template's index in the catalog
+  float turnSpeed = 10;              // sideways move per physics step and unit of input (units)
+  float maxTurnLeanHorizontal = 50;  // body roll at full sideways input (degrees)
+  float maxTiltVertical = 50;        // pitch at full vertical input (degrees)
+  float sensitivity = 10;  // steering interpolation factor; set from the catalog's handling
+  float forwardForce = 1;  // thrust (newtons before normalizedSpeed); set from the catalog's speed
   bool horizontalOrientation = true;  // landscape screen when true, portrait when false
   float NitroForceMult = 2;           // thrust multiplier while nitro runs
   Ref<SceneObject> explosion;         // template copied where the airplane dies
@@ -89,18 +89,18 @@ class PlayerControlsCustom : public Component {
   Ref<Transform> _myTransform;
   Ref<RigidBody> _myRigidbody;
   Ref<Collider> _myCollider;
-  int _sceneBuildIndex = 1000;  // 1000: not read yet
-  float normalizedSpeed = 0.2f; // scale applied to forwardForce
-  Vec3 euler;                   // pitch state of tilt steering
+  int _sceneBuildIndex = 1000;   // 1000: not read yet
+  float normalizedSpeed = 0.2f;  // scale applied to forwardForce
+  Vec3 euler;                    // pitch state of tilt steering
   Ref<Transform> _planeBody;
-  Vec3 eulerCustom;             // pitch state of button steering
-  Vec3 eulerChild;              // body lean of tilt steering
-  Vec3 eulerChildCustom;        // body lean of button steering
-  Vec3 PlayerTransformPos;      // scratch copy of the clamped position
-  Vec3 PlayerOrgPos;            // position at the start of the run
+  Vec3 eulerCustom;         // pitch state of button steering
+  Vec3 eulerChild;          // body lean of tilt steering
+  Vec3 eulerChildCustom;    // body lean of button steering
+  Vec3 PlayerTransformPos;  // scratch copy of the clamped position
+  Vec3 PlayerOrgPos;        // position at the start of the run
   Ref<ScoreCounter> ScoreCounterScript;
-  float PlayerStartZPos = 0;    // z at the start of the run: origin of the distance
-  int currentControlType = 0;   // 0 buttons, 1 tilt
+  float PlayerStartZPos = 0;   // z at the start of the run: origin of the distance
+  int currentControlType = 0;  // 0 buttons, 1 tilt
   float currentBatteryCharge = 0;
   float timerMagnetActive = 0;  // seconds left; running while above 0
   float timerNitroActive = 0;

@@ -62,14 +62,15 @@ void PlayerControlsCustom::ControlButton() {
   const Vec3 p = body.position();
   const bool charged = currentBatteryCharge > 0;
 
-  const bool pitchBlocked =
-      charged && ((v < 0 && p.y > Y_Max - kButtonPitchMargin) || (v > 0 && p.y < Y_Min + kButtonPitchMargin));
+  const bool pitchBlocked = charged && ((v < 0 && p.y > Y_Max - kButtonPitchMargin) ||
+                                        (v > 0 && p.y < Y_Min + kButtonPitchMargin));
   eulerCustom.x = Lerp(eulerCustom.x, pitchBlocked ? 0.0f : v * maxTiltVertical, sensitivity);
   body.SetRotation(Nlerp(body.rotation(), FromEuler(eulerCustom), sensitivity));
   eulerChildCustom.x = pitchBlocked ? Lerp(eulerChildCustom.x, 0.0f, kEaseBack)
                                     : Lerp(eulerChildCustom.x, v * maxTiltVertical, sensitivity);
 
-  const bool sideBlocked = (h < 0 && p.x < X_Min + kEdgeMargin) || (h > 0 && p.x > X_Max - kEdgeMargin);
+  const bool sideBlocked =
+      (h < 0 && p.x < X_Min + kEdgeMargin) || (h > 0 && p.x > X_Max - kEdgeMargin);
   if (sideBlocked) {
     eulerChildCustom.z = Lerp(eulerChildCustom.z, 0.0f, kEaseBack);
   } else {
@@ -89,15 +90,18 @@ void PlayerControlsCustom::ControlAccelerometer() {
   const bool charged = currentBatteryCharge > 0;
   const float pitchTarget = a * maxTiltVertical * kTiltPitchGain;
 
-  const bool pitchBlocked =
-      charged && ((a < 0 && p.y > Y_Max - kTiltPitchMargin) || (a > 0 && p.y < Y_Min + kTiltPitchMargin));
+  const bool pitchBlocked = charged && ((a < 0 && p.y > Y_Max - kTiltPitchMargin) ||
+                                        (a > 0 && p.y < Y_Min + kTiltPitchMargin));
   euler.x = pitchBlocked ? Lerp(euler.x, 0.0f, kEaseBack) : Lerp(euler.x, pitchTarget, kTiltEase);
   body.SetRotation(Nlerp(body.rotation(), FromEuler(euler), sensitivity));
 
-  const bool bodyBlocked = (a < 0 && p.y > Y_Max - kEdgeMargin) || (a > 0 && p.y < Y_Min + kEdgeMargin);
-  eulerChild.x = bodyBlocked ? Lerp(eulerChild.x, 0.0f, kEaseBack) : Lerp(eulerChild.x, pitchTarget, kTiltEase);
+  const bool bodyBlocked =
+      (a < 0 && p.y > Y_Max - kEdgeMargin) || (a > 0 && p.y < Y_Min + kEdgeMargin);
+  eulerChild.x = bodyBlocked ? Lerp(eulerChild.x, 0.0f, kEaseBack)
+                             : Lerp(eulerChild.x, pitchTarget, kTiltEase);
 
-  const bool sideBlocked = (b < 0 && p.x < X_Min + kEdgeMargin) || (b > 0 && p.x > X_Max - kEdgeMargin);
+  const bool sideBlocked =
+      (b < 0 && p.x < X_Min + kEdgeMargin) || (b > 0 && p.x > X_Max - kEdgeMargin);
   if (sideBlocked) {
     eulerChild.z = Lerp(eulerChild.z, 0.0f, kEaseBack);
   } else {

@@ -16,10 +16,10 @@ struct ClassPanels {
   Ref<SceneObject> Parent, MainMenu, SelectPlayer, SelectLevel, GamePlay;
   Ref<SceneObject> LevelComplete;  // shown by the level-end routine
   Ref<SceneObject> LevelPass, LevelFail;
-  Ref<SceneObject> Pause;          // toggled by Escape in a gameplay scene
+  Ref<SceneObject> Pause;  // toggled by Escape in a gameplay scene
   Ref<SceneObject> Settings;
-  Ref<SceneObject> Quit;           // toggled by Escape in a menu scene
-  Ref<SceneObject> BuyPlayer;      // the not-enough-money panel
+  Ref<SceneObject> Quit;       // toggled by Escape in a menu scene
+  Ref<SceneObject> BuyPlayer;  // the not-enough-money panel
 
   static void Describe(TypeBuilder<ClassPanels>& b) {
     b.Field<&ClassPanels::Parent>("Parent")
@@ -56,7 +56,7 @@ struct ClassButtons {
 
 struct ClassImages {
   static constexpr const char* kTypeName = "ClassImages";
-  std::vector<Ref<Image>> PlayerLock;  // the shop's lock marks
+  std::vector<Ref<Image>> PlayerLock;            // the shop's lock marks
   Ref<Image> BarSpeed, BarHandling, BarBattery;  // the shop's stat bars (fill amount)
 
   static void Describe(TypeBuilder<ClassImages>& b) {
@@ -106,7 +106,8 @@ struct ClassControlTypes {
   Ref<SceneObject> Accelerometer;  // what is shown for tilt steering
 
   static void Describe(TypeBuilder<ClassControlTypes>& b) {
-    b.Field<&ClassControlTypes::Buttons>("Buttons").Field<&ClassControlTypes::Accelerometer>("Accelerometer");
+    b.Field<&ClassControlTypes::Buttons>("Buttons").Field<&ClassControlTypes::Accelerometer>(
+        "Accelerometer");
   }
 };
 

@@ -61,7 +61,8 @@ void UiManager::OnStart() {
     if (!catalog->Airplanes.empty())
       store.SetInt(OwnershipKey(catalog->Airplanes.front().Name), 1);
     else
-      LogWarningOnce("UiManager.emptyCatalog", "UiManager: the airplane catalog holds no airplanes; none is owned");
+      LogWarningOnce("UiManager.emptyCatalog",
+                     "UiManager: the airplane catalog holds no airplanes; none is owned");
   }
 }
 
@@ -107,8 +108,9 @@ Routine UiManager::DelayPauseGame(bool isPaused) {
   if (ClsUi.Panels.LevelComplete)
     ClsUi.Panels.LevelComplete->SetActive(true);
   else
-    LogWarningOnce("UiManager.LevelComplete",
-                   "UiManager: ClsUi.Panels.LevelComplete is not set; the run ends without its panel");
+    LogWarningOnce(
+        "UiManager.LevelComplete",
+        "UiManager: ClsUi.Panels.LevelComplete is not set; the run ends without its panel");
   FncPauseGame(isPaused);
 }
 
@@ -133,7 +135,8 @@ void UiManager::TogglePanelPause(const Ref<SceneObject>& panel, const char* what
   } else {
     // Without the panel the pause still toggles, by the time scale.
     LogWarningOnce(std::string("UiManager.") + what,
-                   std::string("UiManager: ClsUi.Panels.") + what + " is not set; toggling the pause without it");
+                   std::string("UiManager: ClsUi.Panels.") + what +
+                       " is not set; toggling the pause without it");
     show = world().time().timeScale() != 0.0f;
   }
   FncPauseGame(show);
@@ -151,7 +154,8 @@ void UiManager::OnFrame() {
 void UiManager::CheckForShortkeys() {
   const Input& in = world().input();
   // Nothing else happens: no label is refreshed and no default is written back.
-  if (in.GetKey(Key::LeftControl) && in.GetKey(Key::LeftShift) && in.GetKeyDown(Key::R)) world().store().DeleteAll();
+  if (in.GetKey(Key::LeftControl) && in.GetKey(Key::LeftShift) && in.GetKeyDown(Key::R))
+    world().store().DeleteAll();
 }
 
 void UiManager::Quitting() {

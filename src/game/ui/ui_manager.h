@@ -26,7 +26,8 @@ class UiManager : public GenericSingleton<UiManager> {
   void FncCoinsCollected(int amt);
   // Shows the distance `dis` (units of 5 world units); nothing while no level runs.
   void FncDistanceCovered(int dis);
-  // Shows the battery charge `chg` (seconds of flight) by its integer part; nothing while no level runs.
+  // Shows the battery charge `chg` (seconds of flight) by its integer part; nothing while no level
+  // runs.
   void FncBatteryCharge(float chg);
   // Ends the level: one second of game time later the level-complete panel shows and the game
   // pauses. Passed and failed levels end the same way. Each call starts its own routine.

@@ -20,13 +20,18 @@ namespace {
 float Worth(const PickupItem& p, float charge) {
   using T = PickupItem::ItemTypes;
   switch (p.ItemType) {
-    case T::CoinSilver: return 1;
-    case T::CoinGold: return 8;
-    case T::Battery: return charge < 30 ? 30 : charge < 60 ? 6 : 1.5f;
+    case T::CoinSilver:
+      return 1;
+    case T::CoinGold:
+      return 8;
+    case T::Battery:
+      return charge < 30 ? 30 : charge < 60 ? 6 : 1.5f;
     case T::Magnet:
     case T::Nitro:
-    case T::Shield: return 4;
-    default: return 0;
+    case T::Shield:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -39,7 +44,8 @@ void BoxOf(const SceneObject& object, Vec3& centre, Vec3& half) {
   half = {0.5f * s.x, 0.5f * s.y, 0.5f * s.z};
   if (const BoxCollider* box = object.Get<BoxCollider>()) {
     centre += t.rotation() * Vec3(box->center.x * s.x, box->center.y * s.y, box->center.z * s.z);
-    half = {0.5f * box->size.x * std::fabs(s.x), 0.5f * box->size.y * std::fabs(s.y), 0.5f * box->size.z * std::fabs(s.z)};
+    half = {0.5f * box->size.x * std::fabs(s.x), 0.5f * box->size.y * std::fabs(s.y),
+            0.5f * box->size.z * std::fabs(s.z)};
   }
 }
 
@@ -145,7 +151,8 @@ void Autopilot::ChooseTarget(Vec3 at, float speed, float lateralSpeed, float cha
   target_ = best;
 }
 
-void Autopilot::AvoidTraffic(Vec3 at, float speed, float lateralSpeed, const PlayerControlsCustom& controls) {
+void Autopilot::AvoidTraffic(Vec3 at, float speed, float lateralSpeed,
+                             const PlayerControlsCustom& controls) {
   vehicles_.clear();
   world().FindComponents<VehicleMovement>(vehicles_);
   Vec3 ownCentre, ownHalf;

@@ -22,10 +22,10 @@ class Autopilot : public Component {
  public:
   static constexpr const char* kTypeName = "Autopilot";
 
-  float RestartDelay = 2;    // seconds (real time) between the level-complete panel and the reload
-  float LookAhead = 160;     // world units ahead that it plans for
-  float CruiseHeight = 3.6f; // height it holds with nothing to collect (above all traffic)
-  float CruiseX = 0;         // lateral position it holds with nothing to collect (between the lanes)
+  float RestartDelay = 2;     // seconds (real time) between the level-complete panel and the reload
+  float LookAhead = 160;      // world units ahead that it plans for
+  float CruiseHeight = 3.6f;  // height it holds with nothing to collect (above all traffic)
+  float CruiseX = 0;  // lateral position it holds with nothing to collect (between the lanes)
 
   // Where it is steering now (world x, y).
   Vec2 target() const { return target_; }
@@ -53,12 +53,12 @@ class Autopilot : public Component {
 
   Ref<Transform> player;
   Vec2 target_;
-  bool sawRun_ = false;          // a run was in progress in this scene
-  float waited_ = 0;             // real seconds since the level-complete panel showed
+  bool sawRun_ = false;  // a run was in progress in this scene
+  float waited_ = 0;     // real seconds since the level-complete panel showed
   bool restartRequested_ = false;
-  Vec2 chosen_;                  // pickup position chosen in an earlier frame, kept while reachable
+  Vec2 chosen_;  // pickup position chosen in an earlier frame, kept while reachable
   bool hasChosen_ = false;
-  std::vector<PickupItem*> pickups_;       // scratch lists, reused every frame
+  std::vector<PickupItem*> pickups_;  // scratch lists, reused every frame
   std::vector<VehicleMovement*> vehicles_;
 };
 

@@ -8,8 +8,8 @@
 namespace tinwing::game {
 
 void VehicleDestroyer::OnTriggerEnter(Collider& other) {
-  static constexpr const char* kRemoved[] = {Tags::Enemy, Tags::CoinSilver, Tags::CoinGold, Tags::Battery,
-                                             Tags::PowerPickup};
+  static constexpr const char* kRemoved[] = {Tags::Enemy, Tags::CoinSilver, Tags::CoinGold,
+                                             Tags::Battery, Tags::PowerPickup};
   SceneObject& target = other.object();
   for (const char* tag : kRemoved) {
     if (target.CompareTag(tag)) {

@@ -31,7 +31,9 @@ class ItemDestroyer : public Component {
   bool CheckTag(std::string_view tag) const;
   void OnTriggerEnter(Collider& other) override;
 
-  static void Describe(TypeBuilder<ItemDestroyer>& b) { b.Field<&ItemDestroyer::TargetTags>("TargetTags"); }
+  static void Describe(TypeBuilder<ItemDestroyer>& b) {
+    b.Field<&ItemDestroyer::TargetTags>("TargetTags");
+  }
 };
 
 // The trigger inside a ring: when the airplane (tagged "Player") leaves it, the ring (this

@@ -20,7 +20,9 @@ class AutoRotate : public Component {
   void Rotate();
   void OnFrame() override { Rotate(); }
 
-  static void Describe(TypeBuilder<AutoRotate>& b) { b.Field<&AutoRotate::RotateSpeed>("RotateSpeed"); }
+  static void Describe(TypeBuilder<AutoRotate>& b) {
+    b.Field<&AutoRotate::RotateSpeed>("RotateSpeed");
+  }
 
  private:
   Ref<Transform> myTransform;
@@ -32,9 +34,9 @@ class UVRectMove : public Component {
  public:
   static constexpr const char* kTypeName = "UVRectMove";
 
-  bool MoveUV = false;    // scrolling on or off
-  float MoveXSpeed = 0;   // UV units per second along x
-  float MoveYSpeed = 0;   // UV units per second along y
+  bool MoveUV = false;   // scrolling on or off
+  float MoveXSpeed = 0;  // UV units per second along x
+  float MoveYSpeed = 0;  // UV units per second along y
 
   void OnFrame() override;
 

@@ -26,8 +26,9 @@ void EnvironmentSpawner::OnCreate() {
   StreetLights1 = lights;
   if (lights == nullptr)
     LogWarningOnce("EnvironmentSpawner.lights",
-                   std::string("EnvironmentSpawner: no active object is named \"") + kStreetLightsName +
-                       "\" in " + Scenes::Scene1 + "; the street lights stay as they are");
+                   std::string("EnvironmentSpawner: no active object is named \"") +
+                       kStreetLightsName + "\" in " + Scenes::Scene1 +
+                       "; the street lights stay as they are");
 }
 
 void EnvironmentSpawner::OnStart() {
@@ -50,7 +51,8 @@ void EnvironmentSpawner::OnFrame() {
     const float airplaneZ = airplane->position().z;
     const float z = self.position().z;
     // Half the piece's z, not an offset: the first pieces light up as soon as the run begins.
-    if (airplaneZ > z * 0.5f && StreetLights1 && !StreetLights1->activeSelf()) StreetLights1->SetActive(true);
+    if (airplaneZ > z * 0.5f && StreetLights1 && !StreetLights1->activeSelf())
+      StreetLights1->SetActive(true);
     if (airplaneZ > z + kJumpBehind) self.SetPosition({0, 0, z + kJumpAhead});
   }
 }

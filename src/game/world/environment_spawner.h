@@ -19,8 +19,8 @@ class EnvironmentSpawner : public Component {
   void OnFrame() override;
 
  private:
-  Ref<Transform> player;          // the airplane, found by its tag
-  Ref<SceneObject> StreetLights1; // the city's street-light line, looked up when created
+  Ref<Transform> player;           // the airplane, found by its tag
+  Ref<SceneObject> StreetLights1;  // the city's street-light line, looked up when created
 };
 
 }  // namespace tinwing::game

@@ -19,7 +19,8 @@ void BatteryBar::OnFrame() {
   if (!Bar) return;
   float charge = 0;
   if (Transform* airplane = FindPlayer(world(), player))
-    if (auto* controls = airplane->object().Get<PlayerControlsCustom>()) charge = controls->CurrentBatteryCharge();
+    if (auto* controls = airplane->object().Get<PlayerControlsCustom>())
+      charge = controls->CurrentBatteryCharge();
   Bar->SetFillAmount(charge / FullCharge);
   Bar->color = charge <= LowCharge ? LowColor : NormalColor;
 }

@@ -1,6 +1,7 @@
 // Small helpers of the city scene: a battery bar on the HUD that follows the airplane's charge,
-// the actions of the HUD's pause and restart buttons, and a mover that keeps a clean-up volume a fixed distance behind the airplane, so that
-// everything the airplane has passed is swept up and the number of live objects stays bounded.
+// the actions of the HUD's pause and restart buttons, and a mover that keeps a clean-up volume a
+// fixed distance behind the airplane, so that everything the airplane has passed is swept up and
+// the number of live objects stays bounded.
 #pragma once
 
 #include "platform/component.h"
@@ -16,9 +17,9 @@ class BatteryBar : public Component {
  public:
   static constexpr const char* kTypeName = "BatteryBar";
 
-  Ref<Image> Bar;                       // the filled image; unset: the Image on this object
-  float FullCharge = 100;               // seconds of flight shown as a full bar; > 0
-  float LowCharge = 20;                 // seconds of flight from which the bar warns
+  Ref<Image> Bar;          // the filled image; unset: the Image on this object
+  float FullCharge = 100;  // seconds of flight shown as a full bar; > 0
+  float LowCharge = 20;    // seconds of flight from which the bar warns
   Color NormalColor{0.30f, 0.85f, 0.35f, 1};
   Color LowColor{0.95f, 0.25f, 0.20f, 1};
 
@@ -60,7 +61,9 @@ class KeepBehindPlayer : public Component {
 
   void OnPhysicsStep() override;
 
-  static void Describe(TypeBuilder<KeepBehindPlayer>& b) { b.Field<&KeepBehindPlayer::Distance>("Distance"); }
+  static void Describe(TypeBuilder<KeepBehindPlayer>& b) {
+    b.Field<&KeepBehindPlayer::Distance>("Distance");
+  }
 
  private:
   Ref<Transform> player;

@@ -48,7 +48,8 @@ void PickupItem::OnFrame() {
   PlayerControlsCustom* controls = Controls(*airplane);
   if (controls == nullptr) {
     LogWarningOnce("PickupItem.controls",
-                   "PickupItem: the object tagged \"Player\" has no PlayerControlsCustom; pickups stay where they are");
+                   "PickupItem: the object tagged \"Player\" has no PlayerControlsCustom; pickups "
+                   "stay where they are");
     return;
   }
   playerSpeed = controls->forwardForce;
@@ -74,13 +75,24 @@ void PickupItem::Attract(const Transform& airplane, bool magnetActive) {
 
 void PickupItem::Collect(PlayerControlsCustom& controls) {
   switch (ItemType) {
-    case ItemTypes::Battery: controls.FncIncreaseCharge(); break;
+    case ItemTypes::Battery:
+      controls.FncIncreaseCharge();
+      break;
     case ItemTypes::CoinGold:
-    case ItemTypes::CoinSilver: UiManager::Instance().FncCoinsCollected(ItemValue); break;
-    case ItemTypes::Magnet: controls.FncPickedMagnet(static_cast<float>(ItemValue)); break;
-    case ItemTypes::Nitro: controls.FncPickedNitro(static_cast<float>(ItemValue)); break;
-    case ItemTypes::Shield: controls.FncPickedShield(static_cast<float>(ItemValue)); break;
-    default: break;  // None, Heart, Repair: vanish with their sound and change nothing
+    case ItemTypes::CoinSilver:
+      UiManager::Instance().FncCoinsCollected(ItemValue);
+      break;
+    case ItemTypes::Magnet:
+      controls.FncPickedMagnet(static_cast<float>(ItemValue));
+      break;
+    case ItemTypes::Nitro:
+      controls.FncPickedNitro(static_cast<float>(ItemValue));
+      break;
+    case ItemTypes::Shield:
+      controls.FncPickedShield(static_cast<float>(ItemValue));
+      break;
+    default:
+      break;  // None, Heart, Repair: vanish with their sound and change nothing
   }
   const Vec3 where = myTransform().position();
   world().Destroy(object());

@@ -19,8 +19,17 @@ class PickupItem : public Me {
   static constexpr const char* kTypeName = "PickupItem";
 
   // What a pickup is; the numbers are what content files may give instead of the names.
-  enum class ItemTypes : int { None = 0, Battery = 1, CoinGold = 2, CoinSilver = 3, Heart = 4, Magnet = 5,
-                               Nitro = 6, Repair = 7, Shield = 8 };
+  enum class ItemTypes : int {
+    None = 0,
+    Battery = 1,
+    CoinGold = 2,
+    CoinSilver = 3,
+    Heart = 4,
+    Magnet = 5,
+    Nitro = 6,
+    Repair = 7,
+    Shield = 8
+  };
 
   ItemTypes ItemType = ItemTypes::None;
   // Coins for a coin; the level of a magnet, nitro or shield (its timer is level x 5 seconds);
@@ -42,10 +51,10 @@ class PickupItem : public Me {
   void Attract(const Transform& airplane, bool magnetActive);
   void Collect(PlayerControlsCustom& controls);
 
-  Ref<Transform> player;                             // the airplane, found by its tag
-  float playerSpeed = 0;                             // the airplane's forwardForce, copied each frame
+  Ref<Transform> player;  // the airplane, found by its tag
+  float playerSpeed = 0;  // the airplane's forwardForce, copied each frame
   Ref<PlayerControlsCustom> playerControlsCustomScript;
-  static constexpr float minDistToCollect = 0.5f;    // half-size of the collection box (units)
+  static constexpr float minDistToCollect = 0.5f;  // half-size of the collection box (units)
 };
 
 }  // namespace tinwing::game

@@ -58,7 +58,8 @@ void PickupSpawner::OnFrame() {
   spawnTimeGap += dt;
   if (spawnTimeGap > static_cast<float>(randomTimeGap)) {
     randomTimeGap = TimeGap();
-    spawnTimeGap = 0;  // the overshoot is dropped on purpose: gaps are measured from the spawn frame
+    spawnTimeGap =
+        0;  // the overshoot is dropped on purpose: gaps are measured from the spawn frame
     SpawnNewPickupItem();
   }
   powerTimeGap += dt;
@@ -88,7 +89,8 @@ void PickupSpawner::SpawnNewPickupItem() {
 void PickupSpawner::SpawnPowerPickupItem() {
   if (randPowerItemId < 0 || randPowerItemId >= static_cast<int>(PowerPickups.size())) {
     LogWarningOnce("PickupSpawner.PowerPickups." + object().name(),
-                   "PickupSpawner on \"" + object().name() + "\": PowerPickups is empty; no power-up is spawned");
+                   "PickupSpawner on \"" + object().name() +
+                       "\": PowerPickups is empty; no power-up is spawned");
     return;
   }
   SpawnAt(PowerPickups[static_cast<std::size_t>(randPowerItemId)], 0, "PowerPickups");
@@ -97,14 +99,16 @@ void PickupSpawner::SpawnPowerPickupItem() {
 void PickupSpawner::SpawnAt(const Ref<SceneObject>& original, float zOffset, const char* what) {
   const std::string& who = object().name();
   if (!original) {
-    LogWarningOnce(std::string("PickupSpawner.") + what + "." + who,
-                   "PickupSpawner on \"" + who + "\": " + what + " has no template; nothing is spawned");
+    LogWarningOnce(
+        std::string("PickupSpawner.") + what + "." + who,
+        "PickupSpawner on \"" + who + "\": " + what + " has no template; nothing is spawned");
     return;
   }
   Transform* airplane = FindPlayer(world(), player);
   if (airplane == nullptr) {
-    LogWarningOnce("PickupSpawner.player." + who,
-                   "PickupSpawner on \"" + who + "\": no object is tagged \"Player\"; nothing is spawned");
+    LogWarningOnce(
+        "PickupSpawner.player." + who,
+        "PickupSpawner on \"" + who + "\": no object is tagged \"Player\"; nothing is spawned");
     return;
   }
   if (!GosHolder) GosHolder = &world().CreateObject(HolderName).transform();

@@ -56,9 +56,12 @@ void RegisterWorldTypes(Engine& engine) {
   r.RegisterComponent<KeepBehindPlayer>();
   r.RegisterComponent<HudButtons>();
   r.RegisterComponent<Autopilot>();
-  EntryPoints::Register<HudButtons>("FncShowPause", EntryArgKind::None, [](HudButtons& b, const EntryArgs&) { b.FncShowPause(); });
-  EntryPoints::Register<HudButtons>("FncResume", EntryArgKind::None, [](HudButtons& b, const EntryArgs&) { b.FncResume(); });
-  EntryPoints::Register<HudButtons>("FncRestart", EntryArgKind::None, [](HudButtons& b, const EntryArgs&) { b.FncRestart(); });
+  EntryPoints::Register<HudButtons>("FncShowPause", EntryArgKind::None,
+                                    [](HudButtons& b, const EntryArgs&) { b.FncShowPause(); });
+  EntryPoints::Register<HudButtons>("FncResume", EntryArgKind::None,
+                                    [](HudButtons& b, const EntryArgs&) { b.FncResume(); });
+  EntryPoints::Register<HudButtons>("FncRestart", EntryArgKind::None,
+                                    [](HudButtons& b, const EntryArgs&) { b.FncRestart(); });
   engine.AddSubsystem(std::make_unique<AutopilotPlacer>(engine));
 }
 

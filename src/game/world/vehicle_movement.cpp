@@ -6,12 +6,13 @@
 namespace tinwing::game {
 
 namespace {
-constexpr float kSoundAhead = 10;     // the sound zone ends this far ahead of the airplane (world z)
-constexpr float kSoundRightMax = 2;   // and spans (0, 2) units to its right (world x)
+constexpr float kSoundAhead = 10;    // the sound zone ends this far ahead of the airplane (world z)
+constexpr float kSoundRightMax = 2;  // and spans (0, 2) units to its right (world x)
 }  // namespace
 
 void VehicleMovement::Describe(TypeBuilder<VehicleMovement>& b) {
-  b.Field<&VehicleMovement::VehicleSound>("VehicleSound").Field<&VehicleMovement::ForwardSpeed>("ForwardSpeed");
+  b.Field<&VehicleMovement::VehicleSound>("VehicleSound")
+      .Field<&VehicleMovement::ForwardSpeed>("ForwardSpeed");
 }
 
 void VehicleMovement::OnPhysicsStep() {
@@ -22,8 +23,9 @@ void VehicleMovement::OnPhysicsStep() {
     body->MovePosition(position + body->rotation() * Vec3::Forward() * (ForwardSpeed * step));
   } else {
     // Without a body it still drives (by its placement), but nothing can collide with it.
-    LogWarningOnce("VehicleMovement.body." + object().name(),
-                   "vehicle \"" + object().name() + "\" has no RigidBody; it moves by its placement");
+    LogWarningOnce(
+        "VehicleMovement.body." + object().name(),
+        "vehicle \"" + object().name() + "\" has no RigidBody; it moves by its placement");
     Transform& self = myTransform();
     position = self.position();
     self.SetPosition(position + self.forward() * (ForwardSpeed * step));

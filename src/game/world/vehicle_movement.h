@@ -13,8 +13,9 @@ class VehicleMovement : public Me {
  public:
   static constexpr const char* kTypeName = "VehicleMovement";
 
-  std::shared_ptr<AudioClip> VehicleSound;  // played on the vehicle's own source when it passes; optional
-  float ForwardSpeed = 10;                  // units per second along its own forward axis
+  std::shared_ptr<AudioClip>
+      VehicleSound;         // played on the vehicle's own source when it passes; optional
+  float ForwardSpeed = 10;  // units per second along its own forward axis
 
   void OnPhysicsStep() override;
 
@@ -26,8 +27,8 @@ class VehicleMovement : public Me {
   bool NearOnTheRight(Vec3 vehicle);
   void PlaySound();
 
-  Ref<Transform> player;    // the airplane, found by its tag
-  bool wasNear = false;     // in the sound zone at the previous step
+  Ref<Transform> player;  // the airplane, found by its tag
+  bool wasNear = false;   // in the sound zone at the previous step
 };
 
 }  // namespace tinwing::game

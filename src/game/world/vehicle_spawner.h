@@ -16,10 +16,11 @@ class VehicleSpawner : public Component {
  public:
   static constexpr const char* kTypeName = "VehicleSpawner";
 
-  std::vector<Ref<SceneObject>> VehiclesToSpawn;  // vehicle templates, one picked per spawn; at least one
-  int SpawnTimeDifference = 4;                    // exclusive upper bound of the gap (seconds); lower bound 1
-  Ref<Transform> GosHolder;                       // parent of every vehicle; created before the first frame if empty
-  std::string HolderName = "Holder";              // name given to the holder before the first frame
+  std::vector<Ref<SceneObject>>
+      VehiclesToSpawn;          // vehicle templates, one picked per spawn; at least one
+  int SpawnTimeDifference = 4;  // exclusive upper bound of the gap (seconds); lower bound 1
+  Ref<Transform> GosHolder;     // parent of every vehicle; created before the first frame if empty
+  std::string HolderName = "Holder";  // name given to the holder before the first frame
 
   // The next gap: a whole number of seconds from 1 up to, not including, SpawnTimeDifference.
   int TimeGap();
@@ -37,9 +38,9 @@ class VehicleSpawner : public Component {
  private:
   void Spawn(float laneX, float yaw);
 
-  Ref<Transform> player;  // the airplane, found by its tag
-  int RandomTimeGap = 2;  // seconds the timer must exceed
-  float SpawnTimeGap = 0; // seconds since the last vehicle
+  Ref<Transform> player;   // the airplane, found by its tag
+  int RandomTimeGap = 2;   // seconds the timer must exceed
+  float SpawnTimeGap = 0;  // seconds since the last vehicle
 };
 
 }  // namespace tinwing::game

@@ -27,7 +27,8 @@ inline bool IsFiniteQuat(Quat q) {
 inline uint32_t ChangeSum(const Transform& t) {
   uint32_t s = 0;
   for (const Transform* p = &t; p; p = p->parent())
-    s = s * 1000003u + p->changeCount() + static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) >> 4);
+    s = s * 1000003u + p->changeCount() +
+        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) >> 4);
   return s;
 }
 

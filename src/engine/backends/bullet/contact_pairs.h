@@ -21,10 +21,10 @@ struct ContactPair {
   const Collider* b = nullptr;
   ColliderEntry* entryA = nullptr;
   ColliderEntry* entryB = nullptr;
-  uint64_t seenStep = 0;     // last step a manifold of this pair was read
-  bool touching = false;     // state after the last step it was read
-  bool wasTouching = false;  // state before this step's reading (valid when seenStep == now)
-  bool anyPoint = false;     // this step: some manifold point within the contact margin
+  uint64_t seenStep = 0;        // last step a manifold of this pair was read
+  bool touching = false;        // state after the last step it was read
+  bool wasTouching = false;     // state before this step's reading (valid when seenStep == now)
+  bool anyPoint = false;        // this step: some manifold point within the contact margin
   bool anyPenetration = false;  // this step: some point at zero or negative distance
   bool inUse = false;
   // Velocities of the two bodies before the step in which the pair first came within the contact

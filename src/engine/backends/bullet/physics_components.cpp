@@ -78,13 +78,17 @@ Quat RigidBody::rotation() const {
 }
 
 void RigidBody::SetPosition(Vec3 p) {
-  if (entry_) sim_->SetBodyPose(*this, &p, nullptr);
-  else if (IsFinite(p)) transform().SetPosition(p);
+  if (entry_)
+    sim_->SetBodyPose(*this, &p, nullptr);
+  else if (IsFinite(p))
+    transform().SetPosition(p);
 }
 
 void RigidBody::SetRotation(Quat r) {
-  if (entry_) sim_->SetBodyPose(*this, nullptr, &r);
-  else transform().SetRotation(NormalizeQuat(r));
+  if (entry_)
+    sim_->SetBodyPose(*this, nullptr, &r);
+  else
+    transform().SetRotation(NormalizeQuat(r));
 }
 
 Vec3 RigidBody::velocity() const {
@@ -116,16 +120,22 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
 }
 
 void RigidBody::MovePosition(Vec3 p) {
-  if (entry_) sim_->MoveBody(*this, &p, nullptr);
-  else if (IsFinite(p)) transform().SetPosition(p);
+  if (entry_)
+    sim_->MoveBody(*this, &p, nullptr);
+  else if (IsFinite(p))
+    transform().SetPosition(p);
 }
 
 void RigidBody::MoveRotation(Quat r) {
-  if (entry_) sim_->MoveBody(*this, nullptr, &r);
-  else transform().SetRotation(NormalizeQuat(r));
+  if (entry_)
+    sim_->MoveBody(*this, nullptr, &r);
+  else
+    transform().SetRotation(NormalizeQuat(r));
 }
 
-bool RigidBody::IsSleeping() const { return entry_ ? sim_->BodySleeping(const_cast<RigidBody&>(*this)) : false; }
+bool RigidBody::IsSleeping() const {
+  return entry_ ? sim_->BodySleeping(const_cast<RigidBody&>(*this)) : false;
+}
 
 void RigidBody::WakeUp() {
   if (entry_) sim_->WakeBody(*this);
@@ -169,7 +179,9 @@ std::string BoxCollider::CheckFields() const {
   return {};
 }
 
-void SphereCollider::Describe(TypeBuilder<SphereCollider>& b) { b.Field<&SphereCollider::radius>("radius"); }
+void SphereCollider::Describe(TypeBuilder<SphereCollider>& b) {
+  b.Field<&SphereCollider::radius>("radius");
+}
 
 std::string SphereCollider::CheckFields() const { return MustBePositive("radius", radius); }
 

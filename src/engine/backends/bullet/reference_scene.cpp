@@ -35,7 +35,8 @@ ReferenceScene::ReferenceScene(int boxes) : impl_(std::make_unique<Impl>()) {
   m.boxShape.calculateLocalInertia(1, inertia);
   for (int i = 0; i < boxes; ++i) {
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &m.boxShape, inertia);
-    info.m_startWorldTransform.setOrigin(btVector3((i % 20) * 1.5f - 15, 0.5f, (i / 20) * 1.5f - 10));
+    info.m_startWorldTransform.setOrigin(
+        btVector3((i % 20) * 1.5f - 15, 0.5f, (i / 20) * 1.5f - 10));
     m.boxes.push_back(std::make_unique<btRigidBody>(info));
     m.world.addRigidBody(m.boxes.back().get());
   }

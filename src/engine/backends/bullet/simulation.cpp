@@ -31,8 +31,9 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, Vec3 scale, Coll
   auto positive = [&](float v, const char* what) {
     if (!(v >= kMinExtent)) {
       LogWarningOnce(std::string("physics.extent.") + what,
-                     std::string("a ") + c.type().name + " on '" + c.object().name() + "' has " + what +
-                         " below " + std::to_string(kMinExtent) + " m after scaling; using the minimum");
+                     std::string("a ") + c.type().name + " on '" + c.object().name() + "' has " +
+                         what + " below " + std::to_string(kMinExtent) +
+                         " m after scaling; using the minimum");
       return kMinExtent;
     }
     return v;
@@ -45,7 +46,8 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, Vec3 scale, Coll
                      positive(std::fabs(size.z) * scale.z, "size") * 0.5f);
       auto box = std::make_unique<btBoxShape>(half);
       // The margin lies inside the box; keep it well below the thinnest side.
-      box->setMargin(std::min(kBoxMargin, half.minAxis() == 0 ? half.x() : half[half.minAxis()] * 0.2f));
+      box->setMargin(
+          std::min(kBoxMargin, half.minAxis() == 0 ? half.x() : half[half.minAxis()] * 0.2f));
       return box;
     }
     case Collider::Shape::Sphere: {
@@ -57,8 +59,9 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, Vec3 scale, Coll
       const auto& cap = static_cast<const CapsuleCollider&>(c);
       const int axis = std::clamp(static_cast<int>(cap.direction), 0, 2);
       const float along = axis == 0 ? scale.x : axis == 1 ? scale.y : scale.z;
-      const float across = axis == 0 ? MaxAbs(scale.y, scale.z) : axis == 1 ? MaxAbs(scale.x, scale.z)
-                                                                             : MaxAbs(scale.x, scale.y);
+      const float across = axis == 0   ? MaxAbs(scale.y, scale.z)
+                           : axis == 1 ? MaxAbs(scale.x, scale.z)
+                                       : MaxAbs(scale.x, scale.y);
       const float r = positive(std::fabs(cap.radius) * across, "radius");
       const float cylinder = std::fabs(cap.height) * along - 2 * r;
       if (cylinder <= 0) return std::make_unique<btSphereShape>(r);
@@ -76,7 +79,8 @@ bool WorldPose(const Transform& t, Vec3& p, Quat& r) {
   r = t.rotation();
   if (IsFinite(p) && IsFiniteQuat(r)) return true;
   LogWarningOnce("physics.placement.nonfinite",
-                 "placement of '" + t.object().name() + "' is not finite; its physics body stays where it was");
+                 "placement of '" + t.object().name() +
+                     "' is not finite; its physics body stays where it was");
   return false;
 }
 
@@ -90,8 +94,8 @@ Simulation::Simulation() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                     config_.get());
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                     solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
   // Sleeping and static objects keep their bounds until they are moved (we update those by hand).
   world_->setForceUpdateAllAabbs(false);
@@ -177,7 +181,8 @@ void Simulation::BodyEnabled(RigidBody& rb) {
   auto visit = [&](auto&& self, SceneObject& o) -> void {
     for (const auto& comp : o.components())
       if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->entry_) found.push_back(c);
-    for (std::size_t i = 0; i < o.transform().childCount(); ++i) self(self, o.transform().GetChild(i)->object());
+    for (std::size_t i = 0; i < o.transform().childCount(); ++i)
+      self(self, o.transform().GetChild(i)->object());
   };
   visit(visit, rb.object());
   for (Collider* c : found) {
@@ -305,8 +310,10 @@ void Simulation::DetachCollider(ColliderEntry& e) {
     world_->removeCollisionObject(e.object.get());
     e.object.reset();
     if (e.trigger) --triggerObjects_;
-    if (e.body) EraseValue(e.body->triggers, &e);
-    else EraseValue(statics_, &e);
+    if (e.body)
+      EraseValue(e.body->triggers, &e);
+    else
+      EraseValue(statics_, &e);
   } else if (BodyEntry* b = e.body) {
     // The body may be using this collider's shape: it lets go of it now. Rebuilding at once keeps
     // the body's other contacts continuous (Bullet finds them again in the next step).
@@ -361,7 +368,8 @@ void Simulation::RebuildBody(BodyEntry& b) {
     return toBody * ToBt(cp + cr * e.centerOffset, cr);
   };
   btCollisionShape* shape = nullptr;
-  std::unique_ptr<btCollisionShape> oldShape = std::move(b.ownShape);  // freed after the body lets go
+  std::unique_ptr<btCollisionShape> oldShape =
+      std::move(b.ownShape);  // freed after the body lets go
   if (b.solids.size() == 1) {
     ColliderEntry& e = *b.solids[0];
     e.childIndex = 0;
@@ -394,8 +402,10 @@ void Simulation::RebuildBody(BodyEntry& b) {
   const float mass = s.isKinematic ? 0.0f : s.mass;
   btVector3 inertia(0, 0, 0);
   if (!s.isKinematic) {
-    if (b.solids.empty()) inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a 1 m ball
-    else shape->calculateLocalInertia(mass, inertia);
+    if (b.solids.empty())
+      inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a 1 m ball
+    else
+      shape->calculateLocalInertia(mass, inertia);
   }
 
   const btTransform start = bodyFrame * b.offset;
@@ -484,8 +494,9 @@ void Simulation::WriteBodyToPlacement(BodyEntry& b) {
   const Vec3 p = FromBt(pose.getOrigin());
   const Quat r = FromBt(pose.getRotation());
   if (!IsFinite(p) || !IsFiniteQuat(r)) {
-    LogWarningOnce("physics.body.nonfinite", "physics body of '" + b.rigidBody->object().name() +
-                                                 "' reached a non-finite pose; its placement is kept");
+    LogWarningOnce("physics.body.nonfinite",
+                   "physics body of '" + b.rigidBody->object().name() +
+                       "' reached a non-finite pose; its placement is kept");
     return;
   }
   Transform& t = b.rigidBody->transform();

@@ -38,11 +38,11 @@ struct ColliderEntry {
   std::unique_ptr<btCollisionShape> shape;
   // Own Bullet object: static colliders and triggers. Solid colliders of a body have none.
   std::unique_ptr<btCollisionObject> object;
-  int childIndex = 0;          // index within the body's compound shape
-  btTransform local;           // pose in the body's frame (solid colliders of a body)
-  Vec3 centerOffset;           // center x scale, in the object's own axes
-  uint32_t changeSum = 0;      // placement change counters along the parents at the last sync
-  uint64_t teleportStep = 0;   // step in which it was last moved by hand
+  int childIndex = 0;         // index within the body's compound shape
+  btTransform local;          // pose in the body's frame (solid colliders of a body)
+  Vec3 centerOffset;          // center x scale, in the object's own axes
+  uint32_t changeSum = 0;     // placement change counters along the parents at the last sync
+  uint64_t teleportStep = 0;  // step in which it was last moved by hand
   bool trigger = false;
 };
 
@@ -60,7 +60,7 @@ struct BodyEntry {
   std::unique_ptr<btCollisionShape> ownShape;  // compound or empty shape (not a collider's)
   std::vector<ColliderEntry*> solids;
   std::vector<ColliderEntry*> triggers;
-  btTransform offset;        // body frame relative to the object's frame
+  btTransform offset;  // body frame relative to the object's frame
   BodySettings settings;
   uint32_t changeSum = 0;
   uint64_t teleportStep = 0;
@@ -69,11 +69,11 @@ struct BodyEntry {
   Quat moveRotation;
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
-  bool dirty = true;         // shape or settings must be rebuilt before use
+  bool dirty = true;  // shape or settings must be rebuilt before use
   bool inWorld = false;
-  bool removing = false;     // leaving the simulation: no rebuilds
-  bool wasActive = false;    // awake at the start of the current step
-  bool moved = false;        // moved by MovePosition / MoveRotation in the current step
+  bool removing = false;   // leaving the simulation: no rebuilds
+  bool wasActive = false;  // awake at the start of the current step
+  bool moved = false;      // moved by MovePosition / MoveRotation in the current step
 };
 
 class Simulation final : public EngineSubsystem {
@@ -190,9 +190,9 @@ class Simulation final : public EngineSubsystem {
   Filter filter_;
   Vec3 gravity_{0, -9.81f, 0};
 
-  std::vector<BodyEntry*> bodies_;           // in the simulation; owned
-  std::vector<ColliderEntry*> statics_;      // static solid and static trigger colliders; owned
-  std::vector<ColliderEntry*> allColliders_; // every collider entry; owned
+  std::vector<BodyEntry*> bodies_;            // in the simulation; owned
+  std::vector<ColliderEntry*> statics_;       // static solid and static trigger colliders; owned
+  std::vector<ColliderEntry*> allColliders_;  // every collider entry; owned
   std::unordered_set<RigidBody*> knownBodies_;
   std::unordered_set<Collider*> knownColliders_;
   std::vector<std::pair<const Collider*, const Collider*>> ignored_;  // ordered by address
@@ -204,7 +204,7 @@ class Simulation final : public EngineSubsystem {
   std::vector<Event> events_;
   std::vector<RawContact> rawContacts_;    // points of pairs that were not touching before
   std::vector<RawContact> eventContacts_;  // points of this step's collision events
-  Collision collision_;  // reused for every OnCollision call
+  Collision collision_;                    // reused for every OnCollision call
   bool quiet_ = false;  // leaving from a destructor: no rebuilds, no re-attaching
 };
 

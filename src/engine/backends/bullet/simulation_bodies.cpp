@@ -11,9 +11,9 @@ namespace tinwing::physics_detail {
 namespace {
 bool Finite(Vec3 v, const RigidBody& rb, const char* what) {
   if (IsFinite(v)) return true;
-  LogWarningOnce(std::string("physics.nonfinite.") + what,
-                 std::string("non-finite ") + what + " given to the RigidBody on '" + rb.object().name() +
-                     "'; ignored");
+  LogWarningOnce(std::string("physics.nonfinite.") + what, std::string("non-finite ") + what +
+                                                               " given to the RigidBody on '" +
+                                                               rb.object().name() + "'; ignored");
   return false;
 }
 
@@ -22,14 +22,16 @@ bool Finite(Vec3 v, const RigidBody& rb, const char* what) {
 bool FinitePose(const RigidBody& rb, const Vec3* p, const Quat* r) {
   if (p && !Finite(*p, rb, "position")) return false;
   if (r && !IsFiniteQuat(*r)) {
-    LogWarningOnce("physics.nonfinite.rotation",
-                   "non-finite rotation given to the RigidBody on '" + rb.object().name() + "'; ignored");
+    LogWarningOnce("physics.nonfinite.rotation", "non-finite rotation given to the RigidBody on '" +
+                                                     rb.object().name() + "'; ignored");
     return false;
   }
   return true;
 }
 
-btTransform ObjectPose(const BodyEntry& b) { return b.body->getWorldTransform() * b.offset.inverse(); }
+btTransform ObjectPose(const BodyEntry& b) {
+  return b.body->getWorldTransform() * b.offset.inverse();
+}
 }  // namespace
 
 Vec3 Simulation::BodyPosition(RigidBody& rb) {
@@ -46,7 +48,8 @@ void Simulation::SetBodyPose(RigidBody& rb, const Vec3* p, const Quat* r) {
   if (!FinitePose(rb, p, r)) return;
   BodyEntry* b = Ready(rb);
   const btTransform current = ObjectPose(*b);
-  const btTransform pose(r ? ToBt(NormalizeQuat(*r)) : current.getRotation(), p ? ToBt(*p) : current.getOrigin());
+  const btTransform pose(r ? ToBt(NormalizeQuat(*r)) : current.getRotation(),
+                         p ? ToBt(*p) : current.getOrigin());
   const btTransform wt = pose * b->offset;
   b->body->setWorldTransform(wt);
   b->body->setInterpolationWorldTransform(wt);
@@ -62,7 +65,9 @@ void Simulation::SetBodyPose(RigidBody& rb, const Vec3* p, const Quat* r) {
   for (ColliderEntry* e : b->triggers) PlaceTrigger(*e);
 }
 
-Vec3 Simulation::BodyVelocity(RigidBody& rb) { return FromBt(Ready(rb)->body->getLinearVelocity()); }
+Vec3 Simulation::BodyVelocity(RigidBody& rb) {
+  return FromBt(Ready(rb)->body->getLinearVelocity());
+}
 
 void Simulation::SetBodyVelocity(RigidBody& rb, Vec3 v) {
   if (!Finite(v, rb, "velocity")) return;
@@ -92,10 +97,19 @@ void Simulation::AddBodyForce(RigidBody& rb, Vec3 force, ForceMode mode) {
   const btVector3 f = ToBt(force);
   const float mass = body.getInvMass() > 0 ? 1.0f / body.getInvMass() : 1.0f;
   switch (mode) {
-    case ForceMode::Force: body.applyCentralForce(f); break;
-    case ForceMode::Acceleration: body.applyCentralForce(f * mass); break;
-    case ForceMode::Impulse: body.setLinearVelocity(body.getLinearVelocity() + f * body.getInvMass() * body.getLinearFactor()); break;
-    case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor()); break;
+    case ForceMode::Force:
+      body.applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      body.applyCentralForce(f * mass);
+      break;
+    case ForceMode::Impulse:
+      body.setLinearVelocity(body.getLinearVelocity() +
+                             f * body.getInvMass() * body.getLinearFactor());
+      break;
+    case ForceMode::VelocityChange:
+      body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor());
+      break;
   }
   body.activate(true);
 }
@@ -107,15 +121,20 @@ void Simulation::AddBodyTorque(RigidBody& rb, Vec3 torque, ForceMode mode) {
   btRigidBody& body = *b->body;
   const btVector3 t = ToBt(torque);
   switch (mode) {
-    case ForceMode::Force: body.applyTorque(t); break;
-    case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
+    case ForceMode::Force:
+      body.applyTorque(t);
+      break;
+    case ForceMode::Impulse:
+      body.applyTorqueImpulse(t);
+      break;
     case ForceMode::VelocityChange:
       body.setAngularVelocity(body.getAngularVelocity() + t * kDegToRad * body.getAngularFactor());
       break;
     case ForceMode::Acceleration: {
       // Torque that gives this angular acceleration (degrees/s^2) whatever the body's inertia.
       const btMatrix3x3& invI = body.getInvInertiaTensorWorld();
-      if (std::fabs(invI.determinant()) > 1e-12f) body.applyTorque(invI.inverse() * (t * kDegToRad));
+      if (std::fabs(invI.determinant()) > 1e-12f)
+        body.applyTorque(invI.inverse() * (t * kDegToRad));
       break;
     }
   }

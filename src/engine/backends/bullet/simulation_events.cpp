@@ -39,15 +39,16 @@ ObjectInfo InfoOf(const btCollisionObject* o) {
 // ---------------------------------------------------------------------------------------------
 // Pair filter and ignored pairs
 
-bool Simulation::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+bool Simulation::Filter::needBroadphaseCollision(btBroadphaseProxy* p0,
+                                                 btBroadphaseProxy* p1) const {
   return sim->PairWanted(static_cast<const btCollisionObject*>(p0->m_clientObject),
                          static_cast<const btCollisionObject*>(p1->m_clientObject));
 }
 
 bool Simulation::PairWanted(const btCollisionObject* a, const btCollisionObject* b) const {
   const ObjectInfo ia = InfoOf(a), ib = InfoOf(b);
-  if (!ia.body && !ib.body) return false;          // static against static
-  if (ia.body == ib.body) return false;            // parts of one body
+  if (!ia.body && !ib.body) return false;                  // static against static
+  if (ia.body == ib.body) return false;                    // parts of one body
   if (ia.isBody && ia.body->solids.empty()) return false;  // a body with no solid shape
   if (ib.isBody && ib.body->solids.empty()) return false;
   const bool triggerA = ia.collider && ia.collider->trigger;
@@ -96,8 +97,8 @@ void Simulation::SetIgnored(Collider& a, Collider& b, bool ignore) {
     ignored_.emplace_back(x, y);
     // Drop what Bullet already holds for the pair, and end it without events.
     if (oa && ob && oa->getBroadphaseHandle() && ob->getBroadphaseHandle())
-      world_->getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(),
-                                                    dispatcher_.get());
+      world_->getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(),
+                                                    ob->getBroadphaseHandle(), dispatcher_.get());
     if (ContactPair* p = pairs_.Find(x, y)) pairs_.Erase(*p);
   } else {
     ignored_.erase(it);
@@ -285,7 +286,8 @@ void Simulation::ForEachListener(Collider& c, F&& f) {
 void Simulation::DispatchCollision(Collider& self, Collider& other, const Event& ev, bool selfIsA) {
   collision_.other = &other.object();
   collision_.collider = &other;
-  collision_.rigidbody = other.entry_ && other.entry_->body ? other.entry_->body->rigidBody : nullptr;
+  collision_.rigidbody =
+      other.entry_ && other.entry_->body ? other.entry_->body->rigidBody : nullptr;
   collision_.relativeVelocity = selfIsA ? ev.velocityA - ev.velocityB : ev.velocityB - ev.velocityA;
   collision_.contacts.clear();
   for (uint32_t i = 0; i < ev.contactCount; ++i) {
@@ -313,11 +315,13 @@ void Simulation::Dispatch() {
         break;
       case EventKind::TriggerEnter:
         ForEachListener(*ev.a, [&](Component& c) { c.OnTriggerEnter(*ev.b); });
-        if (ev.a->entry_ && ev.b->entry_) ForEachListener(*ev.b, [&](Component& c) { c.OnTriggerEnter(*ev.a); });
+        if (ev.a->entry_ && ev.b->entry_)
+          ForEachListener(*ev.b, [&](Component& c) { c.OnTriggerEnter(*ev.a); });
         break;
       case EventKind::TriggerLeave:
         ForEachListener(*ev.a, [&](Component& c) { c.OnTriggerLeave(*ev.b); });
-        if (ev.a->entry_ && ev.b->entry_) ForEachListener(*ev.b, [&](Component& c) { c.OnTriggerLeave(*ev.a); });
+        if (ev.a->entry_ && ev.b->entry_)
+          ForEachListener(*ev.b, [&](Component& c) { c.OnTriggerLeave(*ev.a); });
         break;
     }
   }

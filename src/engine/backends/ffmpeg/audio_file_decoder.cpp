@@ -37,13 +37,38 @@ float ReadSample(const AVFrame* f, int channels, int c, int i) {
   int index = planar ? i : i * channels + c;
   float v = 0;
   switch (av_get_packed_sample_fmt(fmt)) {
-    case AV_SAMPLE_FMT_U8: v = (base[index] - 128) / 128.0f; break;
-    case AV_SAMPLE_FMT_S16: { int16_t s; std::memcpy(&s, base + 2 * index, 2); v = s / 32768.0f; break; }
-    case AV_SAMPLE_FMT_S32: { int32_t s; std::memcpy(&s, base + 4 * index, 4); v = s / 2147483648.0f; break; }
-    case AV_SAMPLE_FMT_S64: { int64_t s; std::memcpy(&s, base + 8 * index, 8); v = static_cast<float>(s / 9223372036854775808.0); break; }
-    case AV_SAMPLE_FMT_FLT: std::memcpy(&v, base + 4 * index, 4); break;
-    case AV_SAMPLE_FMT_DBL: { double d; std::memcpy(&d, base + 8 * index, 8); v = static_cast<float>(d); break; }
-    default: return 0;
+    case AV_SAMPLE_FMT_U8:
+      v = (base[index] - 128) / 128.0f;
+      break;
+    case AV_SAMPLE_FMT_S16: {
+      int16_t s;
+      std::memcpy(&s, base + 2 * index, 2);
+      v = s / 32768.0f;
+      break;
+    }
+    case AV_SAMPLE_FMT_S32: {
+      int32_t s;
+      std::memcpy(&s, base + 4 * index, 4);
+      v = s / 2147483648.0f;
+      break;
+    }
+    case AV_SAMPLE_FMT_S64: {
+      int64_t s;
+      std::memcpy(&s, base + 8 * index, 8);
+      v = static_cast<float>(s / 9223372036854775808.0);
+      break;
+    }
+    case AV_SAMPLE_FMT_FLT:
+      std::memcpy(&v, base + 4 * index, 4);
+      break;
+    case AV_SAMPLE_FMT_DBL: {
+      double d;
+      std::memcpy(&d, base + 8 * index, 8);
+      v = static_cast<float>(d);
+      break;
+    }
+    default:
+      return 0;
   }
   if (!std::isfinite(v)) return 0;
   return std::clamp(v, -1.0f, 1.0f);
@@ -88,7 +113,8 @@ bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::stri
     return false;
   }
   ctx.codec = avcodec_alloc_context3(codec);
-  if (!ctx.codec || avcodec_parameters_to_context(ctx.codec, ctx.format->streams[stream]->codecpar) < 0 ||
+  if (!ctx.codec ||
+      avcodec_parameters_to_context(ctx.codec, ctx.format->streams[stream]->codecpar) < 0 ||
       (r = avcodec_open2(ctx.codec, codec, nullptr)) < 0) {
     error = "cannot open the " + std::string(codec->name) + " decoder";
     return false;
@@ -109,7 +135,8 @@ bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::stri
     r = avcodec_receive_frame(ctx.codec, ctx.frame);
     if (r == 0) {
       // Frames may change layout mid-stream; trust each frame's own channel count.
-      int frameChannels = ctx.frame->ch_layout.nb_channels > 0 ? ctx.frame->ch_layout.nb_channels : inChannels;
+      int frameChannels =
+          ctx.frame->ch_layout.nb_channels > 0 ? ctx.frame->ch_layout.nb_channels : inChannels;
       if (frameChannels != inChannels) {
         error = "channel count changes mid-stream";
         return false;

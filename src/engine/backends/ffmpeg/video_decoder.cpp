@@ -115,8 +115,9 @@ struct VideoDecoder::Impl {
       err = "frame size changed mid-stream";
       return false;
     }
-    sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                               info.width, info.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    sws = sws_getCachedContext(sws, frame->width, frame->height,
+                               static_cast<AVPixelFormat>(frame->format), info.width, info.height,
+                               AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws) {
       err = "cannot convert pixel format to RGBA";
       return false;
@@ -149,7 +150,8 @@ struct VideoDecoder::Impl {
       {
         std::unique_lock<std::mutex> lock(mutex);
         wake.wait(lock, [&] {
-          return stop || rewind || (static_cast<int>(queue.size()) < kQueueFrames && !endOfFile && !hasFailed);
+          return stop || rewind ||
+                 (static_cast<int>(queue.size()) < kQueueFrames && !endOfFile && !hasFailed);
         });
         if (stop) return;
         bool seek = rewind;
@@ -174,9 +176,14 @@ struct VideoDecoder::Impl {
         pool.push_back(std::move(next.pixels));
         continue;
       }
-      if (r == 1) queue.push_back(std::move(next));
-      else if (r == 0) endOfFile = true;
-      else { hasFailed = true; errorText = err; }
+      if (r == 1)
+        queue.push_back(std::move(next));
+      else if (r == 0)
+        endOfFile = true;
+      else {
+        hasFailed = true;
+        errorText = err;
+      }
       wake.notify_all();
     }
   }
@@ -185,7 +192,8 @@ struct VideoDecoder::Impl {
 VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 VideoDecoder::~VideoDecoder() = default;
 
-std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& absolutePath, std::string& error) {
+std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& absolutePath,
+                                                 std::string& error) {
   QuietFfmpegLog();
   auto impl = std::make_unique<Impl>();
   int r = avformat_open_input(&impl->format, absolutePath.c_str(), nullptr, nullptr);
@@ -222,7 +230,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& absolutePath
     error = "unusable frame size " + std::to_string(info.width) + "x" + std::to_string(info.height);
     return nullptr;
   }
-  AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
+  AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate
+                                                                             : st->r_frame_rate;
   if (rate.num <= 0 || rate.den <= 0) {
     error = "no frame rate";
     return nullptr;
@@ -231,11 +240,14 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& absolutePath
   impl->timeBase = st->time_base;
   impl->startPts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
   // Length: the stream's own duration; WebM keeps it only in the container.
-  if (st->duration != AV_NOPTS_VALUE && st->duration > 0) info.length = st->duration * av_q2d(st->time_base);
+  if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+    info.length = st->duration * av_q2d(st->time_base);
   else if (impl->format->duration != AV_NOPTS_VALUE && impl->format->duration > 0)
     info.length = impl->format->duration / static_cast<double>(AV_TIME_BASE);
-  if (st->nb_frames > 0) info.frameCount = st->nb_frames;
-  else info.frameCount = static_cast<int64_t>(std::llround(info.length * info.frameRate));
+  if (st->nb_frames > 0)
+    info.frameCount = st->nb_frames;
+  else
+    info.frameCount = static_cast<int64_t>(std::llround(info.length * info.frameRate));
   if (info.length <= 0 && info.frameCount > 0) info.length = info.frameCount / info.frameRate;
   if (info.frameCount <= 0 || info.length <= 0) {
     error = "length unknown (no duration in the file)";

@@ -15,9 +15,9 @@ namespace tinwing {
 struct VideoInfo {
   int width = 0;
   int height = 0;
-  double frameRate = 0;   // frames per second
+  double frameRate = 0;  // frames per second
   int64_t frameCount = 0;
-  double length = 0;      // seconds
+  double length = 0;  // seconds
 };
 
 class VideoDecoder {

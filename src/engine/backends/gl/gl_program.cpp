@@ -25,7 +25,8 @@ vec4 ApplyFog(vec4 c, vec3 world) {
 #endif
 )";
 
-GLuint Compile(GLenum kind, const char* body, bool gles, const std::string& defines, std::string& error) {
+GLuint Compile(GLenum kind, const char* body, bool gles, const std::string& defines,
+               std::string& error) {
   const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision mediump int;\n"
                             : "#version 330 core\n";
   const char* shared = kind == GL_FRAGMENT_SHADER ? kFogChunk : "";
@@ -40,7 +41,8 @@ GLuint Compile(GLenum kind, const char* body, bool gles, const std::string& defi
     glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
     std::vector<char> log(static_cast<std::size_t>(len > 1 ? len : 1));
     glGetShaderInfoLog(s, len, nullptr, log.data());
-    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    error =
+        std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
     glDeleteShader(s);
     return 0;
   }

@@ -33,10 +33,10 @@ enum Attrib : GLuint {
   kAttrPosition = 0,
   kAttrNormal = 1,
   kAttrUv = 2,
-  kAttrColor = 3,        // per-vertex colour (sprite, UI)
-  kAttrModel0 = 4,       // per-instance model matrix, four columns (4..7)
-  kAttrInstColor = 8,    // per-instance colour (material colour x 2 tint)
-  kAttrInstEmission = 9, // per-instance emission
+  kAttrColor = 3,         // per-vertex colour (sprite, UI)
+  kAttrModel0 = 4,        // per-instance model matrix, four columns (4..7)
+  kAttrInstColor = 8,     // per-instance colour (material colour x 2 tint)
+  kAttrInstEmission = 9,  // per-instance emission
 };
 
 // Variant flags of the mesh and sprite programs.

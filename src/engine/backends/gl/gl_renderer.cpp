@@ -55,14 +55,17 @@ bool GlRenderer::Init(std::string& error) {
   const int fullSprite = gl::kTextured | gl::kFog | gl::kAdditive | gl::kRound;
   meshPrograms_[fullMesh] = std::make_unique<gl::Program>();
   spritePrograms_[fullSprite] = std::make_unique<gl::Program>();
-  if (!meshPrograms_[fullMesh]->Build(gl::kMeshVertex, gl::kMeshFragment, es, error, gl::VariantDefines(fullMesh)) ||
-      !spritePrograms_[fullSprite]->Build(gl::kSpriteVertex, gl::kSpriteFragment, es, error, gl::VariantDefines(fullSprite)) ||
+  if (!meshPrograms_[fullMesh]->Build(gl::kMeshVertex, gl::kMeshFragment, es, error,
+                                      gl::VariantDefines(fullMesh)) ||
+      !spritePrograms_[fullSprite]->Build(gl::kSpriteVertex, gl::kSpriteFragment, es, error,
+                                          gl::VariantDefines(fullSprite)) ||
       !skyProgram_.Build(gl::kSkyVertex, gl::kSkyFragment, es, error) ||
       !uiProgram_.Build(gl::kUiVertex, gl::kUiFragment, es, error)) {
     error = "cannot build the renderer's shaders: " + error;
     return false;
   }
-  for (std::size_t i = 0; i < primitives_.size(); ++i) primitives_[i] = PrimitiveMeshData(static_cast<PrimitiveMesh>(i));
+  for (std::size_t i = 0; i < primitives_.size(); ++i)
+    primitives_[i] = PrimitiveMeshData(static_cast<PrimitiveMesh>(i));
   glGenBuffers(1, &instanceBuffer_);
   resources_ = std::make_unique<gl::GpuResources>(instanceBuffer_);
 
@@ -74,11 +77,14 @@ bool GlRenderer::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const GLsizei stride = sizeof(SpriteVertex);
     glEnableVertexAttribArray(gl::kAttrPosition);
-    glVertexAttribPointer(gl::kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    glVertexAttribPointer(gl::kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
     glEnableVertexAttribArray(gl::kAttrUv);
-    glVertexAttribPointer(gl::kAttrUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    glVertexAttribPointer(gl::kAttrUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
     glEnableVertexAttribArray(gl::kAttrColor);
-    glVertexAttribPointer(gl::kAttrColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    glVertexAttribPointer(gl::kAttrColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
     glBindVertexArray(0);
   };
   makeSpriteVao(spriteVao_, spriteBuffer_);
@@ -146,7 +152,8 @@ void GlRenderer::DrawFrame(float alpha) {
 
 void GlRenderer::DrawVideo() {
   World& world = engine_.world();
-  const float sw = static_cast<float>(window_->drawableWidth()), sh = static_cast<float>(window_->drawableHeight());
+  const float sw = static_cast<float>(window_->drawableWidth()),
+              sh = static_cast<float>(window_->drawableHeight());
   UiDrawList list;
   std::vector<std::shared_ptr<Texture>> frames;  // kept alive while drawn
   for (Component* c : world.FindComponentsOf(ComponentTypeOf<VideoPlayer>())) {
@@ -173,9 +180,10 @@ void GlRenderer::DrawVideo() {
 void GlRenderer::DrawOverlay() {
   char line[160];
   const float frame = Median(frameMs_);
-  std::snprintf(line, sizeof line, "frame %.2f ms (%.0f fps)  render cpu %.2f ms  draws %d  instances %d  tris %d",
-                frame, frame > 0 ? 1000.0f / frame : 0.0f, Median(cpuMs_), stats_.drawCalls, stats_.instances,
-                stats_.triangles);
+  std::snprintf(line, sizeof line,
+                "frame %.2f ms (%.0f fps)  render cpu %.2f ms  draws %d  instances %d  tris %d",
+                frame, frame > 0 ? 1000.0f / frame : 0.0f, Median(cpuMs_), stats_.drawCalls,
+                stats_.instances, stats_.triangles);
   const FrameStats keep = stats_;
   UiDrawList list;
   UiDrawCommand bg;
@@ -224,7 +232,8 @@ bool GlRenderer::ReadBack(std::vector<uint8_t>& rgba, int& width, int& height, s
   rgba.resize(raw.size());
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   for (int y = 0; y < height; ++y)
-    std::copy_n(raw.data() + static_cast<std::size_t>(height - 1 - y) * row, row, rgba.data() + static_cast<std::size_t>(y) * row);
+    std::copy_n(raw.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
+                rgba.data() + static_cast<std::size_t>(y) * row);
   for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return true;
 }

@@ -55,9 +55,9 @@ class GlRenderer : public EngineSubsystem {
   void RequestCapture() { captureRequested_ = true; }
 
   struct FrameStats {
-    double cpuMs = 0;      // time spent in Render on the CPU, submitting included
+    double cpuMs = 0;  // time spent in Render on the CPU, submitting included
     int drawCalls = 0;
-    int instances = 0;     // mesh instances drawn
+    int instances = 0;  // mesh instances drawn
     int triangles = 0;
   };
   const FrameStats& lastStats() const { return stats_; }
@@ -88,14 +88,14 @@ class GlRenderer : public EngineSubsystem {
   };
   // Something drawn in the see-through pass.
   struct BlendItem {
-    float depth = 0;          // view distance, larger first
+    float depth = 0;  // view distance, larger first
     bool isMesh = false;
-    BatchKey key;             // meshes
-    std::size_t first = 0;    // meshes: first instance; sprites: first vertex
+    BatchKey key;           // meshes
+    std::size_t first = 0;  // meshes: first instance; sprites: first vertex
     std::size_t count = 0;
-    GLuint texture = 0;       // sprites
-    int mode = 1;             // MaterialMode
-    bool round = false;       // soft round particles
+    GLuint texture = 0;  // sprites
+    int mode = 1;        // MaterialMode
+    bool round = false;  // soft round particles
   };
 
   void DrawFrame(float alpha);

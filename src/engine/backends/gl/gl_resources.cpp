@@ -23,7 +23,8 @@ void Release(GpuMesh& m) {
 
 GpuResources::~GpuResources() {
   for (auto& [mesh, gpu] : meshes_) Release(gpu);
-  if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+  if (!textures_.empty())
+    glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
 }
 
 const GpuMesh* GpuResources::MeshFor(const std::shared_ptr<Mesh>& mesh) {
@@ -48,7 +49,8 @@ const GpuMesh* GpuResources::MeshFor(const std::shared_ptr<Mesh>& mesh) {
   indices.reserve(mesh->indices.size());
   for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
     const uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
-    if (a < vertices.size() && b < vertices.size() && c < vertices.size()) indices.insert(indices.end(), {a, b, c});
+    if (a < vertices.size() && b < vertices.size() && c < vertices.size())
+      indices.insert(indices.end(), {a, b, c});
   }
   if (indices.empty()) return nullptr;
 
@@ -59,16 +61,21 @@ const GpuMesh* GpuResources::MeshFor(const std::shared_ptr<Mesh>& mesh) {
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vertexBuffer);
   glBindBuffer(GL_ARRAY_BUFFER, m.vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+               vertices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(kAttrPosition);
-  glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(kAttrNormal);
-  glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(kAttrUv);
-  glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
   glGenBuffers(1, &m.indexBuffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   for (GLuint a = 0; a < 6; ++a) {
     glEnableVertexAttribArray(kAttrModel0 + a);
@@ -85,9 +92,11 @@ void GpuResources::BindInstances(const GpuMesh& m, std::size_t offset) const {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const GLsizei stride = sizeof(Instance);
   for (GLuint c = 0; c < 4; ++c)
-    glVertexAttribPointer(kAttrModel0 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offset + offsetof(Instance, model) + c * 4 * sizeof(float)));
-  glVertexAttribPointer(kAttrInstColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset + offsetof(Instance, color)));
+    glVertexAttribPointer(
+        kAttrModel0 + c, 4, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<void*>(offset + offsetof(Instance, model) + c * 4 * sizeof(float)));
+  glVertexAttribPointer(kAttrInstColor, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offset + offsetof(Instance, color)));
   glVertexAttribPointer(kAttrInstEmission, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offset + offsetof(Instance, emission)));
 }
@@ -107,7 +116,8 @@ GLuint GpuResources::whiteTexture() {
 
 GLuint GpuResources::TextureFor(const Texture* tex) {
   if (tex == nullptr || tex->width <= 0 || tex->height <= 0 ||
-      tex->pixels.size() < static_cast<std::size_t>(tex->width) * static_cast<std::size_t>(tex->height) * 4)
+      tex->pixels.size() <
+          static_cast<std::size_t>(tex->width) * static_cast<std::size_t>(tex->height) * 4)
     return whiteTexture();
   // The GPU fields are the renderer's own bookkeeping on a shared asset.
   auto* t = const_cast<Texture*>(tex);
@@ -123,7 +133,8 @@ GLuint GpuResources::TextureFor(const Texture* tex) {
   }
   glBindTexture(GL_TEXTURE_2D, entry.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               t->pixels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

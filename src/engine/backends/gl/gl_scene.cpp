@@ -51,8 +51,8 @@ void SetColor(float out[4], Color c) {
 
 // Material colour with the tint applied (2 x tint, so the default mid-grey tint is neutral).
 Color SurfaceColor(const Material& m) {
-  return {m.color.r * 2 * m.tintColor.r, m.color.g * 2 * m.tintColor.g, m.color.b * 2 * m.tintColor.b,
-          m.color.a * 2 * m.tintColor.a};
+  return {m.color.r * 2 * m.tintColor.r, m.color.g * 2 * m.tintColor.g,
+          m.color.b * 2 * m.tintColor.b, m.color.a * 2 * m.tintColor.a};
 }
 
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -76,8 +76,8 @@ float MaxAxisScale(const Mat4& m) {
 }  // namespace
 
 bool GlRenderer::BatchKey::operator==(const BatchKey& o) const {
-  return mesh == o.mesh && texture == o.texture && lit == o.lit && mode == o.mode && emissive == o.emissive &&
-         std::memcmp(uv, o.uv, sizeof uv) == 0;
+  return mesh == o.mesh && texture == o.texture && lit == o.lit && mode == o.mode &&
+         emissive == o.emissive && std::memcmp(uv, o.uv, sizeof uv) == 0;
 }
 
 bool GlRenderer::BatchKey::operator<(const BatchKey& o) const {
@@ -98,10 +98,12 @@ void GlRenderer::PrepareCorrections() {
     const auto* rb = static_cast<const RigidBody*>(c);
     const Transform& t = rb->transform();
     // Before its first step, or moved by hand since the last one, a body is drawn where it is.
-    if (!rb->hasStepPoses() || (t.position() - rb->lastStepPosition()).LengthSquared() > 1e-6f) continue;
+    if (!rb->hasStepPoses() || (t.position() - rb->lastStepPosition()).LengthSquared() > 1e-6f)
+      continue;
     const Vec3 p = Lerp(rb->previousStepPosition(), rb->lastStepPosition(), lastAlpha_);
     const Quat r = Nlerp(rb->previousStepRotation(), rb->lastStepRotation(), lastAlpha_);
-    corrections_[&rb->object()] = TRS(p, r, Vec3::One()) * Inverse(TRS(t.position(), t.rotation(), Vec3::One()));
+    corrections_[&rb->object()] =
+        TRS(p, r, Vec3::One()) * Inverse(TRS(t.position(), t.rotation(), Vec3::One()));
   }
 }
 
@@ -154,7 +156,8 @@ void GlRenderer::DrawScene(float alpha) {
   }
   if (Light* l = Light::Active(world)) {
     v.lightDir = Normalize(l->transform().forward());
-    v.lightColor = Color(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
+    v.lightColor =
+        Color(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
     v.ambient = l->ambientColor;
   } else {
     v.lightDir = Normalize(v.lightDir);
@@ -167,10 +170,13 @@ void GlRenderer::DrawScene(float alpha) {
   Mat4 corr;
   if (Correction(cam->object(), corr)) {
     camWorld = corr * camWorld;
-  } else if (auto* follow = cam->object().Get<CameraFollow>(); follow && follow->isActiveAndEnabled()) {
-    if (Ref<Transform> target = follow->target(); target && Correction(target->object(), corr)) camWorld = corr * camWorld;
+  } else if (auto* follow = cam->object().Get<CameraFollow>();
+             follow && follow->isActiveAndEnabled()) {
+    if (Ref<Transform> target = follow->target(); target && Correction(target->object(), corr))
+      camWorld = corr * camWorld;
   }
-  const float aspect = static_cast<float>(window_->drawableWidth()) / std::max(1, window_->drawableHeight());
+  const float aspect =
+      static_cast<float>(window_->drawableWidth()) / std::max(1, window_->drawableHeight());
   v.view = Inverse(camWorld);
   v.proj = cam->ProjectionMatrix(aspect);
   v.viewProj = v.proj * v.view;
@@ -179,7 +185,8 @@ void GlRenderer::DrawScene(float alpha) {
   v.right = Normalize(TransformDirection(camWorld, Vec3::Right()));
   v.up = Normalize(TransformDirection(camWorld, Vec3::Up()));
   v.forward = Normalize(TransformDirection(camWorld, Vec3::Forward()));
-  const Vec4 r0 = Row(v.viewProj, 0), r1 = Row(v.viewProj, 1), r2 = Row(v.viewProj, 2), r3 = Row(v.viewProj, 3);
+  const Vec4 r0 = Row(v.viewProj, 0), r1 = Row(v.viewProj, 1), r2 = Row(v.viewProj, 2),
+             r3 = Row(v.viewProj, 3);
   v.planes[0] = NormalizePlane(Add(r3, r0));
   v.planes[1] = NormalizePlane(Sub(r3, r0));
   v.planes[2] = NormalizePlane(Add(r3, r1));
@@ -209,7 +216,8 @@ void GlRenderer::CollectScene(const View& v) {
   blendedMeshes_.clear();
   sprites_.clear();
 
-  const auto addMesh = [&](const std::shared_ptr<Mesh>& mesh, const Material& mat, const Mat4& model, Color color,
+  const auto addMesh = [&](const std::shared_ptr<Mesh>& mesh, const Material& mat,
+                           const Mat4& model, Color color,
                            std::vector<MeshInstance>& into) -> bool {
     const gl::GpuMesh* gpu = resources_->MeshFor(mesh);
     if (gpu == nullptr) return false;
@@ -294,23 +302,28 @@ void GlRenderer::CollectScene(const View& v) {
     }
     BlendItem item;
     item.first = sprites_.size();
-    item.mode = static_cast<int>(e->mode == MaterialMode::Opaque ? MaterialMode::Transparent : e->mode);
+    item.mode =
+        static_cast<int>(e->mode == MaterialMode::Opaque ? MaterialMode::Transparent : e->mode);
     item.round = true;
     item.depth = v.Depth(centroid);
     std::vector<std::size_t> order(ps.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     if (item.mode == static_cast<int>(MaterialMode::Transparent))
-      std::sort(order.begin(), order.end(),
-                [&](std::size_t a, std::size_t b) { return v.Depth(ps[a].position) > v.Depth(ps[b].position); });
+      std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return v.Depth(ps[a].position) > v.Depth(ps[b].position);
+      });
     for (std::size_t i : order) {
       const auto& p = ps[i];
       const float h = e->SizeOf(p) * 0.5f;
       const Color col = e->ColorOf(p);
       const Vec3 rx = v.right * h, uy = v.up * h;
-      const Vec3 corners[4] = {p.position - rx - uy, p.position + rx - uy, p.position + rx + uy, p.position - rx + uy};
+      const Vec3 corners[4] = {p.position - rx - uy, p.position + rx - uy, p.position + rx + uy,
+                               p.position - rx + uy};
       const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
       for (int k : {0, 1, 2, 0, 2, 3})
-        sprites_.push_back({{corners[k].x, corners[k].y, corners[k].z}, {uvs[k][0], uvs[k][1]}, {col.r, col.g, col.b, col.a}});
+        sprites_.push_back({{corners[k].x, corners[k].y, corners[k].z},
+                            {uvs[k][0], uvs[k][1]},
+                            {col.r, col.g, col.b, col.a}});
     }
     item.count = sprites_.size() - item.first;
     blended_.push_back(item);
@@ -325,12 +338,15 @@ void GlRenderer::CollectScene(const View& v) {
     const Material& mat = l->sharedMaterial();
     const Color surface = SurfaceColor(mat);
     // Local points ride along with their object (interpolated like its meshes); world points stay.
-    const Mat4 toWorld = l->worldSpace ? Mat4::Identity() : WorldMatrix(l->object(), l->transform().localToWorld());
+    const Mat4 toWorld =
+        l->worldSpace ? Mat4::Identity() : WorldMatrix(l->object(), l->transform().localToWorld());
     std::vector<Vec3> pts(n);
-    for (std::size_t i = 0; i < n; ++i) pts[i] = l->worldSpace ? l->points[i] : TransformPoint(toWorld, l->points[i]);
+    for (std::size_t i = 0; i < n; ++i)
+      pts[i] = l->worldSpace ? l->points[i] : TransformPoint(toWorld, l->points[i]);
     BlendItem item;
     item.first = sprites_.size();
-    item.mode = static_cast<int>(mat.mode == MaterialMode::Opaque ? MaterialMode::Transparent : mat.mode);
+    item.mode =
+        static_cast<int>(mat.mode == MaterialMode::Opaque ? MaterialMode::Transparent : mat.mode);
     item.texture = mat.texture ? resources_->TextureFor(mat.texture.get()) : 0;
     item.depth = v.Depth((pts.front() + pts.back()) * 0.5f);
     Vec3 prevL, prevR;
@@ -367,8 +383,9 @@ const gl::Program* GlRenderer::UseVariant(bool mesh, int flags, const View& v) {
   if (!slot) {
     slot = std::make_unique<gl::Program>();
     std::string error;
-    if (!slot->Build(mesh ? gl::kMeshVertex : gl::kSpriteVertex, mesh ? gl::kMeshFragment : gl::kSpriteFragment,
-                     window_->gles(), error, gl::VariantDefines(flags))) {
+    if (!slot->Build(mesh ? gl::kMeshVertex : gl::kSpriteVertex,
+                     mesh ? gl::kMeshFragment : gl::kSpriteFragment, window_->gles(), error,
+                     gl::VariantDefines(flags))) {
       LogWarningOnce("gl-variant:" + std::to_string(mesh) + ":" + std::to_string(flags),
                      "shader variant failed to build, its surfaces are not drawn: " + error);
     }
@@ -405,7 +422,8 @@ void GlRenderer::DrawSky(const View& v) {
   glUniform3f(skyProgram_.Uniform("uRayY"), v.up.x * tanY, v.up.y * tanY, v.up.z * tanY);
   glUniform3f(skyProgram_.Uniform("uRayZ"), v.forward.x, v.forward.y, v.forward.z);
   glUniform4f(skyProgram_.Uniform("uSkyTop"), v.skyTop.r, v.skyTop.g, v.skyTop.b, 1);
-  glUniform4f(skyProgram_.Uniform("uSkyHorizon"), v.skyHorizon.r, v.skyHorizon.g, v.skyHorizon.b, 1);
+  glUniform4f(skyProgram_.Uniform("uSkyHorizon"), v.skyHorizon.r, v.skyHorizon.g, v.skyHorizon.b,
+              1);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
@@ -414,13 +432,15 @@ void GlRenderer::DrawSky(const View& v) {
 }
 
 void GlRenderer::DrawOpaque(const View& v) {
-  std::sort(opaque_.begin(), opaque_.end(), [](const MeshInstance& a, const MeshInstance& b) { return a.key < b.key; });
+  std::sort(opaque_.begin(), opaque_.end(),
+            [](const MeshInstance& a, const MeshInstance& b) { return a.key < b.key; });
   // One upload for the frame: opaque instances in batch order, then the see-through ones.
   instanceData_.clear();
   for (const MeshInstance& mi : opaque_) instanceData_.push_back(mi.data);
   for (const MeshInstance& mi : blendedMeshes_) instanceData_.push_back(mi.data);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  const auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(gl::GpuResources::Instance));
+  const auto bytes =
+      static_cast<GLsizeiptr>(instanceData_.size() * sizeof(gl::GpuResources::Instance));
   glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan last frame's data
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData_.data());
 
@@ -441,7 +461,10 @@ void GlRenderer::DrawOpaque(const View& v) {
     const auto count = static_cast<GLsizei>(j - i);
     const std::size_t first = i;
     i = j;
-    const gl::Program* p = UseVariant(true, (k.texture ? gl::kTextured : 0) | (k.lit ? gl::kLit : 0) | (k.emissive ? gl::kEmissive : 0) | fog, v);
+    const gl::Program* p = UseVariant(true,
+                                      (k.texture ? gl::kTextured : 0) | (k.lit ? gl::kLit : 0) |
+                                          (k.emissive ? gl::kEmissive : 0) | fog,
+                                      v);
     if (p == nullptr) continue;
     glBindTexture(GL_TEXTURE_2D, k.texture ? k.texture : resources_->whiteTexture());
     glUniform4f(p->Uniform("uUvTransform"), k.uv[0], k.uv[1], k.uv[2], k.uv[3]);
@@ -455,7 +478,8 @@ void GlRenderer::DrawOpaque(const View& v) {
 
 void GlRenderer::DrawBlended(const View& v) {
   if (blended_.empty()) return;
-  std::stable_sort(blended_.begin(), blended_.end(), [](const BlendItem& a, const BlendItem& b) { return a.depth > b.depth; });
+  std::stable_sort(blended_.begin(), blended_.end(),
+                   [](const BlendItem& a, const BlendItem& b) { return a.depth > b.depth; });
   if (!sprites_.empty()) {
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
     const auto bytes = static_cast<GLsizeiptr>(sprites_.size() * sizeof(SpriteVertex));
@@ -478,18 +502,23 @@ void GlRenderer::DrawBlended(const View& v) {
     const int blend = fog | (additive ? gl::kAdditive : 0);
     if (item.isMesh) {
       const BatchKey& k = item.key;
-      const gl::Program* p = UseVariant(
-          true, blend | gl::kTwoSided | (k.texture ? gl::kTextured : 0) | (k.lit ? gl::kLit : 0) | (k.emissive ? gl::kEmissive : 0), v);
+      const gl::Program* p =
+          UseVariant(true,
+                     blend | gl::kTwoSided | (k.texture ? gl::kTextured : 0) |
+                         (k.lit ? gl::kLit : 0) | (k.emissive ? gl::kEmissive : 0),
+                     v);
       if (p == nullptr) continue;
       glBindTexture(GL_TEXTURE_2D, k.texture ? k.texture : resources_->whiteTexture());
       glUniform4f(p->Uniform("uUvTransform"), k.uv[0], k.uv[1], k.uv[2], k.uv[3]);
-      resources_->BindInstances(*k.mesh, (blendedBase + item.first) * sizeof(gl::GpuResources::Instance));
-      glDrawElementsInstanced(GL_TRIANGLES, k.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(item.count));
+      resources_->BindInstances(*k.mesh,
+                                (blendedBase + item.first) * sizeof(gl::GpuResources::Instance));
+      glDrawElementsInstanced(GL_TRIANGLES, k.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(item.count));
       stats_.instances += static_cast<int>(item.count);
       stats_.triangles += k.mesh->indexCount / 3 * static_cast<int>(item.count);
     } else {
-      const gl::Program* p =
-          UseVariant(false, blend | (item.texture ? gl::kTextured : 0) | (item.round ? gl::kRound : 0), v);
+      const gl::Program* p = UseVariant(
+          false, blend | (item.texture ? gl::kTextured : 0) | (item.round ? gl::kRound : 0), v);
       if (p == nullptr) continue;
       glBindVertexArray(spriteVao_);
       glBindTexture(GL_TEXTURE_2D, item.texture ? item.texture : resources_->whiteTexture());

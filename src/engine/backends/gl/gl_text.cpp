@@ -35,7 +35,9 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
   return out;
 }
 
-const char* TextAtlas::DefaultFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+const char* TextAtlas::DefaultFontPath() {
+  return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
 
 TextAtlas::TextAtlas() {
   if (TTF_Init() != 0) {
@@ -59,9 +61,11 @@ void TextAtlas::ResetAtlas() {
   ++generation_;
   glyphs_.clear();
   shelfX_ = shelfY_ = shelfH_ = 0;
-  std::vector<uint8_t> clear(static_cast<std::size_t>(atlasSize_) * static_cast<std::size_t>(atlasSize_) * 4, 0);
+  std::vector<uint8_t> clear(
+      static_cast<std::size_t>(atlasSize_) * static_cast<std::size_t>(atlasSize_) * 4, 0);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasSize_, atlasSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasSize_, atlasSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               clear.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -76,7 +80,8 @@ TextAtlas::FontEntry* TextAtlas::FontFor(const std::string& path, int pixelSize)
   // SDL_ttf's point size at its default 72 dpi is a size in pixels.
   e.font = TTF_OpenFont(path.c_str(), pixelSize);
   if (e.font == nullptr) {
-    LogWarningOnce("font:" + path, "cannot open font \"" + path + "\": " + TTF_GetError() + "; its text is not drawn");
+    LogWarningOnce("font:" + path, "cannot open font \"" + path + "\": " + TTF_GetError() +
+                                       "; its text is not drawn");
   } else {
     TTF_SetFontHinting(e.font, TTF_HINTING_LIGHT);
     e.ascent = TTF_FontAscent(e.font);
@@ -87,7 +92,8 @@ TextAtlas::FontEntry* TextAtlas::FontFor(const std::string& path, int pixelSize)
   return pos->second.font ? &pos->second : nullptr;
 }
 
-const TextAtlas::Glyph* TextAtlas::GlyphFor(FontEntry& f, const std::string& path, int pixelSize, uint32_t cp) {
+const TextAtlas::Glyph* TextAtlas::GlyphFor(FontEntry& f, const std::string& path, int pixelSize,
+                                            uint32_t cp) {
   auto key = std::make_tuple(path, pixelSize, cp);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return &it->second;
@@ -102,9 +108,11 @@ const TextAtlas::Glyph* TextAtlas::GlyphFor(FontEntry& f, const std::string& pat
   if (cp != ' ' && cp != '\t') {
     SDL_Surface* s = TTF_RenderGlyph32_Blended(f.font, cp, SDL_Color{255, 255, 255, 255});
     if (s != nullptr) {
-      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+      SDL_Surface* rgba =
+          SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
       SDL_FreeSurface(s);
-      if (rgba != nullptr && rgba->w > 0 && rgba->h > 0 && rgba->w + 1 < atlasSize_ && rgba->h + 1 < atlasSize_) {
+      if (rgba != nullptr && rgba->w > 0 && rgba->h > 0 && rgba->w + 1 < atlasSize_ &&
+          rgba->h + 1 < atlasSize_) {
         if (shelfX_ + rgba->w + 1 > atlasSize_) {
           shelfX_ = 0;
           shelfY_ += shelfH_ + 1;
@@ -120,7 +128,8 @@ const TextAtlas::Glyph* TextAtlas::GlyphFor(FontEntry& f, const std::string& pat
         glBindTexture(GL_TEXTURE_2D, texture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, rgba->w, rgba->h, GL_RGBA,
+                        GL_UNSIGNED_BYTE, rgba->pixels);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         const float inv = 1.0f / static_cast<float>(atlasSize_);
         g.width = rgba->w;
@@ -145,13 +154,15 @@ float TextAtlas::MeasureLine(std::string_view text, int pixelSize) {
   if (!f) return 0;
   float w = 0;
   for (uint32_t cp : DecodeUtf8(text))
-    if (const Glyph* g = GlyphFor(*f, DefaultFontPath(), pixelSize, cp)) w += static_cast<float>(g->advance);
+    if (const Glyph* g = GlyphFor(*f, DefaultFontPath(), pixelSize, cp))
+      w += static_cast<float>(g->advance);
   return w;
 }
 
 void TextAtlas::Layout(const UiTextCommand& cmd, std::vector<GlyphQuad>& out) {
   if (!ok_ || cmd.text.empty()) return;
-  const std::string path = cmd.font && !cmd.font->absolutePath.empty() ? cmd.font->absolutePath : DefaultFontPath();
+  const std::string path =
+      cmd.font && !cmd.font->absolutePath.empty() ? cmd.font->absolutePath : DefaultFontPath();
   const int size = std::clamp(static_cast<int>(std::lround(cmd.fontSize)), 1, 512);
   FontEntry* f = FontFor(path, size);
   if (!f) return;
@@ -201,7 +212,8 @@ void TextAtlas::Layout(const UiTextCommand& cmd, std::vector<GlyphQuad>& out) {
   }
 
   const float lineSkip = static_cast<float>(f->lineSkip);
-  const float blockH = lineSkip * static_cast<float>(lines.size() - 1) + static_cast<float>(f->height);
+  const float blockH =
+      lineSkip * static_cast<float>(lines.size() - 1) + static_cast<float>(f->height);
   const int alignIndex = static_cast<int>(cmd.align);
   const int col = alignIndex % 3, row = alignIndex / 3;
   float y = cmd.rect.y;

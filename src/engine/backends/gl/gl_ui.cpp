@@ -16,8 +16,9 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
   const auto build = [&] {
     uiVertices_.clear();
     batches.clear();
-    const auto push = [&](GLuint tex, const SpriteVertex (&q)[4]) {
-      if (batches.empty() || batches.back().texture != tex) batches.push_back({tex, uiVertices_.size(), 0});
+    const auto push = [&](GLuint tex, const SpriteVertex(&q)[4]) {
+      if (batches.empty() || batches.back().texture != tex)
+        batches.push_back({tex, uiVertices_.size(), 0});
       for (int k : {0, 1, 2, 0, 2, 3}) uiVertices_.push_back(q[k]);
       batches.back().count += 6;
     };
@@ -27,7 +28,8 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
         const float fill = Clamp01(q.fillAmount);
         if (fill <= 0 || q.rect.width == 0 || q.rect.height == 0 || q.color.a <= 0) continue;
         const float w = q.rect.width * fill, h = q.rect.height;
-        const float u0 = q.uv.x, u1 = q.uv.x + q.uv.width * fill, v0 = q.uv.y, v1 = q.uv.y + q.uv.height;
+        const float u0 = q.uv.x, u1 = q.uv.x + q.uv.width * fill, v0 = q.uv.y,
+                    v1 = q.uv.y + q.uv.height;
         float xs[4] = {q.rect.x, q.rect.x + w, q.rect.x + w, q.rect.x};
         float ys[4] = {q.rect.y, q.rect.y, q.rect.y + h, q.rect.y + h};
         if (q.rotationDegrees != 0) {
@@ -74,7 +76,8 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   uiProgram_.Use();
   current_ = &uiProgram_;
-  glUniform2f(uiProgram_.Uniform("uScreen"), static_cast<float>(std::max(1, window_->drawableWidth())),
+  glUniform2f(uiProgram_.Uniform("uScreen"),
+              static_cast<float>(std::max(1, window_->drawableWidth())),
               static_cast<float>(std::max(1, window_->drawableHeight())));
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);

@@ -9,7 +9,8 @@ namespace {
 // Keeps a refused link readable in the log without letting it write control characters there.
 std::string Printable(std::string_view s) {
   std::string out;
-  for (char ch : s.substr(0, 200)) out += (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ? '?' : ch;
+  for (char ch : s.substr(0, 200))
+    out += (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ? '?' : ch;
   return out;
 }
 

@@ -13,7 +13,7 @@ namespace tinwing {
 namespace {
 
 constexpr int kRequestedRate = 48000;
-constexpr int kBlockFrames = 512;   // about 10 ms at 48 kHz
+constexpr int kBlockFrames = 512;  // about 10 ms at 48 kHz
 constexpr int kMaxBlockFrames = 16384;
 
 class SdlAudioOutput : public AudioOutput {
@@ -34,7 +34,9 @@ class SdlAudioOutput : public AudioOutput {
   OutputStats stats() const override { return bank_.stats(); }
 
  private:
-  static void Fill(void* self, Uint8* stream, int bytes) { static_cast<SdlAudioOutput*>(self)->FillBlock(stream, bytes); }
+  static void Fill(void* self, Uint8* stream, int bytes) {
+    static_cast<SdlAudioOutput*>(self)->FillBlock(stream, bytes);
+  }
 
   void FillBlock(Uint8* stream, int bytes) {
     int sampleBytes = SDL_AUDIO_BITSIZE(format_) / 8;

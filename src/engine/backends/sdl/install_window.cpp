@@ -32,7 +32,9 @@ void RequestScreenshot(Engine& engine) {
 bool SaveScreenshot(Engine& engine, const std::string& pngPath, std::string& error) {
   GlRenderer* renderer = engine.FindSubsystem<GlRenderer>();
   if (renderer == nullptr) {
-    error = "no window is open, so there is no frame to save (screenshots need a display, not --headless)";
+    error =
+        "no window is open, so there is no frame to save (screenshots need a display, not "
+        "--headless)";
     return false;
   }
   std::vector<uint8_t> rgba;

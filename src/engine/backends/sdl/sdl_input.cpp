@@ -19,29 +19,51 @@ constexpr float kTiltReturnRate = 120.0f;  // degrees per second back to rest wh
 constexpr float kTiltMouseScale = 0.25f;   // degrees per window unit of mouse motion
 
 Key KeyOf(SDL_Scancode s) {
-  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::A) + (s - SDL_SCANCODE_A));
-  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<Key>(static_cast<int>(Key::Digit1) + (s - SDL_SCANCODE_1));
-  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (s - SDL_SCANCODE_F1));
+  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
+    return static_cast<Key>(static_cast<int>(Key::A) + (s - SDL_SCANCODE_A));
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+    return static_cast<Key>(static_cast<int>(Key::Digit1) + (s - SDL_SCANCODE_1));
+  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
+    return static_cast<Key>(static_cast<int>(Key::F1) + (s - SDL_SCANCODE_F1));
   switch (s) {
-    case SDL_SCANCODE_0: return Key::Digit0;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_AC_BACK: return Key::Escape;  // a phone's back button
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN: return Key::Enter;
-    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
-    case SDL_SCANCODE_RCTRL: return Key::RightControl;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LALT: return Key::LeftAlt;
-    case SDL_SCANCODE_RALT: return Key::RightAlt;
-    default: return Key::None;
+    case SDL_SCANCODE_0:
+      return Key::Digit0;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_AC_BACK:
+      return Key::Escape;  // a phone's back button
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_RETURN:
+      return Key::Enter;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Enter;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_LCTRL:
+      return Key::LeftControl;
+    case SDL_SCANCODE_RCTRL:
+      return Key::RightControl;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::RightShift;
+    case SDL_SCANCODE_LALT:
+      return Key::LeftAlt;
+    case SDL_SCANCODE_RALT:
+      return Key::RightAlt;
+    default:
+      return Key::None;
   }
 }
 
@@ -112,7 +134,9 @@ void SdlInput::PollInput() {
   }
   // Fingers lifted last frame were reported as Ended once; now they go.
   for (auto it = fingers_.begin(); it != fingers_.end();)
-    it = (it->second.phase == TouchPhase::Ended || it->second.phase == TouchPhase::Canceled) ? fingers_.erase(it) : ++it;
+    it = (it->second.phase == TouchPhase::Ended || it->second.phase == TouchPhase::Canceled)
+             ? fingers_.erase(it)
+             : ++it;
   for (auto& [id, f] : fingers_) f.phase = TouchPhase::Stationary;
   tiltMouseDelta_ = {0, 0};
 
@@ -120,7 +144,8 @@ void SdlInput::PollInput() {
   while (SDL_PollEvent(&e)) HandleEvent(&e);
 
   // Game code may ask for fullscreen through the Screen service.
-  if (world_.screen().fullscreen() != window_->fullscreen()) window_->SetFullscreen(world_.screen().fullscreen());
+  if (world_.screen().fullscreen() != window_->fullscreen())
+    window_->SetFullscreen(world_.screen().fullscreen());
   PublishTouches();
   UpdateControllers();
   UpdateAcceleration(dt);
@@ -151,7 +176,8 @@ void SdlInput::HandleEvent(const void* raw) {
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           window_->RefreshSize();
-          world_.screen().SetSize(window_->drawableWidth(), window_->drawableHeight(), window_->dpi());
+          world_.screen().SetSize(window_->drawableWidth(), window_->drawableHeight(),
+                                  window_->dpi());
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -162,7 +188,8 @@ void SdlInput::HandleEvent(const void* raw) {
         case SDL_WINDOWEVENT_MAXIMIZED:
           window_->SetMinimized(false);
           window_->RefreshSize();
-          world_.screen().SetSize(window_->drawableWidth(), window_->drawableHeight(), window_->dpi());
+          world_.screen().SetSize(window_->drawableWidth(), window_->drawableHeight(),
+                                  window_->dpi());
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys released while another window had focus would stay held forever.
@@ -181,10 +208,12 @@ void SdlInput::HandleEvent(const void* raw) {
       if (down && !e.key.repeat) {
         const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
-            (alt && (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))) {
+            (alt && (e.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+                     e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))) {
           window_->SetFullscreen(!window_->fullscreen());
           world_.screen().SetFullscreen(window_->fullscreen());
-          world_.screen().SetSize(window_->drawableWidth(), window_->drawableHeight(), window_->dpi());
+          world_.screen().SetSize(window_->drawableWidth(), window_->drawableHeight(),
+                                  window_->dpi());
           if (e.key.keysym.scancode != SDL_SCANCODE_F11) break;  // Alt+Enter is not an Enter press
         }
       }
@@ -199,12 +228,14 @@ void SdlInput::HandleEvent(const void* raw) {
     case SDL_MOUSEMOTION:
       input.SetPointerPosition(Vec2(e.motion.x * scale, e.motion.y * scale));
       if (tiltMouse_ && e.motion.which != SDL_TOUCH_MOUSEID)
-        tiltMouseDelta_ = tiltMouseDelta_ + Vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+        tiltMouseDelta_ = tiltMouseDelta_ + Vec2(static_cast<float>(e.motion.xrel),
+                                                 static_cast<float>(e.motion.yrel));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT)
-        input.SetPointer(Vec2(e.button.x * scale, e.button.y * scale), e.type == SDL_MOUSEBUTTONDOWN);
+        input.SetPointer(Vec2(e.button.x * scale, e.button.y * scale),
+                         e.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -231,8 +262,10 @@ void SdlInput::HandleEvent(const void* raw) {
         Finger& f = it->second;
         f.delta = f.delta + (p - f.position);
         f.position = p;
-        if (e.type == SDL_FINGERUP) f.phase = TouchPhase::Ended;
-        else if (f.phase != TouchPhase::Began) f.phase = TouchPhase::Moved;
+        if (e.type == SDL_FINGERUP)
+          f.phase = TouchPhase::Ended;
+        else if (f.phase != TouchPhase::Began)
+          f.phase = TouchPhase::Moved;
       }
       break;
     }
@@ -264,7 +297,8 @@ void SdlInput::PublishTouches() {
     t.deltaPosition = f.delta;
     touches.push_back(t);
   }
-  std::sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.id < b.id; });
+  std::sort(touches.begin(), touches.end(),
+            [](const Touch& a, const Touch& b) { return a.id < b.id; });
   world_.input().SetTouches(std::move(touches));
 }
 
@@ -290,7 +324,8 @@ void SdlInput::UpdateControllers() {
   world_.input().SetGamepadAxes(h, v);
   // Menus answer Enter and Escape; the pad's A and B / Start stand in for them.
   if (a != padHeld_[static_cast<std::size_t>(Key::Enter)]) SetPadKey(Key::Enter, a);
-  if ((b || start) != padHeld_[static_cast<std::size_t>(Key::Escape)]) SetPadKey(Key::Escape, b || start);
+  if ((b || start) != padHeld_[static_cast<std::size_t>(Key::Escape)])
+    SetPadKey(Key::Escape, b || start);
 }
 
 void SdlInput::UpdateAcceleration(float dt) {
@@ -322,7 +357,9 @@ void SdlInput::UpdateAcceleration(float dt) {
   tiltRoll_ = std::clamp(tiltRoll_, -kTiltRange, kTiltRange);
   const float pitch = (kRestPitch + tiltPitch_) * kDegToRad;
   const float roll = tiltRoll_ * kDegToRad;
-  input.SetAcceleration({std::sin(roll) * std::cos(pitch), -std::sin(pitch), -std::cos(roll) * std::cos(pitch)}, false);
+  input.SetAcceleration(
+      {std::sin(roll) * std::cos(pitch), -std::sin(pitch), -std::cos(roll) * std::cos(pitch)},
+      false);
 }
 
 }  // namespace tinwing

@@ -44,7 +44,8 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   }
   w->gles_ = options.gles;
 
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -58,8 +59,8 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int width = options.width > 0 ? options.width : 1280;
   const int height = options.height > 0 ? options.height : 720;
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, flags);
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (w->window_ == nullptr) {
     error = NoDisplayMessage("cannot create the window");
     return nullptr;
@@ -67,14 +68,16 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
   w->fullscreen_ = options.fullscreen;
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (w->context_ == nullptr) {
-    error = std::string("cannot create an ") + (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
-            " context: " + SDL_GetError() + ". Run with --headless to play without a display";
+    error = std::string("cannot create an ") +
+            (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " + SDL_GetError() +
+            ". Run with --headless to play without a display";
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
   const int version = epoxy_gl_version();
   if (version < 30) {
-    error = "the OpenGL driver offers version " + std::to_string(version / 10) + "." + std::to_string(version % 10) +
+    error = "the OpenGL driver offers version " + std::to_string(version / 10) + "." +
+            std::to_string(version % 10) +
             ", 3.3 (or ES 3.0) is needed. Run with --headless to play without a display";
     return nullptr;
   }

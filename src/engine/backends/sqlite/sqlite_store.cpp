@@ -118,7 +118,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenFile(const std
                                                                        std::string& error) {
   // One attempt: open, configure, verify and prepare. `damaged` tells a bad file from a
   // problem around it (busy, read-only directory, full disk), which must not move data aside.
-  auto attempt = [&path](bool& damaged, std::string& why) -> std::unique_ptr<SqlitePreferenceStore> {
+  auto attempt = [&path](bool& damaged,
+                         std::string& why) -> std::unique_ptr<SqlitePreferenceStore> {
     damaged = false;
     std::error_code ec;
     const auto status = fs::status(path, ec);
@@ -135,7 +136,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenFile(const std
       }
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, const std::string& text) {
       const int primary = code & 0xff;
       damaged = damaged || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -148,7 +150,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenFile(const std
     sqlite3_busy_timeout(db, 2000);
     std::string mode;
     if ((rc = Exec(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, "");
-    if (mode != "wal") LogWarning("preference store " + path + ": journal mode is " + mode + ", not WAL");
+    if (mode != "wal")
+      LogWarning("preference store " + path + ": journal mode is " + mode + ", not WAL");
     if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, "");
     std::string check;
     if ((rc = Exec(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, "");
@@ -219,13 +222,19 @@ int SqlitePreferenceStore::GetInt(std::string_view key, int fallback) {
       case kKindFloat: {
         // Truncation toward zero, kept inside the int range (a cast outside it is undefined).
         const double d = sqlite3_column_double(s, 2);
-        if (std::isnan(d)) result = 0;
-        else if (d <= static_cast<double>(INT_MIN)) result = INT_MIN;
-        else if (d >= static_cast<double>(INT_MAX)) result = INT_MAX;
-        else result = static_cast<int>(std::trunc(d));
+        if (std::isnan(d))
+          result = 0;
+        else if (d <= static_cast<double>(INT_MIN))
+          result = INT_MIN;
+        else if (d >= static_cast<double>(INT_MAX))
+          result = INT_MAX;
+        else
+          result = static_cast<int>(std::trunc(d));
         break;
       }
-      default: result = 0; break;  // text read as a number
+      default:
+        result = 0;
+        break;  // text read as a number
     }
   } else if (rc != SQLITE_DONE) {
     LogError("preference store: cannot read \"" + std::string(key) + "\": " + Message(db_, rc));
@@ -243,9 +252,15 @@ float SqlitePreferenceStore::GetFloat(std::string_view key, float fallback) {
   const int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
     switch (sqlite3_column_int(s, 0)) {
-      case kKindInt: result = static_cast<float>(sqlite3_column_int64(s, 1)); break;
-      case kKindFloat: result = static_cast<float>(sqlite3_column_double(s, 2)); break;
-      default: result = 0.0f; break;
+      case kKindInt:
+        result = static_cast<float>(sqlite3_column_int64(s, 1));
+        break;
+      case kKindFloat:
+        result = static_cast<float>(sqlite3_column_double(s, 2));
+        break;
+      default:
+        result = 0.0f;
+        break;
     }
   } else if (rc != SQLITE_DONE) {
     LogError("preference store: cannot read \"" + std::string(key) + "\": " + Message(db_, rc));
@@ -286,7 +301,8 @@ void SqlitePreferenceStore::Write(std::string_view key, int kind, long long intV
   if (kind == kKindInt) sqlite3_bind_int64(s, 3, intValue);
   if (kind == kKindFloat) sqlite3_bind_double(s, 4, realValue);
   if (kind == kKindText) {
-    sqlite3_bind_text(s, 5, TextData(textValue), static_cast<int>(textValue.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 5, TextData(textValue), static_cast<int>(textValue.size()),
+                      SQLITE_TRANSIENT);
   }
   // Autocommit: the step is one committed transaction, synced before it returns.
   const int rc = sqlite3_step(s);

@@ -25,7 +25,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
   // an unwritable directory); the caller may then fall back to a MemoryPreferenceStore.
   static std::unique_ptr<PreferenceStore> Open(const std::string& dataDir, std::string& error);
   // Same with the database file named directly (tests, tools).
-  static std::unique_ptr<SqlitePreferenceStore> OpenFile(const std::string& path, std::string& error);
+  static std::unique_ptr<SqlitePreferenceStore> OpenFile(const std::string& path,
+                                                         std::string& error);
 
   ~SqlitePreferenceStore() override;
   SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
