@@ -1,4 +1,5 @@
 // The world: the loaded scene's objects and the services, as game code sees them.
+// Implemented in engine/core/world_impl.cpp.
 // Components reach it through `world()`. The game's own singletons use `World::Current()`.
 #pragma once
 
