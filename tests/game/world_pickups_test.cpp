@@ -13,7 +13,6 @@
 #include "game/world/pickup_spawner.h"
 #include "harness/harness.h"
 #include "platform/random.h"
-#include "platform/run_stats.h"
 
 namespace tinwing {
 namespace {

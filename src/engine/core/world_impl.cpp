@@ -81,7 +81,7 @@ std::size_t WorldImpl::objectCount() const { return graph_.objectCount(); }
 
 void WorldImpl::FindAllActive(std::vector<SceneObject*>& out) const { graph_.ActiveObjects(out); }
 
-Scenes& WorldImpl::scenes() {
+SceneLoader& WorldImpl::scenes() {
   assert(scenes_ != nullptr && "scenes are available after Engine::Init");
   return *scenes_;
 }
