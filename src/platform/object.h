@@ -18,7 +18,7 @@ namespace tinwing {
 
 class SceneObject;
 class World;
-class SceneGraph;  // engine side: owns objects, keeps indexes, runs hooks (never defined here)
+class SceneGraph;  // engine side: owns objects, keeps indexes, runs hooks
 
 // Position, rotation and scale relative to the parent, with ordered children.
 class Transform : public Handled {
