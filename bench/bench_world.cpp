@@ -15,7 +15,6 @@
 #include "engine/engine.h"
 #include "engine/install.h"
 #include "harness/harness.h"
-#include "platform/launch_options.h"
 
 namespace {
 
@@ -50,10 +49,10 @@ void RunFrames(benchmark::State& state, Engine& engine) {
 }
 
 void BM_CityHeadless(benchmark::State& state) {
-  GameLaunchOptions().autopilot = true;
   {
     HarnessOptions options;
     options.seed = 7;
+    options.autopilot = true;
     Harness h(options);
     if (!h.LoadScene("S3_CityToy")) {
       state.SkipWithError(h.lastError().c_str());
@@ -61,14 +60,12 @@ void BM_CityHeadless(benchmark::State& state) {
       RunFrames(state, h.engine());
     }
   }
-  GameLaunchOptions().autopilot = false;
 }
 BENCHMARK(BM_CityHeadless)->Iterations(36000)->Unit(benchmark::kMillisecond);
 
 void BM_CityRendered(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  GameLaunchOptions().autopilot = true;
   const fs::path dataDir =
       fs::temp_directory_path() / ("bench_world_" + std::to_string(::getpid()));
   {
@@ -88,6 +85,7 @@ void BM_CityRendered(benchmark::State& state) {
     config.dataDir = dataDir.string();
     config.seed = 7;
     config.headless = false;
+    config.autopilot = true;
     if (!InstallWindow(engine, window, error) || !engine.Init(config, error) ||
         !engine.LoadScene("S3_CityToy", error)) {
       state.SkipWithError(error.c_str());
@@ -95,7 +93,6 @@ void BM_CityRendered(benchmark::State& state) {
       RunFrames(state, engine);
     }
   }
-  GameLaunchOptions().autopilot = false;
   std::error_code ec;
   fs::remove_all(dataDir, ec);
 }

@@ -12,9 +12,7 @@
 #include "app/summary.h"
 #include "engine/engine.h"
 #include "engine/install.h"
-#include "platform/launch_options.h"
 #include "platform/log.h"
-#include "platform/run_stats.h"
 
 namespace {
 
@@ -53,10 +51,6 @@ void InstallEverything(Engine& engine, bool withAudioDevice) {
 }
 
 int Run(const Options& o) {
-  LaunchOptions& launch = GameLaunchOptions();
-  launch.autopilot = o.autopilot;
-  launch.headless = o.headless;
-
   Engine engine;
   InstallEverything(engine, !o.headless && !o.listTypes);
   if (o.listTypes) {
@@ -82,6 +76,7 @@ int Run(const Options& o) {
   config.generatedDir = o.generated.empty() ? DefaultGeneratedDir() : o.generated;
   config.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   config.headless = o.headless;
+  config.autopilot = o.autopilot;
   config.seed = o.seedGiven ? o.seed : (o.headless ? 1 : ClockSeed());
   if (!engine.Init(config, error)) {
     std::fprintf(stderr, "tinwing: %s\n", error.c_str());
@@ -138,7 +133,7 @@ int Run(const Options& o) {
     s.frames = ran;
     s.seconds = engine.world().time().time();
     s.scene = engine.world().scenes().activeName();
-    s.stats = GameRunStats();
+    s.stats = engine.world().runStats();
     s.objectsAlive = engine.world().objectCount();
     s.objectsAliveMax = aliveMax;
     s.frameMsMedian = times.Percentile(0.5);

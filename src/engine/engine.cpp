@@ -184,6 +184,7 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
     return false;
   }
   m.config = config;
+  m.world->SetLaunchOptions({.autopilot = config.autopilot, .headless = config.headless});
   if (!PrepareDataDir(config.dataDir, error)) return false;
   SetLogFile((fs::path(config.dataDir) / "tinwing.log").string());
   m.ownsLogFile = true;

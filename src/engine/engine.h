@@ -22,6 +22,9 @@ struct EngineConfig {
   uint64_t seed = 0;     // random generator seed
   bool headless = true;  // no window, audio device or GPU
   bool useStore = true;  // open the SQLite store in dataDir (tests may use a memory store)
+  // --autopilot: a built-in pilot flies in every gameplay scene. The engine hands this and
+  // `headless` to the game through World::launchOptions().
+  bool autopilot = false;
 };
 
 class EngineImpl;

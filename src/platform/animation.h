@@ -1,6 +1,7 @@
 // Placement animation: a small player of keyframed clips that move, turn and scale the object it
 // sits on (a coin's spin and bob), plus two components that content may attach and the game only
 // caches, switches or stops.
+// Implemented in engine/core/animation.cpp.
 #pragma once
 
 #include <string>

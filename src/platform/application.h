@@ -1,4 +1,6 @@
 // The application: quitting, and opening web links in the platform's browser.
+// Implemented by engine/services/desktop_application.cpp and, headless,
+// engine/backends/headless/headless_application.cpp.
 #pragma once
 
 #include <string_view>

@@ -2,6 +2,7 @@
 // (std::shared_ptr). A field of type std::shared_ptr<A> is set in content with {"asset": "path"}.
 // Each asset type names itself with `static constexpr const char* kAssetType`, and a loader for it
 // is registered by the subsystem that owns the type (textures by rendering, clips by audio, ...).
+// Header only; loaders are registered through engine/type_registry.h and run by engine/content/.
 #pragma once
 
 #include <string>

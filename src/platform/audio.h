@@ -1,5 +1,6 @@
 // Sound: clips, sources that play them, a listener, and a mixer with groups, exposed levels and
 // snapshots.
+// Implemented in engine/audio/ (sources, mixer, clips) over engine/backends/mixer/ and ffmpeg/.
 //
 // Levels are in decibels: 0 is nominal, -80 (or lower) is silence; gain = 10^(dB / 20).
 // Sound runs on unscaled (real) frame time: a paused game (time scale 0) still plays its sources

@@ -1,4 +1,5 @@
 // Components: the behaviour attached to scene objects, and the hooks the engine calls.
+// Implemented in engine/core/component.cpp; the hooks are run by engine/core/scene_graph.cpp.
 //
 // Frame order (one frame):
 //   1. input poll   2. OnStart for components not yet started   3. physics: per fixed step,

@@ -1,5 +1,6 @@
 // A font asset: a TrueType file. The renderer rasterises glyphs from it; headless runs only check
 // that the file is there and is a font.
+// Loaded by engine/render/install_render.cpp; drawn by engine/backends/gl/gl_text.cpp.
 #pragma once
 
 #include <string>

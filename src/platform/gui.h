@@ -1,4 +1,5 @@
 // Immediate-mode GUI: controls drawn and answered in the same call, from a component's OnGui.
+// Implemented in engine/ui/gui.cpp.
 // Rectangles are window pixels from the top-left corner. They are drawn over every canvas, in
 // call order, and take the pointer before the canvases below them.
 #pragma once

@@ -1,5 +1,6 @@
 // Input state of the current frame. Filled by the input backend at the start of each frame
 // (SDL on a desktop, nothing headless); tests inject it through the same setters.
+// Implemented in platform/input.cpp; filled by engine/backends/sdl/sdl_input.cpp.
 // Pointer and touch positions are pixels from the top-left corner of the window.
 #pragma once
 

@@ -4,6 +4,7 @@
 // release, or when the joystick is disabled or removed, the handle springs back and both axes
 // return to 0. The element needs a drawn part (an Image) to be hit; the handle is usually a
 // child Image.
+// Implemented in engine/ui/joystick.cpp.
 #pragma once
 
 #include <string>

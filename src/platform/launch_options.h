@@ -1,5 +1,5 @@
-// How the process was started, as far as the game needs to know. The app fills it from the
-// command line before the first scene loads; tests set it directly.
+// How the process was started, as far as the game needs to know. The app hands it to the engine
+// (EngineConfig), which gives it to the game through World::launchOptions(); header only.
 #pragma once
 
 namespace tinwing {
@@ -10,8 +10,5 @@ struct LaunchOptions {
   // --headless: no window, audio device or GPU.
   bool headless = false;
 };
-
-// The process's launch options (one per process).
-LaunchOptions& GameLaunchOptions();
 
 }  // namespace tinwing

@@ -1,5 +1,6 @@
 // A levelled log: every line goes to stderr and, once a data directory is known, to
 // "tinwing.log" in it. Bad data is logged and a usable value used instead; nothing here throws.
+// Implemented in platform/log.cpp.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// Scene objects and their placements.
+// Scene objects and their placements. Implemented in engine/core/object.cpp.
 // A scene object has a name, a tag, an own active flag, one placement (`Transform`) and an ordered
 // list of components. It is active in the hierarchy when its own flag and every parent's are set.
 // Objects are created and removed only through the `World` (see world.h); game code holds them by
@@ -146,6 +146,7 @@ class SceneObject : public Handled {
  private:
   friend class SceneGraph;
   friend class Transform;
+  friend class Component;  // a component tells the owning graph of enable changes and routines
   SceneObject();
   ~SceneObject() override;
 
@@ -159,6 +160,7 @@ class SceneObject : public Handled {
   bool removed_ = false;  // being removed at the end of the frame
   uint64_t creationIndex_ = 0;
   World* world_ = nullptr;
+  SceneGraph* graph_ = nullptr;  // the graph that created and owns this object
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

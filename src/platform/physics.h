@@ -1,4 +1,5 @@
 // Rigid-body physics: bodies, colliders, forces, contacts and trigger volumes.
+// Implemented in engine/backends/bullet/ (InterpolatedPose in platform/physics.cpp).
 //
 // A `RigidBody` makes its object move under forces, gravity and contacts. Colliders give shapes:
 // a collider belongs to the nearest rigid body on its own object or a parent; a collider with no

@@ -1,4 +1,5 @@
 // The one seedable random generator of the game (--seed). Tests seed it.
+// Implemented in platform/random.cpp.
 #pragma once
 
 #include <cstdint>

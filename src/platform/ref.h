@@ -1,4 +1,5 @@
 // Handles to scene objects, placements and components.
+// Implemented in platform/ref.cpp.
 // A `Ref<T>` is a value: a pointer plus the slot and generation it was issued with. Its truth value
 // is the existence test: it turns false when the target is removed at the end of the frame in
 // which it was destroyed (or when a scene change removes it), and stays false even if the memory

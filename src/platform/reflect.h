@@ -1,4 +1,5 @@
 // Field registration for component types, plain records and resources.
+// Header only; the registry that collects the descriptions is engine/type_registry.h.
 // Each type describes its fields once, in a static `Describe(TypeBuilder<T>&)`. The same table
 // drives the content loader, copying of templates, reference remapping and `--list-types`.
 //

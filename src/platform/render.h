@@ -1,5 +1,6 @@
 // What the game draws: cameras, lights, the scene's fog and sky, mesh and line renderers with
 // their materials, a small particle emitter, and two helpers for effects and the chase camera.
+// Implemented in engine/render/; drawn by engine/backends/gl/.
 // Everything here is CPU-side data and behaviour, so it works the same in headless runs; the GL
 // backend reads it each frame to draw.
 //

@@ -1,6 +1,7 @@
 // Resources: described records stored as content files under content/resources/, loaded by path
 // without extension ("Scriptable Objects/PlayerAirplanes"). A loaded resource is cached for the
 // whole process and survives scene changes.
+// Implemented in engine/content/scene_service.cpp.
 #pragma once
 
 #include <memory>

@@ -1,4 +1,5 @@
 // Step-wise routines as C++20 coroutines.
+// Header only; routines are stepped by engine/core/routine_scheduler.cpp.
 //
 //   Routine FadeOut(float seconds) {
 //     co_await WaitSeconds{0.5f};   // scaled game time; a paused game (time scale 0) stops it

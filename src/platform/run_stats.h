@@ -1,5 +1,5 @@
-// Figures of the game's runs in this process, written by the game and read by the headless
-// summary line and the benchmarks.
+// Figures of the game's runs, written by the game and read by the headless summary line and the
+// benchmarks. The world owns them (World::runStats()); header only.
 #pragma once
 
 namespace tinwing {
@@ -11,8 +11,5 @@ struct RunStats {
   int bank = 0;             // stored bank after the latest change
   bool levelEnded = false;  // the latest run has ended
 };
-
-// The process's figures (one per process; the game writes, the app reads).
-RunStats& GameRunStats();
 
 }  // namespace tinwing

@@ -1,4 +1,5 @@
 // The display the game draws to: size in pixels, orientation and the sleep time-out.
+// Header only; the window backend (engine/backends/sdl/) reports the size.
 // Pixel coordinates used by pointer input and the immediate-mode GUI start at the top-left corner,
 // x to the right and y down.
 #pragma once

@@ -1,4 +1,5 @@
 // The persistent preference store: text keys to 32-bit integers, floats and texts.
+// Implemented by engine/backends/sqlite/sqlite_store.cpp and engine/services/memory_store.cpp.
 // A missing key reads as 0, 0.0 or "". Every write is durable when it returns. Reading a key
 // stored with another kind converts (int <-> float); a text read as a number is 0.
 #pragma once

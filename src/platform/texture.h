@@ -1,5 +1,6 @@
 // A texture asset: RGBA8 pixels decoded on the CPU (PNG, JPEG via stb_image). The renderer
 // uploads it on first use and re-uploads when `version` changes (video frames, generated images).
+// Loaded by engine/render/install_render.cpp; uploaded by engine/backends/gl/gl_resources.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // Frame time and game time. Set by the engine each frame; read by components.
+// Header only; advanced by engine/core/frame_clock.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // The UI toolkit in one include: canvases and placements, widgets, pointer events, named entry
 // points, the on-screen joystick and the immediate-mode GUI.
+// Header only.
 #pragma once
 
 #include "platform/entry_points.h"

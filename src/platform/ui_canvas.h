@@ -1,6 +1,7 @@
 // Screen-space UI: a `Canvas` on a root object turns its hierarchy into UI elements, each placed by
 // a `RectPlacement` inside its parent's rectangle. Elements are drawn in hierarchy order (a parent
 // before its children, children in order), so later elements sit on top and take the pointer first.
+// Implemented in engine/ui/ui_layout.cpp.
 //
 // Placement units are reference pixels: the canvas scales them by `scaleFactor()`, which matches
 // the reference resolution to the window (by height by default). Anchors and pivots are fractions

@@ -4,6 +4,7 @@
 // with `raycastTarget` set); the event then goes to the nearest object from the hit one up
 // through its parents that has a component handling that kind, and to every such component on
 // it. An element on top with no handler swallows the pointer.
+// Delivered by engine/ui/ui_system.cpp.
 //
 // A component receives events by also deriving from PointerHandler:
 //   class Knob : public Component, public PointerHandler {

@@ -1,4 +1,5 @@
 // Small value types shared by the UI toolkit, the immediate-mode GUI and the renderer's draw list.
+// Header only.
 // Pixel rectangles are in window pixels: origin at the top-left corner, x to the right, y down.
 #pragma once
 

@@ -1,6 +1,7 @@
 // UI widgets: the drawn parts (Image, RawImage, Text) and the controls (Button, Slider). Each is a
 // component on an object under a Canvas (see ui_canvas.h); its rectangle comes from the object's
 // RectPlacement. A widget draws while it is enabled and its object active in the hierarchy.
+// Implemented in engine/ui/widgets.cpp.
 #pragma once
 
 #include <cstdint>

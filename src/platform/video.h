@@ -3,6 +3,7 @@
 // renderer draws the frame of every enabled player on an active object that has one (playing,
 // paused, or stopped at its end on the last frame) over the camera image, fullscreen, with the
 // player's `targetCameraAlpha`.
+// Implemented in engine/audio/video_player.cpp and video_system.cpp over engine/backends/ffmpeg/.
 //
 // Playback runs on unscaled (real) frame time. Frame index, frame count and length depend only on
 // the clip and the playback time, never on how fast decoding goes, so runs are reproducible.

@@ -1,4 +1,5 @@
 // The world: the loaded scene's objects and the services, as game code sees them.
+// Implemented in engine/core/world_impl.cpp.
 // Components reach it through `world()`. The game's own singletons use `World::Current()`.
 #pragma once
 
@@ -9,12 +10,14 @@
 #include "platform/application.h"
 #include "platform/component.h"
 #include "platform/input.h"
+#include "platform/launch_options.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/random.h"
 #include "platform/resources.h"
-#include "platform/scenes.h"
+#include "platform/run_stats.h"
+#include "platform/scene_loader.h"
 #include "platform/screen.h"
 #include "platform/store.h"
 #include "platform/time.h"
@@ -73,11 +76,15 @@ class World {
   virtual Time& time() = 0;
   virtual Input& input() = 0;
   virtual Screen& screen() = 0;
-  virtual Scenes& scenes() = 0;
+  virtual SceneLoader& scenes() = 0;
   virtual PreferenceStore& store() = 0;
   virtual Random& random() = 0;
   virtual Application& app() = 0;
   virtual Resources& resources() = 0;
+  // The game's figures of its runs; they last as long as the world, across scene changes.
+  virtual RunStats& runStats() = 0;
+  // How the process was started, as the app handed it to the engine.
+  virtual const LaunchOptions& launchOptions() const = 0;
 
   // Engine subsystems (physics world, audio mixer, UI, ...) by type; nullptr when not present.
   template <class S>

@@ -36,7 +36,7 @@ class SceneLoadTest : public ::testing::Test {
     }
     return ready();
   }
-  Scenes& scenes() { return h.world().scenes(); }
+  SceneLoader& scenes() { return h.world().scenes(); }
 
   Harness h;
 };
@@ -239,7 +239,7 @@ TEST(ShippedBuildList, ListsTheScenesInTheOrderTheGameExpects) {
   HarnessOptions o;
   o.installGame = false;
   Harness h(o);
-  Scenes& scenes = h.world().scenes();
+  SceneLoader& scenes = h.world().scenes();
   ASSERT_GE(scenes.sceneCountInBuild(), 4);
   EXPECT_EQ(scenes.BuildIndexOf("S1_MainMenu"), 1);
   EXPECT_EQ(scenes.BuildIndexOf("S2_SelectLevel"), 2);

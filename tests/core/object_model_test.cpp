@@ -273,6 +273,64 @@ TEST_F(CoreTest, FindSeesOnlyActiveObjectsInCreationOrder) {
   EXPECT_EQ(world().FindComponent<Plain>(), nullptr);
 }
 
+Routine CountFramesIn(int* frames) {
+  for (;;) {
+    ++*frames;
+    co_await NextFrame{};
+  }
+}
+
+// Each object reaches the scene graph that made it, not the current world's: with a second engine
+// alive (the newest world is the current one), changes to the first engine's objects and copies
+// still land in the first graph's indexes, hooks and routines.
+TEST_F(CoreTest, ObjectsOfAnOlderWorldKeepTalkingToTheirOwnGraph) {
+  Engine other;
+  InstallCoreTypes(other);
+  other.registry().RegisterComponent<Recorder>();
+  other.registry().RegisterComponent<Plain>();
+  EngineConfig config;
+  config.contentDir = TINWING_CONTENT_DIR;
+  config.dataDir = dir_;
+  config.useStore = false;
+  std::string error;
+  ASSERT_TRUE(other.Init(config, error)) << error;
+  ASSERT_EQ(&World::Current(), &other.world());
+  SceneObject& theirs = other.sceneGraph().NewObject("Shared");
+
+  SceneObject& ours = graph().NewObject("Mine");
+  SceneObject& copy = world().Copy(ours, {1, 0, 0}, Quat());
+  for (SceneObject* o : {&ours, &copy}) {
+    o->SetTag("Coin");
+    o->Add<Plain>();
+  }
+  copy.SetName("Shared");
+  Recorder* rec = ours.Add<Recorder>();
+  std::vector<SceneObject*> found;
+  world().FindAllWithTag("Coin", found);
+  EXPECT_EQ(found, (std::vector<SceneObject*>{&ours, &copy}));
+  EXPECT_EQ(world().Find("Shared"), &copy);
+  EXPECT_EQ(other.world().Find("Shared"), &theirs);
+  EXPECT_EQ(other.world().FindWithTag("Coin"), nullptr);
+  EXPECT_EQ(other.world().FindComponent<Plain>(), nullptr);
+
+  ours.SetActive(false);
+  EXPECT_EQ(world().FindWithTag("Coin"), &copy);
+  ours.SetActive(true);
+  copy.Get<Plain>()->SetEnabled(false);
+  EXPECT_EQ(world().FindComponent<Plain>(), ours.Get<Plain>());
+
+  int frames = 0;
+  rec->StartRoutine(CountFramesIn(&frames));
+  EXPECT_EQ(frames, 1) << "the first step runs inside the call";
+  other.RunFrame(1.0f / 60);
+  EXPECT_EQ(frames, 1) << "the other engine's frame does not step our routine";
+  Frame();
+  EXPECT_EQ(frames, 2);
+  rec->StopAllRoutines();
+  Frame();
+  EXPECT_EQ(frames, 2);
+}
+
 TEST_F(CoreTest, ActivationPropagatesThroughTheHierarchy) {
   Recorder& parent = Recorded("P");
   Recorder& child = Recorded("C", &parent.transform());

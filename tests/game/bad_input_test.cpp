@@ -6,7 +6,6 @@
 #include "game/core/constants.h"
 #include "game_test_util.h"
 #include "platform/log.h"
-#include "platform/run_stats.h"
 
 namespace tinwing::game::test {
 namespace {
@@ -41,12 +40,12 @@ TEST(AirplaneBadContent, NoChildrenNoTemplatesStillFliesDiesAndEndsTheRun) {
   EXPECT_TRUE(pc->IsMagnetActive());
   EXPECT_GT(pc->transform().position().x, 0.5f);
 
-  const int runsBefore = GameRunStats().runs;
+  const int runsBefore = h.world().runStats().runs;
   Ref<SceneObject> plane = &pc->object();
   pc->transform().SetPosition({0, -1, 0});
   h.Step(1, 0.02f);
   EXPECT_FALSE(plane);
-  EXPECT_EQ(GameRunStats().runs, runsBefore + 1);
+  EXPECT_EQ(h.world().runStats().runs, runsBefore + 1);
   EXPECT_NE(LastLogProblem().find("BarePlane"), std::string::npos) << LastLogProblem();
   h.StepSeconds(1.1f, 0.02f);
   EXPECT_TRUE(h.FindAny("LevelComplete")->activeSelf());

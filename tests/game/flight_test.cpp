@@ -8,7 +8,6 @@
 #include "game/core/data_airplanes.h"
 #include "game_test_util.h"
 #include "platform/physics.h"
-#include "platform/run_stats.h"
 
 namespace tinwing::game::test {
 namespace {
@@ -156,14 +155,14 @@ TEST(AirplaneDeath, FallToExactlyZeroEndsTheRunAndPausesOneSecondLater) {
   PhysicsSteps(h, 1);
   EXPECT_TRUE(ScManager::Instance().IsLevelStarted);
 
-  const int runsBefore = GameRunStats().runs;
+  const int runsBefore = h.world().runStats().runs;
   Ref<SceneObject> plane = &pc->object();
   MoveTo(*pc, {0, 0, 3});
   PhysicsSteps(h, 1);
   EXPECT_FALSE(plane);
   EXPECT_FALSE(ScManager::Instance().IsLevelStarted);
-  EXPECT_EQ(GameRunStats().runs, runsBefore + 1);
-  EXPECT_TRUE(GameRunStats().levelEnded);
+  EXPECT_EQ(h.world().runStats().runs, runsBefore + 1);
+  EXPECT_TRUE(h.world().runStats().levelEnded);
   SceneObject* explosion = h.Find("Explosion");
   ASSERT_NE(explosion, nullptr);
   EXPECT_NEAR(Distance(explosion->transform().position(), {0, 0, 3}), 0, 1e-4);
@@ -197,7 +196,7 @@ TEST(AirplaneDeath, ShieldAndNitroPassThroughTrafficAndNothingElseDoes) {
     PlayerControlsCustom* pc = FlyAirplane(h, 2, 0, wall);
     ASSERT_NE(pc, nullptr);
     Ref<SceneObject> plane = &pc->object();
-    const int runsBefore = GameRunStats().runs;
+    const int runsBefore = h.world().runStats().runs;
     if (c.key != Key::None) {
       h.input().SetKey(c.key, true);
       PhysicsSteps(h, 1);
@@ -205,7 +204,7 @@ TEST(AirplaneDeath, ShieldAndNitroPassThroughTrafficAndNothingElseDoes) {
     }
     h.StepSeconds(3.0f, 0.02f);
     EXPECT_EQ(static_cast<bool>(plane), c.survives) << "key " << static_cast<int>(c.key);
-    EXPECT_EQ(GameRunStats().runs, runsBefore + (c.survives ? 0 : 1));
+    EXPECT_EQ(h.world().runStats().runs, runsBefore + (c.survives ? 0 : 1));
     if (c.survives) {
       EXPECT_GT(plane->transform().position().z, 20);
       EXPECT_TRUE(ScManager::Instance().IsLevelStarted);
@@ -348,7 +347,7 @@ TEST(FlightControl, EmptyBatteryDivesOutOfTheBoxAndEndsTheRun) {
   PlayerControlsCustom* pc = Airplane(h);
   ASSERT_NE(pc, nullptr);
   Ref<SceneObject> plane = &pc->object();
-  const int runsBefore = GameRunStats().runs;
+  const int runsBefore = h.world().runStats().runs;
   float lowest = 100, zAtEmpty = -1;
   for (int i = 0; i < 600 && plane; ++i) {
     if (pc->CurrentBatteryCharge() > 0) {
@@ -362,7 +361,7 @@ TEST(FlightControl, EmptyBatteryDivesOutOfTheBoxAndEndsTheRun) {
   EXPECT_FALSE(plane);
   EXPECT_GT(zAtEmpty, 20);  // it flew forward under thrust first
   EXPECT_LT(lowest, 2);     // below Y_Min before the ground
-  EXPECT_EQ(GameRunStats().runs, runsBefore + 1);
+  EXPECT_EQ(h.world().runStats().runs, runsBefore + 1);
   EXPECT_GT(std::stoi(Label(h, "Distance")), 3);
   h.StepSeconds(1.1f, 0.02f);
   EXPECT_TRUE(h.FindAny("LevelComplete")->activeSelf());

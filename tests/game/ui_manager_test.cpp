@@ -11,7 +11,6 @@
 #include "game/ui/audio_manager.h"
 #include "game_test_util.h"
 #include "platform/log.h"
-#include "platform/run_stats.h"
 
 namespace tinwing::game::test {
 namespace {
@@ -97,14 +96,14 @@ TEST(UiManagerHud, CoinsReachTheStoredBankAtOnceAndTheBankLabelOnRefresh) {
   LoadHud(h);
   EXPECT_EQ(Label(h, "Bank"), "20");
   UiManager& ui = UiManager::Instance();
-  const int coinsBefore = GameRunStats().coins;
+  const int coinsBefore = h.world().runStats().coins;
   ui.FncCoinsCollected(5);
   EXPECT_EQ(h.store().GetInt(Prefs::MoneyInBank), 25);
   EXPECT_EQ(Label(h, "Coins"), "5");
   EXPECT_EQ(Label(h, "Coins2"), "5");
   EXPECT_EQ(Label(h, "Bank"), "20");
-  EXPECT_EQ(GameRunStats().coins, coinsBefore + 5);
-  EXPECT_EQ(GameRunStats().bank, 25);
+  EXPECT_EQ(h.world().runStats().coins, coinsBefore + 5);
+  EXPECT_EQ(h.world().runStats().bank, 25);
 
   h.FindAny("BuyPlayer")->SetActive(true);
   ui.FncIncreaseMoneyInBank(-30);  // no lower limit here; the shop checks before it spends

@@ -6,8 +6,6 @@
 
 #include "game/world/autopilot.h"
 #include "harness/harness.h"
-#include "platform/launch_options.h"
-#include "platform/run_stats.h"
 
 namespace tinwing {
 namespace {
@@ -67,27 +65,27 @@ TEST(WorldAutopilot, SteersForPickupsTheCameraShowsAndOnlyThroughTheAxes) {
 // With --autopilot every gameplay scene gets a pilot; after a crash it waits for the
 // level-complete panel, then two more seconds, then reloads the scene for a new run.
 TEST(WorldAutopilot, RestartsTheRunTwoSecondsAfterTheLevelCompletePanel) {
-  GameLaunchOptions().autopilot = true;
+  HarnessOptions options = WorldContent();
+  options.autopilot = true;
   {
-    Harness h(WorldContent());
+    Harness h(options);
     ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
     ASSERT_NE(h.world().FindComponent<game::Autopilot>(), nullptr);
-    const int runs = GameRunStats().runs;
+    const int runs = h.world().runStats().runs;
     h.Step(1);  // the airplane starts below ground: the run ends at once
-    EXPECT_EQ(GameRunStats().runs, runs + 1);
+    EXPECT_EQ(h.world().runStats().runs, runs + 1);
     h.StepSeconds(0.9f);
     EXPECT_FALSE(h.FindAny("Complete")->activeSelf());
     h.StepSeconds(0.2f);
     EXPECT_TRUE(h.FindAny("Complete")->activeSelf()) << "the panel shows a second after the crash";
     h.StepSeconds(1.8f);
-    EXPECT_EQ(GameRunStats().runs, runs + 1) << "still waiting";
+    EXPECT_EQ(h.world().runStats().runs, runs + 1) << "still waiting";
     h.StepSeconds(0.3f);
-    EXPECT_EQ(GameRunStats().runs, runs + 2) << "reloaded: the new run has begun (and ended)";
+    EXPECT_EQ(h.world().runStats().runs, runs + 2) << "reloaded: the new run has begun (and ended)";
     EXPECT_FALSE(h.FindAny("Complete")->activeSelf());
     ASSERT_NE(h.world().FindComponent<game::Autopilot>(), nullptr)
         << "the new scene has its own pilot";
   }
-  GameLaunchOptions().autopilot = false;
 }
 
 }  // namespace

@@ -8,9 +8,7 @@
 #include "game/core/data_airplanes.h"
 #include "game/flight/player_controls_custom.h"
 #include "harness/harness.h"
-#include "platform/launch_options.h"
 #include "platform/log.h"
-#include "platform/run_stats.h"
 #include "platform/ui_widgets.h"
 
 namespace tinwing {
@@ -42,13 +40,13 @@ TEST(WorldCity, EveryCatalogAirplaneFliesInTheCity) {
 }
 
 TEST(WorldCity, AMinuteOfAutopilotCollectsAndStaysBounded) {
-  GameLaunchOptions().autopilot = true;
   {
     HarnessOptions options;
     options.seed = 7;
+    options.autopilot = true;
     Harness h(options);
     ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
-    const int coins = GameRunStats().coins;
+    const int coins = h.world().runStats().coins;
     std::size_t most = 0;
     for (int f = 0; f < 60 * 60; ++f) {
       h.Step(1);
@@ -58,7 +56,7 @@ TEST(WorldCity, AMinuteOfAutopilotCollectsAndStaysBounded) {
     ASSERT_NE(plane, nullptr) << "still flying after a minute";
     const float z = plane->transform().position().z;
     EXPECT_GT(z, 1000);
-    EXPECT_GT(GameRunStats().coins, coins);
+    EXPECT_GT(h.world().runStats().coins, coins);
     EXPECT_LT(most, 1000u);
     // Every scenery piece is still around the airplane, and the light line is on.
     for (const char* piece : {"CityPiece1", "CityPiece2", "CityPiece3"}) {
@@ -75,7 +73,6 @@ TEST(WorldCity, AMinuteOfAutopilotCollectsAndStaysBounded) {
             << holder << " " << t.GetChild(i)->object().name();
     }
   }
-  GameLaunchOptions().autopilot = false;
 }
 
 // The HUD's buttons as the scene wires them: pause, resume, and restart from the pause panel.

@@ -12,8 +12,8 @@
 #include "game/world/pickup_item.h"
 #include "game/world/pickup_spawner.h"
 #include "harness/harness.h"
+#include "platform/log.h"
 #include "platform/random.h"
-#include "platform/run_stats.h"
 
 namespace tinwing {
 namespace {
@@ -191,6 +191,60 @@ TEST(WorldPickupSpawner, AHolderFromTheSceneKeepsItsPlaceAndTakesTheName) {
   ASSERT_NE(holder, nullptr);
   EXPECT_EQ(h.Find("Box"), nullptr);
   EXPECT_EQ(holder->transform().position(), Vec3(5, 6, 7));
+}
+
+// Both spawners copy the same way: with no airplane they warn once and spawn nothing; once one
+// appears they spawn 200 ahead of it, and a holder removed during the run is made again.
+TEST(WorldSpawners, WaitForAnAirplaneAndRemakeALostHolder) {
+  struct Case {
+    std::string type, fields;
+  } cases[] = {
+      {"PickupSpawner", R"("CoinSilver": {"template": "coin_silver"},
+         "CoinGold": {"template": "coin_gold"}, "Battery": {"template": "battery"},
+         "PowerPickups": [{"template": "power_magnet"}])"},
+      {"VehicleSpawner", R"("VehiclesToSpawn": [{"template": "car"}])"},
+  };
+  for (const Case& c : cases) {
+    Harness h(WorldContent());
+    const std::string spawner =
+        R"({"type": ")" + c.type + R"(", "fields": {)" + c.fields + R"(, "HolderName": "Held"}})";
+    const std::string scene = R"({"objects": [
+      {"name": "ScManager", "components": [{"type": "ScManager", "fields": {"IsLevelStarted": true}}]},
+      {"name": "SpawnerWithoutAirplane", "components": [)" +
+                              spawner + "]}]}";
+    ASSERT_TRUE(h.LoadSceneText(scene, "S1_MainMenu", 1)) << h.lastError();
+    const int warnings = LogCount(LogLevel::Warning);
+    h.StepSeconds(10);
+    EXPECT_EQ(h.Find("Held")->transform().childCount(), 0u) << c.type;
+    EXPECT_EQ(LogCount(LogLevel::Warning), warnings + 1) << c.type << ": " << LastLogProblem();
+    EXPECT_NE(LastLogProblem().find(c.type + " on \"SpawnerWithoutAirplane\": no object is tagged"),
+              std::string::npos)
+        << LastLogProblem();
+
+    // Steps until the holder named "Held" has a child (vehicles drive off, so it is read in the
+    // frame it appears); nullptr when none comes within eight seconds.
+    auto firstSpawn = [&h]() -> Transform* {
+      for (int f = 0; f < 60 * 8; ++f) {
+        h.Step(1);
+        SceneObject* holder = h.Find("Held");
+        if (holder != nullptr && holder->transform().childCount() > 0)
+          return holder->transform().GetChild(0);
+      }
+      return nullptr;
+    };
+    SceneObject& plane = h.world().CreateObject("Plane");
+    plane.SetTag("Player");
+    plane.transform().SetPosition({0, 3, 50});
+    Transform* spawned = firstSpawn();
+    ASSERT_NE(spawned, nullptr) << c.type;
+    EXPECT_NEAR(spawned->position().z, 250, 1e-3) << c.type;
+
+    SceneObject& holder = *h.Find("Held");
+    h.world().Destroy(holder);
+    h.Step(1);
+    ASSERT_EQ(h.Find("Held"), nullptr);
+    EXPECT_NE(firstSpawn(), nullptr) << c.type << ": a new holder is made for the next spawn";
+  }
 }
 
 // Content errors name the field (and a missing template its name) and load nothing.

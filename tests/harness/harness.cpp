@@ -51,6 +51,7 @@ Harness::Harness(HarnessOptions options) : engine_(std::make_unique<Engine>()) {
   config.dataDir = dataDir_;
   config.seed = options.seed;
   config.headless = true;
+  config.autopilot = options.autopilot;
   config.useStore = true;
   std::string error;
   if (!e.Init(config, error)) {

@@ -23,6 +23,7 @@ struct HarnessOptions {
   // Data directory; default: a fresh temporary directory removed with the harness.
   std::string dataDir;
   uint64_t seed = 1;
+  bool autopilot = false;        // as --autopilot: every gameplay scene gets a built-in pilot
   bool installGame = true;       // register the game's component types
   bool installAudio = true;      // audio core with no device (state only)
   bool withAudioDevice = false;  // open SDL audio (dummy driver) as well

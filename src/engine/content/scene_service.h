@@ -1,6 +1,6 @@
 // Scene loading and resources: reads content/build.json, parses scene, template and resource files
 // (off the main thread for asynchronous loads) and builds the parsed objects into the scene graph
-// on the main thread. Engine-internal; game code sees the `Scenes` and `Resources` interfaces.
+// on the main thread. Engine-internal; game code sees the `SceneLoader` and `Resources` interfaces.
 #pragma once
 
 #include <functional>
@@ -10,13 +10,13 @@
 #include "engine/core/scene_graph.h"
 #include "engine/type_registry.h"
 #include "platform/resources.h"
-#include "platform/scenes.h"
+#include "platform/scene_loader.h"
 
 namespace tinwing {
 
 class SceneServiceImpl;
 
-class SceneService : public Scenes, public Resources {
+class SceneService : public SceneLoader, public Resources {
  public:
   SceneService(const TypeRegistry& registry, SceneGraph& graph, std::string contentDir,
                std::string generatedDir);
@@ -38,7 +38,7 @@ class SceneService : public Scenes, public Resources {
   // message, leaves the old scene, and reports it through `error`.
   bool ActivatePending(const std::function<void()>& unloadOld, std::string& error);
 
-  // Scenes
+  // SceneLoader
   int activeBuildIndex() const override;
   const std::string& activeName() const override;
   int sceneCountInBuild() const override;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -45,12 +44,6 @@ void EraseOrdered(std::vector<T*>& list, T* item, uint64_t index, uint64_t (*ind
   auto it = std::lower_bound(list.begin(), list.end(), index,
                              [indexOf](const T* a, uint64_t i) { return indexOf(a) < i; });
   if (it != list.end() && *it == item) list.erase(it);
-}
-
-// The scene graph of each world, for SceneGraphOf. Worlds are few (one per engine).
-std::vector<std::pair<const World*, SceneGraph*>>& GraphTable() {
-  static std::vector<std::pair<const World*, SceneGraph*>> table;
-  return table;
 }
 
 }  // namespace
@@ -218,26 +211,12 @@ struct SceneGraph::Impl {
   }
 };
 
-SceneGraph::SceneGraph(World& world) : impl_(std::make_unique<Impl>(world)) {
-  GraphTable().emplace_back(&world, this);
-}
+SceneGraph::SceneGraph(World& world) : impl_(std::make_unique<Impl>(world)) {}
 
 SceneGraph::~SceneGraph() {
   // Teardown without hooks: the engine clears the scene (with hooks) before it gets here.
   for (SceneObject* o : impl_->objects) delete o;
   for (SceneObject* o : impl_->templates) delete o;
-  auto& table = GraphTable();
-  table.erase(
-      std::remove_if(table.begin(), table.end(), [this](auto& e) { return e.second == this; }),
-      table.end());
-}
-
-SceneGraph& SceneGraphOf(const SceneObject& object) {
-  const World* w = &object.world();
-  for (auto& [world, graph] : GraphTable())
-    if (world == w) return *graph;
-  assert(false && "object of a world without a scene graph");
-  std::abort();
 }
 
 // --- creation ---
@@ -247,6 +226,7 @@ SceneObject& SceneGraph::NewObject(std::string name, Transform* parent, bool asT
   SceneObject* o = new SceneObject();
   o->name_ = std::move(name);
   o->world_ = &m.world;
+  o->graph_ = this;
   o->creationIndex_ = m.nextCreation++;
   o->template_ = asTemplate || (parent != nullptr && parent->object_->template_);
   if (parent != nullptr) {

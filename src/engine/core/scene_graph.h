@@ -102,7 +102,4 @@ class SceneGraph {
   std::unique_ptr<Impl> impl_;
 };
 
-// The scene graph of the world that owns `object` (engine side).
-SceneGraph& SceneGraphOf(const SceneObject& object);
-
 }  // namespace tinwing

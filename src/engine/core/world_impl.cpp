@@ -6,9 +6,6 @@
 #include "platform/log.h"
 
 namespace tinwing {
-namespace detail {
-extern World* currentWorld;
-}
 
 namespace {
 // Worlds alive, oldest first. The newest is the current one; when it goes, the one before it
@@ -17,17 +14,26 @@ std::vector<World*>& LiveWorlds() {
   static std::vector<World*> worlds;
   return worlds;
 }
+// LiveWorlds().back(), kept apart because the game's singletons ask for it often.
+World* currentWorld = nullptr;
 }  // namespace
+
+World& World::Current() {
+  assert(currentWorld != nullptr && "no world is running");
+  return *currentWorld;
+}
+
+bool World::HasCurrent() { return currentWorld != nullptr; }
 
 WorldImpl::WorldImpl() : graph_(*this) {
   LiveWorlds().push_back(this);
-  detail::currentWorld = this;
+  currentWorld = this;
 }
 
 WorldImpl::~WorldImpl() {
   auto& worlds = LiveWorlds();
   worlds.erase(std::remove(worlds.begin(), worlds.end(), this), worlds.end());
-  detail::currentWorld = worlds.empty() ? nullptr : worlds.back();
+  currentWorld = worlds.empty() ? nullptr : worlds.back();
 }
 
 SceneObject& WorldImpl::CreateObject(std::string_view name) {
@@ -75,7 +81,7 @@ std::size_t WorldImpl::objectCount() const { return graph_.objectCount(); }
 
 void WorldImpl::FindAllActive(std::vector<SceneObject*>& out) const { graph_.ActiveObjects(out); }
 
-Scenes& WorldImpl::scenes() {
+SceneLoader& WorldImpl::scenes() {
   assert(scenes_ != nullptr && "scenes are available after Engine::Init");
   return *scenes_;
 }

@@ -22,8 +22,9 @@ class WorldImpl final : public World {
 
   void SetStore(PreferenceStore* store) { store_ = store; }
   void SetApplication(Application* app) { app_ = app; }
-  void SetScenes(Scenes* scenes) { scenes_ = scenes; }
+  void SetScenes(SceneLoader* scenes) { scenes_ = scenes; }
   void SetResources(Resources* resources) { resources_ = resources; }
+  void SetLaunchOptions(const LaunchOptions& options) { launchOptions_ = options; }
   // `asType` is the subsystem as a pointer to the type it is looked up by.
   void AddSubsystem(std::type_index type, void* asType) { subsystems_.emplace_back(type, asType); }
   void* FindSubsystemOf(std::type_index type) const { return FindSubsystem(type); }
@@ -44,11 +45,13 @@ class WorldImpl final : public World {
   Time& time() override { return time_; }
   Input& input() override { return input_; }
   Screen& screen() override { return screen_; }
-  Scenes& scenes() override;
+  SceneLoader& scenes() override;
   PreferenceStore& store() override;
   Random& random() override { return random_; }
   Application& app() override;
   Resources& resources() override;
+  RunStats& runStats() override { return runStats_; }
+  const LaunchOptions& launchOptions() const override { return launchOptions_; }
 
  protected:
   void* FindSubsystem(std::type_index type) const override;
@@ -59,10 +62,12 @@ class WorldImpl final : public World {
   Input input_;
   Screen screen_;
   Random random_;
+  RunStats runStats_;
+  LaunchOptions launchOptions_;
   SceneGraph graph_;
   PreferenceStore* store_ = nullptr;
   Application* app_ = nullptr;
-  Scenes* scenes_ = nullptr;
+  SceneLoader* scenes_ = nullptr;
   Resources* resources_ = nullptr;
   std::vector<std::pair<std::type_index, void*>> subsystems_;
 };

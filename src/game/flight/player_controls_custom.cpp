@@ -10,7 +10,6 @@
 #include "game/core/sc_manager.h"
 #include "game/ui/ui_manager.h"
 #include "platform/log.h"
-#include "platform/run_stats.h"
 #include "platform/world.h"
 
 namespace tinwing::game {
@@ -133,7 +132,7 @@ void PlayerControlsCustom::OnStart() {
     PlayerStartZPos = PlayerOrgPos.z;
     ScManager& manager = ScManager::Instance();
     manager.IsLevelStarted = true;
-    GameRunStats().levelEnded = false;
+    world().runStats().levelEnded = false;
     SetColliderOn(!manager.IsPlayerInvincible);
     currentControlType = ReadControlType(world().store());
     if (myRigidbody() == nullptr)
@@ -262,7 +261,7 @@ void PlayerControlsCustom::SpawnDeathEffects(Vec3 position, Quat rotation) {
 void PlayerControlsCustom::Die() {
   UiManager::Instance().FncLevelComplete(false);
   ScManager::Instance().IsLevelStarted = false;
-  RunStats& stats = GameRunStats();
+  RunStats& stats = world().runStats();
   stats.runs += 1;
   stats.levelEnded = true;
   world().Destroy(object());

@@ -10,7 +10,6 @@
 #include "game/core/sc_manager.h"
 #include "game/ui/audio_manager.h"
 #include "platform/log.h"
-#include "platform/run_stats.h"
 
 namespace tinwing::game {
 
@@ -69,7 +68,7 @@ void UiManager::OnStart() {
 void UiManager::LevelStart() {
   // The flag comes first: the counters below ignore reports while it is false.
   ScManager::Instance().IsLevelStarted = true;
-  GameRunStats().levelEnded = false;
+  world().runStats().levelEnded = false;
   FncCoinsCollected(0);
   FncDistanceCovered(0);
   FncBatteryCharge(100);
@@ -82,7 +81,7 @@ void UiManager::FncCoinsCollected(int amt) {
   if (!LevelRunning()) return;
   coinsCollected = SaturatingAdd(coinsCollected, amt);
   const int bank = AddToStoredBank(world().store(), amt);
-  RunStats& stats = GameRunStats();
+  RunStats& stats = world().runStats();
   stats.coins = SaturatingAdd(stats.coins, amt);
   stats.bank = bank;
   ShowNumber(ClsUi.Texts.MoneyCollected, coinsCollected);
@@ -91,7 +90,7 @@ void UiManager::FncCoinsCollected(int amt) {
 void UiManager::FncDistanceCovered(int dis) {
   if (!LevelRunning()) return;
   distanceCovered = dis;
-  GameRunStats().distance = static_cast<float>(dis);
+  world().runStats().distance = static_cast<float>(dis);
   ShowNumber(ClsUi.Texts.DistanceCovered, distanceCovered);
 }
 
@@ -116,7 +115,7 @@ Routine UiManager::DelayPauseGame(bool isPaused) {
 
 void UiManager::FncIncreaseMoneyInBank(int amount) {
   const int bank = AddToStoredBank(world().store(), amount);
-  GameRunStats().bank = bank;
+  world().runStats().bank = bank;
   ShowNumber(ClsUi.Texts.MoneyInBank, bank);
   SetActive(ClsUi.Panels.BuyPlayer, false);
 }

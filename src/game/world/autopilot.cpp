@@ -10,7 +10,6 @@
 #include "game/world/world_common.h"
 #include "platform/physics.h"
 #include "platform/render.h"
-#include "platform/run_stats.h"
 
 namespace tinwing::game {
 
@@ -95,7 +94,7 @@ void Autopilot::OnFrame() {
 
 void Autopilot::WaitAndRestart() {
   // A run that ended before this pilot's first frame counts as well.
-  if (!(sawRun_ || GameRunStats().levelEnded) || restartRequested_) return;
+  if (!(sawRun_ || world().runStats().levelEnded) || restartRequested_) return;
   const Ref<SceneObject>& panel = UiManager::Instance().ClsUi.Panels.LevelComplete;
   // Without a panel in the scene, the pause that comes with it marks the same moment.
   const bool shown = panel ? panel->activeInHierarchy() : world().time().timeScale() == 0;

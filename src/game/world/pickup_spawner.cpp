@@ -6,8 +6,7 @@
 namespace tinwing::game {
 
 namespace {
-// How far ahead of the airplane pickups appear, and the spacing along a row (world units).
-constexpr float kSpawnAhead = 200;
+// Spacing of the pickups along a row (world units).
 constexpr float kRowSpacing = 2;
 // Row kinds by randPickupItemId: 0..16 silver, 17 gold, 18..19 battery.
 constexpr int kLastSilverId = 16;
@@ -39,8 +38,7 @@ int PickupSpawner::TimeGap() { return world().random().Range(3, SpawnTimeDiffere
 int PickupSpawner::TimeGapPower() { return world().random().Range(5, 7); }
 
 void PickupSpawner::OnStart() {
-  if (!GosHolder) GosHolder = &world().CreateObject(HolderName).transform();
-  GosHolder->object().SetName(HolderName);
+  HolderOf(world(), GosHolder, HolderName).object().SetName(HolderName);
 }
 
 void PickupSpawner::OnFrame() {
@@ -104,17 +102,9 @@ void PickupSpawner::SpawnAt(const Ref<SceneObject>& original, float zOffset, con
         "PickupSpawner on \"" + who + "\": " + what + " has no template; nothing is spawned");
     return;
   }
-  Transform* airplane = FindPlayer(world(), player);
-  if (airplane == nullptr) {
-    LogWarningOnce(
-        "PickupSpawner.player." + who,
-        "PickupSpawner on \"" + who + "\": no object is tagged \"Player\"; nothing is spawned");
-    return;
-  }
-  if (!GosHolder) GosHolder = &world().CreateObject(HolderName).transform();
-  const Vec3 at(static_cast<float>(randLength), static_cast<float>(randHeight),
-                airplane->position().z + kSpawnAhead + zOffset);
-  world().Copy(*original, at, original->transform().rotation(), GosHolder.get());
+  const Vec3 place(static_cast<float>(randLength), static_cast<float>(randHeight), zOffset);
+  CopyAheadOfPlayer(*this, player, GosHolder, HolderName, *original, place,
+                    original->transform().rotation());
 }
 
 }  // namespace tinwing::game

@@ -15,7 +15,6 @@
 #include "game/world/vehicle_movement.h"
 #include "game/world/vehicle_spawner.h"
 #include "platform/entry_points.h"
-#include "platform/launch_options.h"
 
 namespace tinwing::game {
 
@@ -27,8 +26,8 @@ class AutopilotPlacer : public EngineSubsystem {
  public:
   explicit AutopilotPlacer(Engine& engine) : engine_(engine) {}
   void SceneLoaded() override {
-    if (!GameLaunchOptions().autopilot) return;
     World& world = engine_.world();
+    if (!world.launchOptions().autopilot) return;
     if (!Scenes::IsGameplay(world.scenes().activeBuildIndex())) return;
     if (world.FindComponent<Autopilot>() != nullptr) return;
     world.CreateObject(Autopilot::kTypeName).Add<Autopilot>();

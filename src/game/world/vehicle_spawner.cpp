@@ -6,9 +6,8 @@
 namespace tinwing::game {
 
 namespace {
-constexpr float kSpawnAhead = 200;  // world units ahead of the airplane
-constexpr float kLaneX =
-    2.5f;  // lane centres at +kLaneX (with the flight) and -kLaneX (against it)
+// Lane centres at +kLaneX (with the flight) and -kLaneX (against it).
+constexpr float kLaneX = 2.5f;
 constexpr float kRoadHeight = 0.13f;
 constexpr int kLeftLane = 2;
 }  // namespace
@@ -31,8 +30,7 @@ std::string VehicleSpawner::CheckFields() const {
 int VehicleSpawner::TimeGap() { return world().random().Range(1, SpawnTimeDifference); }
 
 void VehicleSpawner::OnStart() {
-  if (!GosHolder) GosHolder = &world().CreateObject(HolderName).transform();
-  GosHolder->object().SetName(HolderName);
+  HolderOf(world(), GosHolder, HolderName).object().SetName(HolderName);
 }
 
 void VehicleSpawner::OnFrame() {
@@ -63,17 +61,9 @@ void VehicleSpawner::Spawn(float laneX, float yaw) {
                        "\": VehiclesToSpawn has no usable template; no vehicle is spawned");
     return;
   }
-  Transform* airplane = FindPlayer(world(), player);
-  if (airplane == nullptr) {
-    LogWarningOnce(
-        "VehicleSpawner.player." + who,
-        "VehicleSpawner on \"" + who + "\": no object is tagged \"Player\"; no vehicle is spawned");
-    return;
-  }
-  if (!GosHolder) GosHolder = &world().CreateObject(HolderName).transform();
-  const Vec3 at(laneX, kRoadHeight, airplane->position().z + kSpawnAhead);
-  world().Copy(*VehiclesToSpawn[static_cast<std::size_t>(pick)], at, FromEuler({0, yaw, 0}),
-               GosHolder.get());
+  CopyAheadOfPlayer(*this, player, GosHolder, HolderName,
+                    *VehiclesToSpawn[static_cast<std::size_t>(pick)], {laneX, kRoadHeight, 0},
+                    FromEuler({0, yaw, 0}));
 }
 
 }  // namespace tinwing::game

@@ -1,5 +1,7 @@
-// Placements and scene objects. World poses are computed from the parent chain on each call;
-// hierarchies in this game are shallow, and nothing has to be kept in step when a parent moves.
+// Placements and scene objects (declared in platform/object.h). Every change that the find
+// indexes or the enable hooks depend on goes straight to the scene graph that owns the object.
+// World poses are computed from the parent chain on each call; hierarchies in this game are
+// shallow, and nothing has to be kept in step when a parent moves.
 #include "platform/object.h"
 
 #include <cmath>
@@ -111,7 +113,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     localScale_ = parent_ ? Div(worldScale, parent_->lossyScale()) : worldScale;
   }
   Touched();
-  SceneGraphOf(*object_).OnActiveChanged(*object_);
+  object_->graph_->OnActiveChanged(*object_);
 }
 
 Transform* Transform::FindChild(std::string_view path) const {
@@ -145,18 +147,18 @@ SceneObject::SceneObject() { transform_.object_ = this; }
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::SetName(std::string n) { SceneGraphOf(*this).Rename(*this, std::move(n)); }
+void SceneObject::SetName(std::string n) { graph_->Rename(*this, std::move(n)); }
 
-void SceneObject::SetTag(std::string t) { SceneGraphOf(*this).Retag(*this, std::move(t)); }
+void SceneObject::SetTag(std::string t) { graph_->Retag(*this, std::move(t)); }
 
 void SceneObject::SetActive(bool active) {
   if (active == activeSelf_) return;
   activeSelf_ = active;
-  SceneGraphOf(*this).OnActiveChanged(*this);
+  graph_->OnActiveChanged(*this);
 }
 
 Component* SceneObject::AddComponent(const ComponentType& type) {
-  return SceneGraphOf(*this).NewComponent(*this, type);
+  return graph_->NewComponent(*this, type);
 }
 
 }  // namespace tinwing

@@ -1,3 +1,5 @@
+// Components (declared in platform/component.h): enable changes and routines go to the scene
+// graph that owns the component's object.
 #include "platform/component.h"
 
 #include "engine/core/scene_graph.h"
@@ -13,7 +15,7 @@ World& Component::world() const { return object_->world(); }
 void Component::SetEnabled(bool e) {
   if (e == enabled_) return;
   enabled_ = e;
-  SceneGraphOf(*object_).OnEnabledChanged(*this);
+  object_->graph_->OnEnabledChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -27,13 +29,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     LogWarning("StartRoutine: '" + object_->name() + "' is not active; the routine does not run");
     return 0;
   }
-  return SceneGraphOf(*object_).routines().Start(*this, std::move(routine));
+  return object_->graph_->routines().Start(*this, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineHandle h) {
-  if (h != 0) SceneGraphOf(*object_).routines().Stop(h);
+  if (h != 0) object_->graph_->routines().Stop(h);
 }
 
-void Component::StopAllRoutines() { SceneGraphOf(*object_).routines().StopOwner(*this); }
+void Component::StopAllRoutines() { object_->graph_->routines().StopOwner(*this); }
 
 }  // namespace tinwing

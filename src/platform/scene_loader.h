@@ -1,5 +1,6 @@
 // Scene loading. content/build.json lists the scenes in build order (0 splash, 1 "S1_MainMenu",
 // 2 "S2_SelectLevel", 3 "S3_CityToy", ...). A scene change removes every object of the old scene.
+// Implemented in engine/content/scene_service.cpp.
 #pragma once
 
 #include <memory>
@@ -21,9 +22,10 @@ class SceneLoad {
   virtual bool failed() const = 0;  // the scene could not be read; the old scene stays
 };
 
-class Scenes {
+// Loads scenes of the build list; game code reaches it through World::scenes().
+class SceneLoader {
  public:
-  virtual ~Scenes() = default;
+  virtual ~SceneLoader() = default;
   virtual int activeBuildIndex() const = 0;
   virtual const std::string& activeName() const = 0;
   virtual int sceneCountInBuild() const = 0;
