@@ -236,5 +236,30 @@ TEST_F(ContactTest, EventsReachEveryEnabledComponentAndNeverARemovedObject) {
   (void)ground;
 }
 
+TEST_F(ContactTest, RemovingASweptBodyLeavesNoManifoldNamingIt) {
+  // A fast small ball is swept (continuous collision) and gets a predictive contact with the wall
+  // ahead of it; it is removed at the end of that frame. A trigger in the world makes the next
+  // step walk the manifolds that are left. Removing the wall with it covers the other side of the
+  // pair.
+  for (bool removeWall : {false, true}) {
+    SCOPED_TRACE(removeWall ? "ball and wall removed" : "ball removed");
+    StaticBox("coin", {20, 0, 0}, {1, 1, 1}, /*trigger=*/true);
+    BoxCollider& wall = StaticBox("wall", {0, 0, 2.6f}, {4, 4, 1});  // face at z = 2.1
+    RigidBody& ball = Body<SphereCollider>("ball", {0, 0, 0});
+    ball.SetVelocity({0, 0, 100});  // 2 m per step, four times the ball's radius
+    ProbeOn(ball.object()).onStep = [&, removeWall](Probe& p) {
+      p.world().Destroy(p.object());
+      if (removeWall) p.world().Destroy(wall.object());
+    };
+    Steps(1);
+    ASSERT_FALSE(h.FindAny("ball"));
+    EXPECT_EQ(physics_detail::ManifoldCount(world()), 0) << "nothing touches any more";
+    Steps(2);
+    for (const char* n : {"coin", "wall"})
+      if (SceneObject* o = h.FindAny(n)) world().Destroy(*o);
+    h.Step();
+  }
+}
+
 }  // namespace
 }  // namespace tinwing::test
