@@ -115,7 +115,7 @@ void ContentBuilder::FillFields(const ParsedFile& file, const std::vector<SceneO
   auto resolve = [&](const LoadedValue& v) -> Handled* {
     Handled* h = Resolve(v, &objects);
     if (h == nullptr)
-      Fail(file.file, v.pointer, "reference \"" + v.text + "\" could not be resolved");
+      Fail(file.file, v.pointer, "reference \"" + EchoText(v.text) + "\" could not be resolved");
     return h;
   };
   std::vector<std::pair<Component*, const ParsedComponent*>> filled;
@@ -206,7 +206,7 @@ void ContentBuilder::FillResource(const ParsedResource& parsed, Resource& resour
       Fail(parsed.file, v.pointer,
            v.isTemplate && v.desc->kind == ValueKind::ComponentRef
                ? "the root of template \"" + v.text + "\" has no " + v.desc->typeName + " component"
-               : "reference \"" + v.text + "\" could not be resolved");
+               : "reference \"" + EchoText(v.text) + "\" could not be resolved");
   });
   ApplyFields(parsed.fields, dynamic_cast<void*>(&resource),
               [&](const LoadedValue& v) { return Resolve(v, nullptr); });

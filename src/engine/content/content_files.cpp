@@ -9,6 +9,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Deepest object tree a file may hold, counting a root as 1. Real scenes stay below 20; the limit
+// keeps the recursive reading of a generated or damaged file well within the stack.
+constexpr int kMaxObjectDepth = 256;
+
 // Units of progress a file will report: one per asset or template reference in it.
 int CountReferences(const Json& json) {
   int n = 0;
@@ -50,11 +54,37 @@ class FileReader : public ValueSource {
   void ReadObjects(const Json& list, const std::string& pointer) {
     if (!list.is_array())
       Fail(out_.file, pointer, "expected an array of objects (got " + DescribeJson(list) + ")");
-    for (std::size_t i = 0; i < list.size(); ++i) ReadObject(list[i], PointerJoin(pointer, i), -1);
+    for (std::size_t i = 0; i < list.size(); ++i) ReadObject(list[i], PointerJoin(pointer, i));
   }
 
-  void ReadObject(const Json& json, const std::string& pointer, int parent) {
+  // Reads one object tree whose root is at `pointer`.
+  void ReadObject(const Json& json, const std::string& pointer) {
+    ReadObject(json, pointer, -1, 1);
+  }
+
+  // Points every {"ref": id} at its object; fails for ids this file does not define.
+  void ResolveReferences() {
+    for (ParsedObject& o : out_.objects)
+      for (ParsedComponent& c : o.components)
+        ForEachReference(c.fields, [&](LoadedValue& v) {
+          if (v.isTemplate) return;
+          auto it = ids_.find(v.text);
+          if (it == ids_.end())
+            Fail(out_.file, v.pointer,
+                 "no object with id \"" + EchoText(v.text) + "\" in this file");
+          v.objectIndex = it->second;
+        });
+  }
+
+ private:
+  // `depth` counts generations from the root, which is 1.
+  void ReadObject(const Json& json, const std::string& pointer, int parent, int depth) {
     const std::string& file = out_.file;
+    if (depth > kMaxObjectDepth)
+      Fail(file, pointer,
+           "objects nested " + std::to_string(depth) +
+               " levels deep through \"children\" (at most " + std::to_string(kMaxObjectDepth) +
+               ")");
     if (!json.is_object())
       Fail(file, pointer, "expected an object (got " + DescribeJson(json) + ")");
     int index = static_cast<int>(out_.objects.size());
@@ -73,7 +103,7 @@ class FileReader : public ValueSource {
         o.id = String(v, p, "an object id (a non-empty string)");
         if (o.id.empty()) Fail(file, p, "expected an object id (a non-empty string)");
         if (!ids_.emplace(o.id, index).second)
-          Fail(file, p, "duplicate id \"" + o.id + "\" in this file");
+          Fail(file, p, "duplicate id \"" + EchoText(o.id) + "\" in this file");
       } else if (key == "name") {
         o.name = String(v, p, "a name (a string)");
       } else if (key == "tag") {
@@ -94,7 +124,7 @@ class FileReader : public ValueSource {
         componentsPointer = p;
       } else {
         Fail(file, p,
-             "unknown key \"" + key +
+             "unknown key \"" + EchoText(key) +
                  "\" (an object has id, name, tag, active, position, rotation, scale, "
                  "components, children)");
       }
@@ -112,24 +142,10 @@ class FileReader : public ValueSource {
         Fail(file, childrenPointer,
              "expected an array of objects (got " + DescribeJson(*children) + ")");
       for (std::size_t i = 0; i < children->size(); ++i)
-        ReadObject((*children)[i], PointerJoin(childrenPointer, i), index);
+        ReadObject((*children)[i], PointerJoin(childrenPointer, i), index, depth + 1);
     }
   }
 
-  // Points every {"ref": id} at its object; fails for ids this file does not define.
-  void ResolveReferences() {
-    for (ParsedObject& o : out_.objects)
-      for (ParsedComponent& c : o.components)
-        ForEachReference(c.fields, [&](LoadedValue& v) {
-          if (v.isTemplate) return;
-          auto it = ids_.find(v.text);
-          if (it == ids_.end())
-            Fail(out_.file, v.pointer, "no object with id \"" + v.text + "\" in this file");
-          v.objectIndex = it->second;
-        });
-  }
-
- private:
   std::string String(const Json& v, const std::string& p, const char* what) {
     if (!v.is_string())
       Fail(out_.file, p, std::string("expected ") + what + " (got " + DescribeJson(v) + ")");
@@ -149,9 +165,11 @@ class FileReader : public ValueSource {
     std::string typePointer = PointerJoin(pointer, "type");
     std::string typeName = String(*type, typePointer, "a component type name");
     c.type = library_.registry().FindComponent(typeName);
-    if (c.type == nullptr) Fail(file, typePointer, "unknown component type \"" + typeName + "\"");
+    if (c.type == nullptr)
+      Fail(file, typePointer, "unknown component type \"" + EchoText(typeName) + "\"");
     if (c.type->create == nullptr)
-      Fail(file, typePointer, "component type \"" + typeName + "\" cannot be created on its own");
+      Fail(file, typePointer,
+           "component type \"" + EchoText(typeName) + "\" cannot be created on its own");
     for (auto it = json.begin(); it != json.end(); ++it) {
       std::string p = PointerJoin(pointer, it.key());
       if (it.key() == "type") continue;
@@ -162,7 +180,8 @@ class FileReader : public ValueSource {
       } else if (it.key() == "fields") {
         c.fields = ReadFields(*it, *c.type, p, *this);
       } else {
-        Fail(file, p, "unknown key \"" + it.key() + "\" (a component has type, enabled, fields)");
+        Fail(file, p,
+             "unknown key \"" + EchoText(it.key()) + "\" (a component has type, enabled, fields)");
       }
     }
     return c;
@@ -217,7 +236,7 @@ PreparedScene ContentLibrary::PrepareSceneJson(const Json& json, const std::stri
   for (auto it = json.begin(); it != json.end(); ++it)
     if (it.key() != "objects")
       Fail(file, PointerJoin("", it.key()),
-           "unknown key \"" + it.key() + "\" (a scene has objects)");
+           "unknown key \"" + EchoText(it.key()) + "\" (a scene has objects)");
   auto objects = json.find("objects");
   if (objects == json.end()) Fail(file, "", "a scene needs \"objects\"");
   reader.ReadObjects(*objects, "/objects");
@@ -259,7 +278,8 @@ std::shared_ptr<const ParsedFile> ContentLibrary::Template(const std::string& na
   std::string relative = "templates/" + name + ".json";
   std::string path = Locate(relative);
   if (path.empty())
-    Fail(file, pointer, "no template \"" + name + "\" (" + relative + " not found)");
+    Fail(file, pointer,
+         "no template \"" + EchoText(name) + "\" (" + EchoText(relative) + " not found)");
   Json json = ReadJsonFile(path, relative);
   if (progress) progress->total.fetch_add(CountReferences(json));
   auto parsed = std::make_shared<ParsedFile>();
@@ -271,9 +291,9 @@ std::shared_ptr<const ParsedFile> ContentLibrary::Template(const std::string& na
     const Json& list = json["objects"];
     if (!list.is_array() || list.size() != 1)
       Fail(relative, "/objects", "a template holds exactly one object tree");
-    reader.ReadObject(list[0], "/objects/0", -1);
+    reader.ReadObject(list[0], "/objects/0");
   } else {
-    reader.ReadObject(json, "", -1);
+    reader.ReadObject(json, "");
   }
   reader.ResolveReferences();
   std::lock_guard lock(mutex_);
@@ -294,7 +314,7 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const ValueDesc& desc, const st
     Fail(file, pointer, std::string("no loader is registered for asset type ") + desc.typeName);
   std::string absolute = Locate(path);
   if (absolute.empty())
-    Fail(file, pointer, "asset file \"" + path + "\" not found in the content directory");
+    Fail(file, pointer, "asset file \"" + EchoText(path) + "\" not found in the content directory");
   std::string error;
   std::shared_ptr<Asset> asset;
   try {
@@ -306,7 +326,8 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const ValueDesc& desc, const st
   }
   if (!asset)
     Fail(file, pointer,
-         "cannot load asset \"" + path + "\": " + (error.empty() ? "loader failed" : error));
+         "cannot load asset \"" + EchoText(path) +
+             "\": " + (error.empty() ? "loader failed" : EchoText(error)));
   if (asset->path().empty()) asset->setPath(path);
   std::lock_guard lock(mutex_);
   return assets_.emplace(key, std::move(asset)).first->second;
@@ -346,7 +367,8 @@ ParsedResource ContentLibrary::PrepareResource(const std::string& path) {
   if (!IsSafeRelativePath(path))
     Fail(relative, "", "resource path must be a relative path inside resources/");
   std::string absolute = Locate(relative);
-  if (absolute.empty()) Fail(relative, "", "no resource at \"" + path + "\" (file not found)");
+  if (absolute.empty())
+    Fail(relative, "", "no resource at \"" + EchoText(path) + "\" (file not found)");
   Json json = ReadJsonFile(absolute, relative);
   if (!json.is_object())
     Fail(relative, "",
@@ -359,13 +381,13 @@ ParsedResource ContentLibrary::PrepareResource(const std::string& path) {
   out.typeName = type->get<std::string>();
   out.type = registry_.FindResource(out.typeName);
   if (out.type == nullptr)
-    Fail(relative, "/type", "unknown resource type \"" + out.typeName + "\"");
+    Fail(relative, "/type", "unknown resource type \"" + EchoText(out.typeName) + "\"");
   ResourceReader reader(*this, relative);
   for (auto it = json.begin(); it != json.end(); ++it) {
     if (it.key() == "type") continue;
     if (it.key() != "fields")
       Fail(relative, PointerJoin("", it.key()),
-           "unknown key \"" + it.key() + "\" (a resource has type, fields)");
+           "unknown key \"" + EchoText(it.key()) + "\" (a resource has type, fields)");
     out.fields = ReadFields(*it, *out.type->desc, "/fields", reader);
   }
   ParsedFile uses;

@@ -24,6 +24,13 @@ struct ContentFailure {
 [[noreturn]] void Fail(const std::string& file, const std::string& pointer,
                        const std::string& what);
 
+// Input quoted in a message (a key, a name, a path, a parser's last read bytes), made fit to show:
+// control characters and bytes that are not UTF-8 become \xNN, and text past `maxBytes` is cut on
+// a character boundary and ends in "…". Every content message goes through this, so a message is
+// always valid UTF-8 and a NUL in the input cannot end it early.
+constexpr std::size_t kEchoBytes = 200;
+std::string EchoText(std::string_view input, std::size_t maxBytes = kEchoBytes);
+
 // JSON pointer of a member or an element below `base` (keys escaped as the pointer syntax needs).
 std::string PointerJoin(const std::string& base, std::string_view key);
 std::string PointerJoin(const std::string& base, std::size_t index);

@@ -147,7 +147,7 @@ void ReadReference(const Json& json, LoadedValue& v, ValueSource& source, bool t
     v.text = name->get<std::string>();
     if (!IsSafeRelativePath(v.text))
       Fail(source.file(), p,
-           "template name \"" + v.text + "\" must be a relative path inside templates/");
+           "template name \"" + EchoText(v.text) + "\" must be a relative path inside templates/");
     v.isTemplate = true;
     source.UseTemplate(v.text, v.pointer);
     return;
@@ -203,7 +203,7 @@ LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const std::string
           names += (i ? ", " : "") + std::string(desc.enumNames[i]);
         Fail(source.file(), pointer,
              "expected a value of " + std::string(desc.typeName) + " (" + names +
-                 ") or its number (got \"" + name + "\")");
+                 ") or its number (got \"" + EchoText(name) + "\")");
       }
       if (!ReadInt(json, v.intValue))
         Expected(source, pointer, std::string("a value of ") + desc.typeName + " by name or number",
@@ -232,7 +232,8 @@ LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const std::string
       v.text = path->get<std::string>();
       if (!IsSafeRelativePath(v.text))
         Fail(source.file(), p,
-             "asset path \"" + v.text + "\" must be a relative path inside the content directory");
+             "asset path \"" + EchoText(v.text) +
+                 "\" must be a relative path inside the content directory");
       v.asset = source.UseAsset(desc, v.text, pointer);
       break;
     }
@@ -260,7 +261,7 @@ std::vector<LoadedField> ReadFields(const Json& json, const TypeDesc& type,
     std::string p = PointerJoin(pointer, it.key());
     const FieldDesc* field = FindFieldIn(type, it.key());
     if (field == nullptr)
-      Fail(source.file(), p, "unknown field \"" + it.key() + "\" of " + type.name);
+      Fail(source.file(), p, "unknown field \"" + EchoText(it.key()) + "\" of " + type.name);
     out.push_back({field, ReadValue(it.value(), *field->value, p, source)});
   }
   return out;
@@ -334,8 +335,8 @@ void ApplyValue(const LoadedValue& v, void* dst, const ReferenceResolver& resolv
       break;
     case ValueKind::Asset:
       if (!d.setAsset(dst, v.isNull ? nullptr : v.asset))
-        LogError("content: asset \"" + v.text + "\" at " + v.pointer + " is not a " + d.typeName +
-                 "; field left empty");
+        LogError("content: asset \"" + EchoText(v.text) + "\" at " + EchoText(v.pointer) +
+                 " is not a " + d.typeName + "; field left empty");
       break;
     case ValueKind::Array:
       d.arrayResize(dst, v.items.size());
