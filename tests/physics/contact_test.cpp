@@ -68,6 +68,39 @@ TEST_F(ContactTest, BodyPassingThroughATriggerEntersOnceAndLeavesOnce) {
   EXPECT_NEAR(plane.velocity().z, 5, 1e-4f) << "and never pushes";
 }
 
+TEST_F(ContactTest, TriggerOnABodyNeverReportsItsOwnBody) {
+  // The trigger sits on the body's own object or on a child of it, beside a solid collider.
+  for (bool onChild : {false, true}) {
+    SCOPED_TRACE(onChild ? "trigger on a child" : "trigger on the body's object");
+    StaticBox("gate", {0, 0, 5}, {4, 4, 1}, /*trigger=*/true);
+    RigidBody& plane = Body("plane", {0, 0, 0});
+    SceneObject* holder = &plane.object();
+    if (onChild) {
+      holder = &world().CreateObject("sensor");
+      holder->transform().SetParent(&plane.transform(), false);
+    }
+    SphereCollider* field = holder->Add<SphereCollider>();
+    field->radius = 2;  // reaches well past the solid box
+    field->isTrigger = true;
+    field->SetEnabled(false);
+    field->SetEnabled(true);
+    Probe& planeProbe = ProbeOn(plane.object());
+    Probe& holderProbe = onChild ? ProbeOn(*holder) : planeProbe;
+    plane.SetVelocity({0, 0, 5});
+    Seconds(2.5f);
+    // The solid box and the trigger each meet the gate once; neither meets the other.
+    EXPECT_EQ(planeProbe.enters, (std::vector<std::string>{"gate", "gate"}));
+    if (onChild) {
+      EXPECT_EQ(holderProbe.enters, std::vector<std::string>{"gate"});
+    }
+    EXPECT_TRUE(planeProbe.collisions.empty());
+    EXPECT_NEAR(plane.velocity().z, 5, 1e-4f) << "its own trigger never pushes it";
+    for (const char* n : {"gate", "plane"})
+      if (SceneObject* o = h.FindAny(n)) world().Destroy(*o);
+    h.Step();
+  }
+}
+
 TEST_F(ContactTest, SwitchedOffColliderPassesThroughWithoutEvents) {
   StaticBox("wall", {0, 0, 3}, {10, 10, 1});
   Probe& wallProbe = ProbeOn(*world().Find("wall"));
