@@ -126,6 +126,7 @@ TEST_F(ContentReadTest, FieldValuesOfTheWrongFormAreRejectedWithTheirPlace) {
       {R"({"Dir": [1, "2", 3]})", "/Dir/1", "expected a number"},
       {R"({"Tint": [1, 2, 3, 4, 5]})", "/Tint", "expected a colour"},
       {R"({"Sped": 1})", "/Sped", "unknown field \"Sped\" of Mover"},
+      {R"({"a/b~c": 1})", "/a~1b~0c", "unknown field \"a/b~c\" of Mover"},
       {R"({"Items": {"ref": "x"}})", "/Items", "expected an array"},
       {R"({"Target": "x"})", "/Target", "expected {\"ref\": id}, {\"template\": name} or null"},
       {R"({"Spot": {"template": "coin"}})", "/Spot", "expected {\"ref\": id} or null"},

@@ -86,8 +86,8 @@ void Fail(const std::string& file, const std::string& pointer, const std::string
   throw ContentFailure{file, pointer, what};
 }
 
-std::string PointerJoin(const std::string& base, std::string_view key) {
-  std::string out = base;
+namespace {
+void AppendKey(std::string& out, std::string_view key) {
   out += '/';
   for (char c : key) {
     if (c == '~')
@@ -97,11 +97,60 @@ std::string PointerJoin(const std::string& base, std::string_view key) {
     else
       out += c;
   }
+}
+}  // namespace
+
+std::string PointerJoin(const std::string& base, std::string_view key) {
+  std::string out = base;
+  AppendKey(out, key);
   return out;
 }
 
 std::string PointerJoin(const std::string& base, std::size_t index) {
   return base + "/" + std::to_string(index);
+}
+
+struct Place::Step {
+  std::shared_ptr<const Step> up;
+  std::string key;
+  std::size_t index = 0;
+  bool isIndex = false;
+  std::size_t depth = 1;
+};
+
+Place Place::operator/(std::string_view key) const {
+  auto step = std::make_shared<Step>();
+  step->up = step_;
+  step->key = key;
+  step->depth = step_ ? step_->depth + 1 : 1;
+  return Place(std::move(step));
+}
+
+Place Place::operator/(std::size_t index) const {
+  auto step = std::make_shared<Step>();
+  step->up = step_;
+  step->index = index;
+  step->isIndex = true;
+  step->depth = step_ ? step_->depth + 1 : 1;
+  return Place(std::move(step));
+}
+
+std::string Place::Pointer() const {
+  std::vector<const Step*> steps(step_ ? step_->depth : 0);
+  std::size_t i = steps.size();
+  for (const Step* s = step_.get(); s; s = s->up.get()) steps[--i] = s;
+  std::string out;
+  for (const Step* s : steps) {
+    if (s->isIndex)
+      out += "/" + std::to_string(s->index);
+    else
+      AppendKey(out, s->key);
+  }
+  return out;
+}
+
+void Fail(const std::string& file, const Place& place, const std::string& what) {
+  throw ContentFailure{file, place.Pointer(), what};
 }
 
 namespace {
