@@ -1,7 +1,5 @@
 // tinwing: the game. With a display it opens a window and runs until quit; with --headless it runs
 // the same simulation for a number of frames and prints a one-line JSON summary as its last line.
-#include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "app/app_paths.h"
+#include "app/command_line.h"
 #include "app/summary.h"
 #include "engine/engine.h"
 #include "engine/install.h"
@@ -18,28 +17,8 @@ namespace {
 
 using namespace tinwing;
 
-constexpr int kExitUsage = 64;    // bad command line
 constexpr int kExitContent = 65;  // content could not be loaded
 constexpr int kExitSystem = 70;   // window, data directory or output failed
-
-struct Options {
-  bool headless = false;
-  std::string content;
-  std::string generated;
-  std::string scene = "0";
-  int frames = -1;
-  float dt = 0;
-  uint64_t seed = 0;
-  bool seedGiven = false;
-  std::string dataDir;
-  std::string screenshot;
-  bool autopilot = false;
-  int width = 1280;
-  int height = 720;
-  bool fullscreen = false;
-  std::string vsync = "on";
-  bool listTypes = false;
-};
 
 void InstallEverything(Engine& engine, bool withAudioDevice) {
   InstallCoreTypes(engine);
@@ -149,40 +128,10 @@ int Run(const Options& o) {
 
 int main(int argc, char** argv) {
   Options o;
-  CLI::App cli{"Tinwing, an arcade flying game. Without --headless it opens a window."};
-  cli.add_flag("--headless", o.headless,
-               "Run with no window, audio or GPU; print a JSON summary line at the end");
-  cli.add_option("--content", o.content,
-                 "Content directory (default: the content beside the binary)");
-  cli.add_option("--generated", o.generated,
-                 "Generated-content directory (default: ../generated beside the binary)");
-  cli.add_option("--scene", o.scene, "Scene to start: name or build index (default 0, the splash)");
-  cli.add_option("--frames", o.frames, "Frames to run (headless default 600; windowed: until quit)")
-      ->check(CLI::NonNegativeNumber);
-  cli.add_option("--dt", o.dt,
-                 "Fixed frame time in seconds (default 1/60 headless, real time windowed)")
-      ->check(CLI::Range(0.0001, 1.0));
-  auto* seed =
-      cli.add_option("--seed", o.seed, "Random seed (default 1 headless, from the clock windowed)");
-  cli.add_option("--data-dir", o.dataDir,
-                 "Preference store and log directory (default: the per-user data directory)");
-  cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
-  cli.add_flag("--autopilot", o.autopilot,
-               "A built-in pilot flies for pickups and away from traffic");
-  cli.add_option("--width", o.width, "Window width in pixels (default 1280)")
-      ->check(CLI::Range(64, 16384));
-  cli.add_option("--height", o.height, "Window height in pixels (default 720)")
-      ->check(CLI::Range(64, 16384));
-  cli.add_flag("--fullscreen", o.fullscreen, "Desktop-sized fullscreen window");
-  cli.add_option("--vsync", o.vsync, "Wait for the display's refresh: on or off (default on)")
-      ->check(CLI::IsMember({"on", "off"}));
-  cli.add_flag("--list-types", o.listTypes, "Print every content type with its fields and exit");
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    int code = cli.exit(e);
-    return code == 0 ? 0 : kExitUsage;
+  const CommandLine cl = ParseCommandLine(argc, argv, o);
+  if (!cl.run) {
+    std::fputs(cl.message.c_str(), cl.exitCode == 0 ? stdout : stderr);
+    return cl.exitCode;
   }
-  o.seedGiven = seed->count() > 0;
   return Run(o);
 }

@@ -2,6 +2,9 @@
 // the one message a broken file produces.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "content_test_types.h"
 #include "engine/content/content_files.h"
 
@@ -123,6 +126,7 @@ TEST_F(ContentReadTest, FieldValuesOfTheWrongFormAreRejectedWithTheirPlace) {
       {R"({"Dir": [1, "2", 3]})", "/Dir/1", "expected a number"},
       {R"({"Tint": [1, 2, 3, 4, 5]})", "/Tint", "expected a colour"},
       {R"({"Sped": 1})", "/Sped", "unknown field \"Sped\" of Mover"},
+      {R"({"a/b~c": 1})", "/a~1b~0c", "unknown field \"a/b~c\" of Mover"},
       {R"({"Items": {"ref": "x"}})", "/Items", "expected an array"},
       {R"({"Target": "x"})", "/Target", "expected {\"ref\": id}, {\"template\": name} or null"},
       {R"({"Spot": {"template": "coin"}})", "/Spot", "expected {\"ref\": id} or null"},
@@ -183,6 +187,150 @@ TEST_F(ContentReadTest, ResourceFilesReadTypeFieldsAndTemplates) {
       << missing;
   std::string escape = FailureOf([&] { library.PrepareResource("../build"); });
   EXPECT_NE(escape.find("must be a relative path"), std::string::npos) << escape;
+}
+
+// An object tree `depth` generations deep through "children".
+std::string ChildrenChain(int depth) {
+  std::string s;
+  for (int i = 1; i < depth; ++i) s += R"({"name": "n", "children": [)";
+  s += R"({"name": "leaf"})";
+  for (int i = 1; i < depth; ++i) s += "]}";
+  return s;
+}
+
+std::string Nested(int depth, const char* open, const char* close) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += open;
+  s += "1";
+  for (int i = 0; i < depth; ++i) s += close;
+  return s;
+}
+
+TEST_F(ContentReadTest, DeepObjectTreesAreReadUpToTheLimitAndRefusedPastIt) {
+  PreparedScene ok =
+      library.PrepareSceneText(R"({"objects": [)" + ChildrenChain(256) + "]}", "inline", nullptr);
+  ASSERT_EQ(ok.scene->objects.size(), 256u);
+  EXPECT_EQ(ok.scene->objects.back().name, "leaf");
+  EXPECT_EQ(ok.scene->objects.back().parent, 254);
+
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"one past the object limit", R"({"objects": [)" + ChildrenChain(257) + "]}",
+       "objects nested 257 levels deep through \"children\" (at most 256)"},
+      {"30,000 generations", R"({"objects": [)" + ChildrenChain(30000) + "]}",
+       "arrays and objects nested deeper than 1000 levels (at line 1, column "},
+      {"30,000 arrays in a field",
+       R"({"objects": [{"components": [{"type": "Mover", "fields": {"Items": )" +
+           Nested(30000, "[", "]") + "}}]}]}",
+       "arrays and objects nested deeper than 1000 levels"},
+      {"30,000 objects under an unknown key",
+       R"({"objects": [{"extra": )" + Nested(30000, R"({"a": )", "}") + "}]}",
+       "arrays and objects nested deeper than 1000 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string message =
+        FailureOf([&] { library.PrepareSceneText(c.text, "deep.json", nullptr); });
+    EXPECT_EQ(message.rfind("deep.json", 0), 0u) << message.substr(0, 300);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message.substr(0, 300);
+    EXPECT_LT(message.size(), 600u) << "the place is cut, not spelled out 257 levels deep";
+  }
+
+  // Plain JSON is read up to 1000 levels; the value is then checked as usual.
+  EXPECT_NO_THROW(ParseJsonText(Nested(999, "[", "]"), "plain.json"));
+  std::string tooDeep = FailureOf([&] { ParseJsonText(Nested(1001, "[", "]"), "plain.json"); });
+  EXPECT_EQ(tooDeep.rfind("plain.json: arrays and objects nested deeper than 1000 levels", 0), 0u)
+      << tooDeep;
+}
+
+TEST_F(ContentReadTest, DeepTemplateIsRefusedNamingTheTemplateFile) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(::testing::TempDir()) / "tinwing-deep-template";
+  fs::create_directories(root / "templates");
+  std::ofstream(root / "templates" / "tower.json") << ChildrenChain(300);
+  ContentLibrary deep(registry, root.string(), "");
+  const std::string scene =
+      R"({"objects": [{"components": [{"type": "Mover", "fields": {"Target": {"template": "tower"}}}]}]})";
+  std::string message = FailureOf([&] { deep.PrepareSceneText(scene, "inline", nullptr); });
+  EXPECT_EQ(message.rfind("templates/tower.json at /children/0/children/0/", 0), 0u) << message;
+  EXPECT_NE(message.find("objects nested 257 levels deep"), std::string::npos) << message;
+  fs::remove_all(root);
+}
+
+// Whether `s` is well-formed UTF-8 with no control characters.
+bool IsPrintableUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size() || b < 0x20 || b == 0x7F) return false;
+    for (int k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+    i += n;
+  }
+  return true;
+}
+
+TEST(ContentMessages, EchoedInputIsCutOnACharacterAndEscaped) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::size_t limit;
+    std::string shown;
+  };
+  const std::string e = "\xC3\xA9";  // é, two bytes
+  const Case cases[] = {
+      {"plain text", "Speed", 200, "Speed"},
+      {"valid UTF-8 kept", "caf" + e + " \xE2\x82\xAC \xF0\x9F\x98\x80", 200,
+       "caf" + e + " \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"NUL and controls", std::string("a\0b\n\x1B\x7F", 6), 200, "a\\x00b\\x0A\\x1B\\x7F"},
+      {"C1 control", "a\xC2\x85z", 200, "a\\xC2\\x85z"},
+      {"lone continuation byte", "a\x80z", 200, "a\\x80z"},
+      {"split character at the end", "ab\xC3", 200, "ab\\xC3"},
+      {"overlong form", "\xC0\xAF", 200, "\\xC0\\xAF"},
+      {"surrogate", "\xED\xA0\x80", 200, "\\xED\\xA0\\x80"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", 200, "\\xF4\\x90\\x80\\x80"},
+      {"cut at the limit", std::string(250, 'x'), 200, std::string(200, 'x') + "\xE2\x80\xA6"},
+      {"exactly the limit", std::string(200, 'x'), 200, std::string(200, 'x')},
+      {"cut before a character that would cross it", "abc" + e, 4, "abc\xE2\x80\xA6"},
+      {"cut before an escape that would cross it", std::string("abc\x01", 4), 5, "abc\xE2\x80\xA6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shown = EchoText(c.input, c.limit);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_TRUE(IsPrintableUtf8(shown));
+    EXPECT_EQ(EchoText(shown, c.limit + 3), shown) << "escaping twice changes nothing";
+  }
+}
+
+TEST_F(ContentReadTest, MessagesAreTextWhateverTheFileHolds) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* expected;  // found in the message
+  };
+  const Case cases[] = {
+      // The parser's "last read" stops after the first byte of the two-byte character.
+      {"a stray multi-byte character", "{\"objects\": [\xC3\xA9]}", "[\\xC3'"},
+      {"a NUL inside a key", R"({"objects": [{"na\u0000me": 1}]})",
+       "unknown key \"na\\x00me\" (an object has id"},
+      {"a very long key", R"({"objects": [{")" + std::string(5000, 'k') + R"(": 1}]})",
+       "kkk\xE2\x80\xA6\" (an object has id"},
+      {"a control character in a type name",
+       R"({"objects": [{"components": [{"type": "Mo\u001bver"}]}]})",
+       "unknown component type \"Mo\\x1Bver\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string message = FailureOf([&] { library.PrepareSceneText(c.text, "inline", nullptr); });
+    EXPECT_TRUE(IsPrintableUtf8(message)) << message;
+    EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    EXPECT_LT(message.size(), 1000u);
+  }
 }
 
 TEST(ContentPaths, OnlyPlainRelativePathsAreSafe) {

@@ -192,6 +192,30 @@ TEST_F(SceneLoadTest, FailedLoadsKeepTheOldScene) {
   EXPECT_EQ(Mover::creates, creates);
 }
 
+// The index one past the last scene is as bad as any other out of range, by every way of loading.
+TEST_F(SceneLoadTest, BuildIndexEqualToTheSceneCountIsRefused) {
+  ASSERT_TRUE(h.LoadScene("First")) << h.lastError();
+  const int count = scenes().sceneCountInBuild();
+  ASSERT_EQ(count, 11);
+  for (int index : {count, count + 1, -1}) {
+    SCOPED_TRACE(index);
+    scenes().Load(index);
+    h.Step();
+    EXPECT_EQ(scenes().activeName(), "First");
+    EXPECT_NE(h.Find("Main"), nullptr);
+    EXPECT_EQ(scenes().LoadAsync(index), nullptr);
+    EXPECT_FALSE(h.LoadScene(std::to_string(index)));
+    EXPECT_NE(h.lastError().find("no scene \"" + std::to_string(index) + "\""), std::string::npos)
+        << h.lastError();
+  }
+  // The last index itself is a scene.
+  EXPECT_FALSE(h.LoadScene(std::to_string(count - 1)));
+  EXPECT_NE(h.lastError().find("templates/bad_coin.json"), std::string::npos) << h.lastError();
+  scenes().Load(1);
+  h.Step();
+  EXPECT_EQ(scenes().activeName(), "Second");
+}
+
 TEST_F(SceneLoadTest, ComponentFieldCheckFailsTheLoadBeforeAnyHookAndKeepsTheOldScene) {
   ASSERT_TRUE(h.LoadScene("First")) << h.lastError();
   const std::size_t before = h.world().objectCount();

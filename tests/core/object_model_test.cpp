@@ -331,6 +331,33 @@ TEST_F(CoreTest, ObjectsOfAnOlderWorldKeepTalkingToTheirOwnGraph) {
   EXPECT_EQ(frames, 2);
 }
 
+TEST_F(CoreTest, FindByNameGivesTheFirstCreatedOfSeveralActiveObjects) {
+  SceneObject& holder = graph().NewObject("Holder");
+  SceneObject& first = graph().NewObject("Twin", &holder.transform());  // a child, created first
+  SceneObject& second = graph().NewObject("Twin");                      // a root, created later
+  SceneObject& third = graph().NewObject("Other");
+  EXPECT_EQ(world().Find("Twin"), &first);
+
+  first.SetActive(false);
+  EXPECT_EQ(world().Find("Twin"), &second);
+  first.SetActive(true);
+  EXPECT_EQ(world().Find("Twin"), &first) << "back in its place in creation order";
+
+  // Renaming and moving in the hierarchy change nothing about the order.
+  third.SetName("Twin");
+  second.SetName("Away");
+  second.SetName("Twin");
+  second.transform().SetParent(nullptr, false);
+  first.transform().SetParent(&third.transform(), false);
+  EXPECT_EQ(world().Find("Twin"), &first);
+  first.SetName("Gone");
+  EXPECT_EQ(world().Find("Twin"), &second);
+  world().Destroy(second);
+  EXPECT_EQ(world().Find("Twin"), &second) << "a destroyed object is found until the frame ends";
+  Frame();
+  EXPECT_EQ(world().Find("Twin"), &third);
+}
+
 TEST_F(CoreTest, ActivationPropagatesThroughTheHierarchy) {
   Recorder& parent = Recorded("P");
   Recorder& child = Recorded("C", &parent.transform());

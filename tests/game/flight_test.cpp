@@ -63,6 +63,23 @@ TEST(AirplaneState, BatteryPickupAddsTenBelowOneHundredUncapped) {
   EXPECT_NEAR(pc->CurrentBatteryCharge(), 109.98f, 1e-3);
 }
 
+TEST(AirplaneState, BatteryPickupLeavesAChargeOfExactlyOneHundred) {
+  Harness h(FixtureOptions());
+  h.store().SetInt(Prefs::PlayerId, 1);  // battery 80
+  ASSERT_TRUE(h.LoadSceneText(HudScene()));
+  h.world().time().SetTimeScale(0);  // a first frame that drains nothing
+  h.Step(1);
+  PlayerControlsCustom* pc = Airplane(h);
+  ASSERT_NE(pc, nullptr);
+  ASSERT_EQ(pc->CurrentBatteryCharge(), 80.0f);
+  pc->FncIncreaseCharge();
+  pc->FncIncreaseCharge();
+  ASSERT_EQ(pc->CurrentBatteryCharge(), 100.0f);
+  pc->FncIncreaseCharge();
+  EXPECT_EQ(pc->CurrentBatteryCharge(), 100.0f) << "100 is not below 100";
+  EXPECT_EQ(Label(h, "Charge"), "100");
+}
+
 TEST(AirplaneState, DistanceIsWholeUnitsOfFiveTowardZero) {
   struct Case {
     float dz;

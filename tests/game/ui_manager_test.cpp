@@ -120,6 +120,25 @@ TEST(UiManagerHud, BankNearTheIntLimitSaturatesInsteadOfWrapping) {
   EXPECT_EQ(h.store().GetInt(Prefs::MoneyInBank), INT_MAX);
 }
 
+TEST(UiManagerHud, BankAtTheLowerIntLimitIsHeldThere) {
+  struct Case {
+    int stored, amount, expected;
+  };
+  const Case cases[] = {
+      {INT_MIN, -1, INT_MIN},      {INT_MIN + 2, -5, INT_MIN}, {-5, INT_MIN, INT_MIN},
+      {INT_MIN, INT_MIN, INT_MIN}, {INT_MIN, 1, INT_MIN + 1},  {INT_MIN, INT_MAX, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " + " + std::to_string(c.amount));
+    Harness h(FixtureOptions());
+    h.store().SetInt(Prefs::MoneyInBank, c.stored);
+    LoadHud(h);
+    UiManager::Instance().FncIncreaseMoneyInBank(c.amount);
+    EXPECT_EQ(h.store().GetInt(Prefs::MoneyInBank), c.expected);
+    EXPECT_EQ(Label(h, "Bank"), std::to_string(c.expected));
+  }
+}
+
 TEST(UiManagerHud, StoredControlTypeChoosesTheControlSet) {
   struct Case {
     int stored;

@@ -68,6 +68,39 @@ TEST_F(ContactTest, BodyPassingThroughATriggerEntersOnceAndLeavesOnce) {
   EXPECT_NEAR(plane.velocity().z, 5, 1e-4f) << "and never pushes";
 }
 
+TEST_F(ContactTest, TriggerOnABodyNeverReportsItsOwnBody) {
+  // The trigger sits on the body's own object or on a child of it, beside a solid collider.
+  for (bool onChild : {false, true}) {
+    SCOPED_TRACE(onChild ? "trigger on a child" : "trigger on the body's object");
+    StaticBox("gate", {0, 0, 5}, {4, 4, 1}, /*trigger=*/true);
+    RigidBody& plane = Body("plane", {0, 0, 0});
+    SceneObject* holder = &plane.object();
+    if (onChild) {
+      holder = &world().CreateObject("sensor");
+      holder->transform().SetParent(&plane.transform(), false);
+    }
+    SphereCollider* field = holder->Add<SphereCollider>();
+    field->radius = 2;  // reaches well past the solid box
+    field->isTrigger = true;
+    field->SetEnabled(false);
+    field->SetEnabled(true);
+    Probe& planeProbe = ProbeOn(plane.object());
+    Probe& holderProbe = onChild ? ProbeOn(*holder) : planeProbe;
+    plane.SetVelocity({0, 0, 5});
+    Seconds(2.5f);
+    // The solid box and the trigger each meet the gate once; neither meets the other.
+    EXPECT_EQ(planeProbe.enters, (std::vector<std::string>{"gate", "gate"}));
+    if (onChild) {
+      EXPECT_EQ(holderProbe.enters, std::vector<std::string>{"gate"});
+    }
+    EXPECT_TRUE(planeProbe.collisions.empty());
+    EXPECT_NEAR(plane.velocity().z, 5, 1e-4f) << "its own trigger never pushes it";
+    for (const char* n : {"gate", "plane"})
+      if (SceneObject* o = h.FindAny(n)) world().Destroy(*o);
+    h.Step();
+  }
+}
+
 TEST_F(ContactTest, SwitchedOffColliderPassesThroughWithoutEvents) {
   StaticBox("wall", {0, 0, 3}, {10, 10, 1});
   Probe& wallProbe = ProbeOn(*world().Find("wall"));
@@ -234,6 +267,31 @@ TEST_F(ContactTest, EventsReachEveryEnabledComponentAndNeverARemovedObject) {
   EXPECT_FALSE(h.Find("b"));
   EXPECT_EQ(bHits, 0);
   (void)ground;
+}
+
+TEST_F(ContactTest, RemovingASweptBodyLeavesNoManifoldNamingIt) {
+  // A fast small ball is swept (continuous collision) and gets a predictive contact with the wall
+  // ahead of it; it is removed at the end of that frame. A trigger in the world makes the next
+  // step walk the manifolds that are left. Removing the wall with it covers the other side of the
+  // pair.
+  for (bool removeWall : {false, true}) {
+    SCOPED_TRACE(removeWall ? "ball and wall removed" : "ball removed");
+    StaticBox("coin", {20, 0, 0}, {1, 1, 1}, /*trigger=*/true);
+    BoxCollider& wall = StaticBox("wall", {0, 0, 2.6f}, {4, 4, 1});  // face at z = 2.1
+    RigidBody& ball = Body<SphereCollider>("ball", {0, 0, 0});
+    ball.SetVelocity({0, 0, 100});  // 2 m per step, four times the ball's radius
+    ProbeOn(ball.object()).onStep = [&, removeWall](Probe& p) {
+      p.world().Destroy(p.object());
+      if (removeWall) p.world().Destroy(wall.object());
+    };
+    Steps(1);
+    ASSERT_FALSE(h.FindAny("ball"));
+    EXPECT_EQ(physics_detail::ManifoldCount(world()), 0) << "nothing touches any more";
+    Steps(2);
+    for (const char* n : {"coin", "wall"})
+      if (SceneObject* o = h.FindAny(n)) world().Destroy(*o);
+    h.Step();
+  }
 }
 
 }  // namespace

@@ -121,6 +121,25 @@ TEST_F(MotionTest, SetPositionTeleportsBodyAndPlacementAtOnce) {
   ExpectNear(rb.position(), {0.02f, 7, 0}, 1e-4f);
 }
 
+TEST_F(MotionTest, SetPositionAfterAMoveInTheSameStepWins) {
+  for (bool kinematic : {false, true}) {
+    SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+    RigidBody& rb = Body("mover", {0, 0, 0});
+    rb.isKinematic = kinematic;
+    ProbeOn(rb.object()).onStep = [&rb](Probe&) {
+      rb.MovePosition({5, 0, 0});
+      rb.SetPosition({0, 3, 0});
+    };
+    Steps(1);
+    ExpectNear(rb.position(), {0, 3, 0}, 1e-4f);
+    ExpectNear(rb.transform().position(), {0, 3, 0}, 1e-4f);
+    Steps(3);
+    ExpectNear(rb.position(), {0, 3, 0}, 1e-4f, "the move is dropped, not kept for later");
+    world().Destroy(rb.object());
+    h.Step();
+  }
+}
+
 TEST_F(MotionTest, KinematicBodyMovesOnlyWhereItIsPut) {
   RigidBody& rb = Body("kinematic", {0, 0, 0}, 1, /*gravity=*/true);
   rb.isKinematic = true;

@@ -54,15 +54,15 @@ void ContentBuilder::Check(const ParsedFile& file,
           for (const auto& t : templates)
             if (t->templateName == v.text && !t->objects.empty())
               candidates = &t->objects[0].components;
-          what = "the root of template \"" + v.text + "\"";
+          what = "the root of template \"" + EchoText(v.text) + "\"";
         } else {
           candidates = &file.objects[v.objectIndex].components;
-          what = "object \"" + v.text + "\"";
+          what = "object \"" + EchoText(v.text) + "\"";
         }
         if (candidates != nullptr)
           for (const ParsedComponent& candidate : *candidates)
             if (v.desc->acceptsComponent(Prototype(candidate.type))) return;
-        Fail(file.file, v.pointer, what + " has no " + v.desc->typeName + " component");
+        Fail(file.file, v.place, what + " has no " + v.desc->typeName + " component");
       });
 }
 
@@ -115,7 +115,7 @@ void ContentBuilder::FillFields(const ParsedFile& file, const std::vector<SceneO
   auto resolve = [&](const LoadedValue& v) -> Handled* {
     Handled* h = Resolve(v, &objects);
     if (h == nullptr)
-      Fail(file.file, v.pointer, "reference \"" + v.text + "\" could not be resolved");
+      Fail(file.file, v.place, "reference \"" + EchoText(v.text) + "\" could not be resolved");
     return h;
   };
   std::vector<std::pair<Component*, const ParsedComponent*>> filled;
@@ -138,15 +138,15 @@ void ContentBuilder::FillFields(const ParsedFile& file, const std::vector<SceneO
       problem = std::string("check failed: ") + e.what();
     }
     if (problem.empty()) continue;
-    std::string pointer = parsed->pointer;
+    Place place = parsed->place;
     std::size_t colon = problem.find(':');
     if (colon != std::string::npos &&
         FindFieldIn(*parsed->type, problem.substr(0, colon)) != nullptr) {
-      pointer = PointerJoin(PointerJoin(pointer, "fields"), problem.substr(0, colon));
+      place = place / "fields" / problem.substr(0, colon);
       std::size_t rest = problem.find_first_not_of(' ', colon + 1);
       problem = rest == std::string::npos ? "" : problem.substr(rest);
     }
-    Fail(file.file, pointer, problem + " (" + parsed->type->name + ")");
+    Fail(file.file, place, problem + " (" + parsed->type->name + ")");
   }
 }
 
@@ -203,10 +203,11 @@ void ContentBuilder::BuildScene(const ParsedFile& file) {
 void ContentBuilder::FillResource(const ParsedResource& parsed, Resource& resource) {
   ForEachReference(parsed.fields, [&](const LoadedValue& v) {
     if (Resolve(v, nullptr) == nullptr)
-      Fail(parsed.file, v.pointer,
+      Fail(parsed.file, v.place,
            v.isTemplate && v.desc->kind == ValueKind::ComponentRef
-               ? "the root of template \"" + v.text + "\" has no " + v.desc->typeName + " component"
-               : "reference \"" + v.text + "\" could not be resolved");
+               ? "the root of template \"" + EchoText(v.text) + "\" has no " + v.desc->typeName +
+                     " component"
+               : "reference \"" + EchoText(v.text) + "\" could not be resolved");
   });
   ApplyFields(parsed.fields, dynamic_cast<void*>(&resource),
               [&](const LoadedValue& v) { return Resolve(v, nullptr); });

@@ -9,6 +9,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Deepest object tree a file may hold, counting a root as 1. Real scenes stay below 20; the limit
+// keeps the recursive reading of a generated or damaged file well within the stack.
+constexpr int kMaxObjectDepth = 256;
+
 // Units of progress a file will report: one per asset or template reference in it.
 int CountReferences(const Json& json) {
   int n = 0;
@@ -37,43 +41,65 @@ class FileReader : public ValueSource {
 
   const std::string& file() const override { return out_.file; }
   bool AllowsObjectRefs() const override { return true; }
-  void UseTemplate(const std::string& name, const std::string& pointer) override {
+  void UseTemplate(const std::string& name, const Place& place) override {
     Step(progress_, out_.file);
-    if (seenTemplates_.insert(name).second) out_.templateUses.emplace_back(name, pointer);
+    if (seenTemplates_.insert(name).second) out_.templateUses.emplace_back(name, place);
   }
   std::shared_ptr<Asset> UseAsset(const ValueDesc& desc, const std::string& path,
-                                  const std::string& pointer) override {
+                                  const Place& place) override {
     Step(progress_, out_.file);
-    return library_.LoadAsset(desc, path, out_.file, pointer);
+    return library_.LoadAsset(desc, path, out_.file, place);
   }
 
-  void ReadObjects(const Json& list, const std::string& pointer) {
+  void ReadObjects(const Json& list, const Place& place) {
     if (!list.is_array())
-      Fail(out_.file, pointer, "expected an array of objects (got " + DescribeJson(list) + ")");
-    for (std::size_t i = 0; i < list.size(); ++i) ReadObject(list[i], PointerJoin(pointer, i), -1);
+      Fail(out_.file, place, "expected an array of objects (got " + DescribeJson(list) + ")");
+    for (std::size_t i = 0; i < list.size(); ++i) ReadObject(list[i], place / i);
   }
 
-  void ReadObject(const Json& json, const std::string& pointer, int parent) {
+  // Reads one object tree whose root is at `place`.
+  void ReadObject(const Json& json, const Place& place) { ReadObject(json, place, -1, 1); }
+
+  // Points every {"ref": id} at its object; fails for ids this file does not define.
+  void ResolveReferences() {
+    for (ParsedObject& o : out_.objects)
+      for (ParsedComponent& c : o.components)
+        ForEachReference(c.fields, [&](LoadedValue& v) {
+          if (v.isTemplate) return;
+          auto it = ids_.find(v.text);
+          if (it == ids_.end())
+            Fail(out_.file, v.place, "no object with id \"" + EchoText(v.text) + "\" in this file");
+          v.objectIndex = it->second;
+        });
+  }
+
+ private:
+  // `depth` counts generations from the root, which is 1.
+  void ReadObject(const Json& json, const Place& place, int parent, int depth) {
     const std::string& file = out_.file;
-    if (!json.is_object())
-      Fail(file, pointer, "expected an object (got " + DescribeJson(json) + ")");
+    if (depth > kMaxObjectDepth)
+      Fail(file, place,
+           "objects nested " + std::to_string(depth) +
+               " levels deep through \"children\" (at most " + std::to_string(kMaxObjectDepth) +
+               ")");
+    if (!json.is_object()) Fail(file, place, "expected an object (got " + DescribeJson(json) + ")");
     int index = static_cast<int>(out_.objects.size());
     out_.objects.emplace_back();
     out_.objects[index].parent = parent;
-    out_.objects[index].pointer = pointer;
+    out_.objects[index].place = place;
     const Json* children = nullptr;
     const Json* components = nullptr;
-    std::string childrenPointer, componentsPointer;
+    Place childrenPlace, componentsPlace;
     for (auto it = json.begin(); it != json.end(); ++it) {
       const std::string& key = it.key();
       const Json& v = it.value();
-      std::string p = PointerJoin(pointer, key);
+      Place p = place / key;
       ParsedObject& o = out_.objects[index];
       if (key == "id") {
         o.id = String(v, p, "an object id (a non-empty string)");
         if (o.id.empty()) Fail(file, p, "expected an object id (a non-empty string)");
         if (!ids_.emplace(o.id, index).second)
-          Fail(file, p, "duplicate id \"" + o.id + "\" in this file");
+          Fail(file, p, "duplicate id \"" + EchoText(o.id) + "\" in this file");
       } else if (key == "name") {
         o.name = String(v, p, "a name (a string)");
       } else if (key == "tag") {
@@ -88,72 +114,60 @@ class FileReader : public ValueSource {
         (key == "position" ? o.position : key == "rotation" ? o.rotation : o.scale) = vec;
       } else if (key == "children") {
         children = &v;
-        childrenPointer = p;
+        childrenPlace = p;
       } else if (key == "components") {
         components = &v;
-        componentsPointer = p;
+        componentsPlace = p;
       } else {
         Fail(file, p,
-             "unknown key \"" + key +
+             "unknown key \"" + EchoText(key) +
                  "\" (an object has id, name, tag, active, position, rotation, scale, "
                  "components, children)");
       }
     }
     if (components != nullptr) {
       if (!components->is_array())
-        Fail(file, componentsPointer,
+        Fail(file, componentsPlace,
              "expected an array of components (got " + DescribeJson(*components) + ")");
       for (std::size_t i = 0; i < components->size(); ++i)
         out_.objects[index].components.push_back(
-            ReadComponent((*components)[i], PointerJoin(componentsPointer, i)));
+            ReadComponent((*components)[i], componentsPlace / i));
     }
     if (children != nullptr) {
       if (!children->is_array())
-        Fail(file, childrenPointer,
+        Fail(file, childrenPlace,
              "expected an array of objects (got " + DescribeJson(*children) + ")");
       for (std::size_t i = 0; i < children->size(); ++i)
-        ReadObject((*children)[i], PointerJoin(childrenPointer, i), index);
+        ReadObject((*children)[i], childrenPlace / i, index, depth + 1);
     }
   }
 
-  // Points every {"ref": id} at its object; fails for ids this file does not define.
-  void ResolveReferences() {
-    for (ParsedObject& o : out_.objects)
-      for (ParsedComponent& c : o.components)
-        ForEachReference(c.fields, [&](LoadedValue& v) {
-          if (v.isTemplate) return;
-          auto it = ids_.find(v.text);
-          if (it == ids_.end())
-            Fail(out_.file, v.pointer, "no object with id \"" + v.text + "\" in this file");
-          v.objectIndex = it->second;
-        });
-  }
-
- private:
-  std::string String(const Json& v, const std::string& p, const char* what) {
+  std::string String(const Json& v, const Place& p, const char* what) {
     if (!v.is_string())
       Fail(out_.file, p, std::string("expected ") + what + " (got " + DescribeJson(v) + ")");
     return v.get<std::string>();
   }
 
-  ParsedComponent ReadComponent(const Json& json, const std::string& pointer) {
+  ParsedComponent ReadComponent(const Json& json, const Place& place) {
     const std::string& file = out_.file;
     if (!json.is_object())
-      Fail(file, pointer,
+      Fail(file, place,
            "expected a component {\"type\": ..., \"fields\": {...}} (got " + DescribeJson(json) +
                ")");
     ParsedComponent c;
-    c.pointer = pointer;
+    c.place = place;
     auto type = json.find("type");
-    if (type == json.end()) Fail(file, pointer, "a component needs \"type\"");
-    std::string typePointer = PointerJoin(pointer, "type");
-    std::string typeName = String(*type, typePointer, "a component type name");
+    if (type == json.end()) Fail(file, place, "a component needs \"type\"");
+    Place typePlace = place / "type";
+    std::string typeName = String(*type, typePlace, "a component type name");
     c.type = library_.registry().FindComponent(typeName);
-    if (c.type == nullptr) Fail(file, typePointer, "unknown component type \"" + typeName + "\"");
+    if (c.type == nullptr)
+      Fail(file, typePlace, "unknown component type \"" + EchoText(typeName) + "\"");
     if (c.type->create == nullptr)
-      Fail(file, typePointer, "component type \"" + typeName + "\" cannot be created on its own");
+      Fail(file, typePlace,
+           "component type \"" + EchoText(typeName) + "\" cannot be created on its own");
     for (auto it = json.begin(); it != json.end(); ++it) {
-      std::string p = PointerJoin(pointer, it.key());
+      Place p = place / it.key();
       if (it.key() == "type") continue;
       if (it.key() == "enabled") {
         if (!it->is_boolean())
@@ -162,7 +176,8 @@ class FileReader : public ValueSource {
       } else if (it.key() == "fields") {
         c.fields = ReadFields(*it, *c.type, p, *this);
       } else {
-        Fail(file, p, "unknown key \"" + it.key() + "\" (a component has type, enabled, fields)");
+        Fail(file, p,
+             "unknown key \"" + EchoText(it.key()) + "\" (a component has type, enabled, fields)");
       }
     }
     return c;
@@ -216,11 +231,11 @@ PreparedScene ContentLibrary::PrepareSceneJson(const Json& json, const std::stri
   FileReader reader(*this, *parsed, progress);
   for (auto it = json.begin(); it != json.end(); ++it)
     if (it.key() != "objects")
-      Fail(file, PointerJoin("", it.key()),
-           "unknown key \"" + it.key() + "\" (a scene has objects)");
+      Fail(file, Place() / it.key(),
+           "unknown key \"" + EchoText(it.key()) + "\" (a scene has objects)");
   auto objects = json.find("objects");
   if (objects == json.end()) Fail(file, "", "a scene needs \"objects\"");
-  reader.ReadObjects(*objects, "/objects");
+  reader.ReadObjects(*objects, Place() / "objects");
   reader.ResolveReferences();
   PreparedScene out;
   out.templates = TemplatesOf(*parsed, progress);
@@ -233,15 +248,16 @@ std::vector<std::shared_ptr<const ParsedFile>> ContentLibrary::TemplatesOf(const
   std::vector<std::shared_ptr<const ParsedFile>> out;
   std::set<std::string> seen;
   struct Use {
-    std::string name, file, pointer;
+    std::string name, file;
+    Place place;
   };
   std::vector<Use> queue;
-  for (const auto& [name, pointer] : file.templateUses) queue.push_back({name, file.file, pointer});
+  for (const auto& [name, place] : file.templateUses) queue.push_back({name, file.file, place});
   for (std::size_t i = 0; i < queue.size(); ++i) {
     Use use = queue[i];
     if (!seen.insert(use.name).second) continue;
-    auto t = Template(use.name, use.file, use.pointer, progress);
-    for (const auto& [name, pointer] : t->templateUses) queue.push_back({name, t->file, pointer});
+    auto t = Template(use.name, use.file, use.place, progress);
+    for (const auto& [name, place] : t->templateUses) queue.push_back({name, t->file, place});
     out.push_back(std::move(t));
   }
   return out;
@@ -249,7 +265,7 @@ std::vector<std::shared_ptr<const ParsedFile>> ContentLibrary::TemplatesOf(const
 
 std::shared_ptr<const ParsedFile> ContentLibrary::Template(const std::string& name,
                                                            const std::string& file,
-                                                           const std::string& pointer,
+                                                           const Place& place,
                                                            LoadProgress* progress) {
   {
     std::lock_guard lock(mutex_);
@@ -259,7 +275,8 @@ std::shared_ptr<const ParsedFile> ContentLibrary::Template(const std::string& na
   std::string relative = "templates/" + name + ".json";
   std::string path = Locate(relative);
   if (path.empty())
-    Fail(file, pointer, "no template \"" + name + "\" (" + relative + " not found)");
+    Fail(file, place,
+         "no template \"" + EchoText(name) + "\" (" + EchoText(relative) + " not found)");
   Json json = ReadJsonFile(path, relative);
   if (progress) progress->total.fetch_add(CountReferences(json));
   auto parsed = std::make_shared<ParsedFile>();
@@ -271,9 +288,9 @@ std::shared_ptr<const ParsedFile> ContentLibrary::Template(const std::string& na
     const Json& list = json["objects"];
     if (!list.is_array() || list.size() != 1)
       Fail(relative, "/objects", "a template holds exactly one object tree");
-    reader.ReadObject(list[0], "/objects/0", -1);
+    reader.ReadObject(list[0], Place() / "objects" / 0);
   } else {
-    reader.ReadObject(json, "", -1);
+    reader.ReadObject(json, Place());
   }
   reader.ResolveReferences();
   std::lock_guard lock(mutex_);
@@ -281,8 +298,7 @@ std::shared_ptr<const ParsedFile> ContentLibrary::Template(const std::string& na
 }
 
 std::shared_ptr<Asset> ContentLibrary::LoadAsset(const ValueDesc& desc, const std::string& path,
-                                                 const std::string& file,
-                                                 const std::string& pointer) {
+                                                 const std::string& file, const Place& place) {
   std::string key = std::string(desc.typeName) + "|" + path;
   {
     std::lock_guard lock(mutex_);
@@ -291,10 +307,10 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const ValueDesc& desc, const st
   }
   const AssetLoader* loader = registry_.FindAssetLoader(desc.typeName);
   if (loader == nullptr)
-    Fail(file, pointer, std::string("no loader is registered for asset type ") + desc.typeName);
+    Fail(file, place, std::string("no loader is registered for asset type ") + desc.typeName);
   std::string absolute = Locate(path);
   if (absolute.empty())
-    Fail(file, pointer, "asset file \"" + path + "\" not found in the content directory");
+    Fail(file, place, "asset file \"" + EchoText(path) + "\" not found in the content directory");
   std::string error;
   std::shared_ptr<Asset> asset;
   try {
@@ -305,8 +321,9 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const ValueDesc& desc, const st
     error = "unknown failure";
   }
   if (!asset)
-    Fail(file, pointer,
-         "cannot load asset \"" + path + "\": " + (error.empty() ? "loader failed" : error));
+    Fail(file, place,
+         "cannot load asset \"" + EchoText(path) +
+             "\": " + (error.empty() ? "loader failed" : EchoText(error)));
   if (asset->path().empty()) asset->setPath(path);
   std::lock_guard lock(mutex_);
   return assets_.emplace(key, std::move(asset)).first->second;
@@ -325,14 +342,14 @@ class ResourceReader : public ValueSource {
       : library_(library), file_(std::move(file)) {}
   const std::string& file() const override { return file_; }
   bool AllowsObjectRefs() const override { return false; }
-  void UseTemplate(const std::string& name, const std::string& pointer) override {
-    if (seen_.insert(name).second) uses.emplace_back(name, pointer);
+  void UseTemplate(const std::string& name, const Place& place) override {
+    if (seen_.insert(name).second) uses.emplace_back(name, place);
   }
   std::shared_ptr<Asset> UseAsset(const ValueDesc& desc, const std::string& path,
-                                  const std::string& pointer) override {
-    return library_.LoadAsset(desc, path, file_, pointer);
+                                  const Place& place) override {
+    return library_.LoadAsset(desc, path, file_, place);
   }
-  std::vector<std::pair<std::string, std::string>> uses;
+  std::vector<std::pair<std::string, Place>> uses;
 
  private:
   ContentLibrary& library_;
@@ -346,7 +363,8 @@ ParsedResource ContentLibrary::PrepareResource(const std::string& path) {
   if (!IsSafeRelativePath(path))
     Fail(relative, "", "resource path must be a relative path inside resources/");
   std::string absolute = Locate(relative);
-  if (absolute.empty()) Fail(relative, "", "no resource at \"" + path + "\" (file not found)");
+  if (absolute.empty())
+    Fail(relative, "", "no resource at \"" + EchoText(path) + "\" (file not found)");
   Json json = ReadJsonFile(absolute, relative);
   if (!json.is_object())
     Fail(relative, "",
@@ -359,14 +377,14 @@ ParsedResource ContentLibrary::PrepareResource(const std::string& path) {
   out.typeName = type->get<std::string>();
   out.type = registry_.FindResource(out.typeName);
   if (out.type == nullptr)
-    Fail(relative, "/type", "unknown resource type \"" + out.typeName + "\"");
+    Fail(relative, "/type", "unknown resource type \"" + EchoText(out.typeName) + "\"");
   ResourceReader reader(*this, relative);
   for (auto it = json.begin(); it != json.end(); ++it) {
     if (it.key() == "type") continue;
     if (it.key() != "fields")
-      Fail(relative, PointerJoin("", it.key()),
-           "unknown key \"" + it.key() + "\" (a resource has type, fields)");
-    out.fields = ReadFields(*it, *out.type->desc, "/fields", reader);
+      Fail(relative, Place() / it.key(),
+           "unknown key \"" + EchoText(it.key()) + "\" (a resource has type, fields)");
+    out.fields = ReadFields(*it, *out.type->desc, Place() / "fields", reader);
   }
   ParsedFile uses;
   uses.file = relative;

@@ -21,7 +21,7 @@ struct ParsedComponent {
   const ComponentType* type = nullptr;
   bool enabled = true;
   std::vector<LoadedField> fields;
-  std::string pointer;
+  Place place;
 };
 
 struct ParsedObject {
@@ -34,7 +34,7 @@ struct ParsedObject {
   Vec3 scale = Vec3::One();
   int parent = -1;  // index in ParsedFile::objects; -1 for a root
   std::vector<ParsedComponent> components;
-  std::string pointer;
+  Place place;
 };
 
 // The objects of one scene or template file, parents before their children, in file order (the
@@ -44,7 +44,7 @@ struct ParsedFile {
   std::string templateName;  // for a template file: its name; empty for a scene
   std::vector<ParsedObject> objects;
   // Each template named in this file, with the place of its first use.
-  std::vector<std::pair<std::string, std::string>> templateUses;
+  std::vector<std::pair<std::string, Place>> templateUses;
 };
 
 // How far a load is: units of work (files and references) done of those known so far.
@@ -89,17 +89,17 @@ class ContentLibrary {
   ParsedResource PrepareResource(const std::string& path);
 
   // The asset at `path` for a field of `desc`, loaded once per process (by type and path); fails
-  // naming `file` and `pointer` (the place that asked for it) when missing or unreadable.
+  // naming `file` and `place` (where it was asked for) when missing or unreadable.
   std::shared_ptr<Asset> LoadAsset(const ValueDesc& desc, const std::string& path,
-                                   const std::string& file, const std::string& pointer);
+                                   const std::string& file, const Place& place);
   // Assets loaded so far.
   std::size_t assetCount() const;
 
  private:
   PreparedScene PrepareSceneJson(const Json& json, const std::string& file, LoadProgress* progress);
-  // Parsed template `name` (cached for the process); `file`/`pointer` name its first use.
+  // Parsed template `name` (cached for the process); `file`/`place` name its first use.
   std::shared_ptr<const ParsedFile> Template(const std::string& name, const std::string& file,
-                                             const std::string& pointer, LoadProgress* progress);
+                                             const Place& place, LoadProgress* progress);
   std::vector<std::shared_ptr<const ParsedFile>> TemplatesOf(const ParsedFile& file,
                                                              LoadProgress* progress);
 

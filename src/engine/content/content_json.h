@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +25,31 @@ struct ContentFailure {
 };
 [[noreturn]] void Fail(const std::string& file, const std::string& pointer,
                        const std::string& what);
+
+// A place in a content file, kept as the chain of steps down from the document root: the JSON
+// pointer text is built only when a message asks for it, so each value read or kept costs one
+// small step, however deep it lies. Cheap to copy; a step keeps the steps above it alive.
+class Place {
+ public:
+  Place() = default;  // the whole document
+  Place operator/(std::string_view key) const;
+  Place operator/(std::size_t index) const;
+  // "/objects/3/components/0" (keys escaped as the pointer syntax needs); "" for the document.
+  std::string Pointer() const;
+
+ private:
+  struct Step;
+  explicit Place(std::shared_ptr<const Step> step) : step_(std::move(step)) {}
+  std::shared_ptr<const Step> step_;
+};
+[[noreturn]] void Fail(const std::string& file, const Place& place, const std::string& what);
+
+// Input quoted in a message (a key, a name, a path, a parser's last read bytes), made fit to show:
+// control characters and bytes that are not UTF-8 become \xNN, and text past `maxBytes` is cut on
+// a character boundary and ends in "…". Every content message goes through this, so a message is
+// always valid UTF-8 and a NUL in the input cannot end it early.
+constexpr std::size_t kEchoBytes = 200;
+std::string EchoText(std::string_view input, std::size_t maxBytes = kEchoBytes);
 
 // JSON pointer of a member or an element below `base` (keys escaped as the pointer syntax needs).
 std::string PointerJoin(const std::string& base, std::string_view key);

@@ -71,17 +71,16 @@ std::string KindName(const ValueDesc& desc) {
 
 namespace {
 
-[[noreturn]] void Expected(ValueSource& source, const std::string& pointer, const std::string& what,
+[[noreturn]] void Expected(ValueSource& source, const Place& place, const std::string& what,
                            const Json& got) {
-  Fail(source.file(), pointer, "expected " + what + " (got " + DescribeJson(got) + ")");
+  Fail(source.file(), place, "expected " + what + " (got " + DescribeJson(got) + ")");
 }
 
-float ReadFloat(const Json& json, const std::string& pointer, ValueSource& source,
-                const char* what) {
-  if (!json.is_number()) Expected(source, pointer, what, json);
+float ReadFloat(const Json& json, const Place& place, ValueSource& source, const char* what) {
+  if (!json.is_number()) Expected(source, place, what, json);
   double d = json.get<double>();
   if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-    Fail(source.file(), pointer, "number out of range for a float: " + json.dump());
+    Fail(source.file(), place, "number out of range for a float: " + json.dump());
   return static_cast<float>(d);
 }
 
@@ -112,9 +111,9 @@ bool ReadInt(const Json& json, int& out) {
 void ReadNumbers(const Json& json, std::size_t minCount, std::size_t maxCount, LoadedValue& v,
                  ValueSource& source, const std::string& what) {
   if (!json.is_array() || json.size() < minCount || json.size() > maxCount)
-    Expected(source, v.pointer, what, json);
+    Expected(source, v.place, what, json);
   for (std::size_t i = 0; i < json.size(); ++i)
-    v.numbers[i] = ReadFloat(json[i], PointerJoin(v.pointer, i), source, "a number");
+    v.numbers[i] = ReadFloat(json[i], v.place / i, source, "a number");
 }
 
 // {"key": "text"} with exactly one member; returns the text or nullptr when `json` has another
@@ -134,47 +133,46 @@ void ReadReference(const Json& json, LoadedValue& v, ValueSource& source, bool t
       templatesAllowed ? "{\"ref\": id}, {\"template\": name} or null" : "{\"ref\": id} or null";
   if (const Json* id = SingleKey(json, "ref")) {
     if (!id->is_string() || id->get<std::string>().empty())
-      Fail(source.file(), PointerJoin(v.pointer, "ref"),
-           "expected an object id (a non-empty string)");
+      Fail(source.file(), v.place / "ref", "expected an object id (a non-empty string)");
     if (!source.AllowsObjectRefs())
-      Fail(source.file(), v.pointer, "this file has no objects to refer to with {\"ref\"}");
+      Fail(source.file(), v.place, "this file has no objects to refer to with {\"ref\"}");
     v.text = id->get<std::string>();
     return;
   }
   if (const Json* name = templatesAllowed ? SingleKey(json, "template") : nullptr) {
-    std::string p = PointerJoin(v.pointer, "template");
+    Place p = v.place / "template";
     if (!name->is_string()) Fail(source.file(), p, "expected a template name (a string)");
     v.text = name->get<std::string>();
     if (!IsSafeRelativePath(v.text))
       Fail(source.file(), p,
-           "template name \"" + v.text + "\" must be a relative path inside templates/");
+           "template name \"" + EchoText(v.text) + "\" must be a relative path inside templates/");
     v.isTemplate = true;
-    source.UseTemplate(v.text, v.pointer);
+    source.UseTemplate(v.text, v.place);
     return;
   }
-  Expected(source, v.pointer, form, json);
+  Expected(source, v.place, form, json);
 }
 
 }  // namespace
 
-LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const std::string& pointer,
+LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const Place& place,
                       ValueSource& source) {
   LoadedValue v;
   v.desc = &desc;
-  v.pointer = pointer;
+  v.place = place;
   switch (desc.kind) {
     case ValueKind::Bool:
-      if (!json.is_boolean()) Expected(source, pointer, "true or false", json);
+      if (!json.is_boolean()) Expected(source, place, "true or false", json);
       v.boolValue = json.get<bool>();
       break;
     case ValueKind::Int:
-      if (!ReadInt(json, v.intValue)) Expected(source, pointer, "a whole number (32-bit)", json);
+      if (!ReadInt(json, v.intValue)) Expected(source, place, "a whole number (32-bit)", json);
       break;
     case ValueKind::Float:
-      v.numbers[0] = ReadFloat(json, pointer, source, "a number");
+      v.numbers[0] = ReadFloat(json, place, source, "a number");
       break;
     case ValueKind::String:
-      if (!json.is_string()) Expected(source, pointer, "a string", json);
+      if (!json.is_string()) Expected(source, place, "a string", json);
       v.text = json.get<std::string>();
       break;
     case ValueKind::Vec2:
@@ -201,12 +199,12 @@ LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const std::string
         std::string names;
         for (std::size_t i = 0; i < desc.enumCount; ++i)
           names += (i ? ", " : "") + std::string(desc.enumNames[i]);
-        Fail(source.file(), pointer,
+        Fail(source.file(), place,
              "expected a value of " + std::string(desc.typeName) + " (" + names +
-                 ") or its number (got \"" + name + "\")");
+                 ") or its number (got \"" + EchoText(name) + "\")");
       }
       if (!ReadInt(json, v.intValue))
-        Expected(source, pointer, std::string("a value of ") + desc.typeName + " by name or number",
+        Expected(source, place, std::string("a value of ") + desc.typeName + " by name or number",
                  json);
       break;
     }
@@ -226,41 +224,42 @@ LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const std::string
       }
       const Json* path = SingleKey(json, "asset");
       if (path == nullptr)
-        Expected(source, pointer, "{\"asset\": \"path/under/content\"} or null", json);
-      std::string p = PointerJoin(pointer, "asset");
+        Expected(source, place, "{\"asset\": \"path/under/content\"} or null", json);
+      Place p = place / "asset";
       if (!path->is_string()) Fail(source.file(), p, "expected an asset path (a string)");
       v.text = path->get<std::string>();
       if (!IsSafeRelativePath(v.text))
         Fail(source.file(), p,
-             "asset path \"" + v.text + "\" must be a relative path inside the content directory");
-      v.asset = source.UseAsset(desc, v.text, pointer);
+             "asset path \"" + EchoText(v.text) +
+                 "\" must be a relative path inside the content directory");
+      v.asset = source.UseAsset(desc, v.text, place);
       break;
     }
     case ValueKind::Array:
-      if (!json.is_array()) Expected(source, pointer, "an array", json);
+      if (!json.is_array()) Expected(source, place, "an array", json);
       v.items.reserve(json.size());
       for (std::size_t i = 0; i < json.size(); ++i)
-        v.items.push_back(ReadValue(json[i], *desc.element, PointerJoin(pointer, i), source));
+        v.items.push_back(ReadValue(json[i], *desc.element, place / i, source));
       break;
     case ValueKind::Record:
       if (!json.is_object())
-        Expected(source, pointer, std::string("an object of ") + desc.typeName + " fields", json);
-      v.fields = ReadFields(json, *desc.record, pointer, source);
+        Expected(source, place, std::string("an object of ") + desc.typeName + " fields", json);
+      v.fields = ReadFields(json, *desc.record, place, source);
       break;
   }
   return v;
 }
 
-std::vector<LoadedField> ReadFields(const Json& json, const TypeDesc& type,
-                                    const std::string& pointer, ValueSource& source) {
-  if (!json.is_object()) Expected(source, pointer, "an object of fields by name", json);
+std::vector<LoadedField> ReadFields(const Json& json, const TypeDesc& type, const Place& place,
+                                    ValueSource& source) {
+  if (!json.is_object()) Expected(source, place, "an object of fields by name", json);
   std::vector<LoadedField> out;
   out.reserve(json.size());
   for (auto it = json.begin(); it != json.end(); ++it) {
-    std::string p = PointerJoin(pointer, it.key());
+    Place p = place / it.key();
     const FieldDesc* field = FindFieldIn(type, it.key());
     if (field == nullptr)
-      Fail(source.file(), p, "unknown field \"" + it.key() + "\" of " + type.name);
+      Fail(source.file(), p, "unknown field \"" + EchoText(it.key()) + "\" of " + type.name);
     out.push_back({field, ReadValue(it.value(), *field->value, p, source)});
   }
   return out;
@@ -334,8 +333,8 @@ void ApplyValue(const LoadedValue& v, void* dst, const ReferenceResolver& resolv
       break;
     case ValueKind::Asset:
       if (!d.setAsset(dst, v.isNull ? nullptr : v.asset))
-        LogError("content: asset \"" + v.text + "\" at " + v.pointer + " is not a " + d.typeName +
-                 "; field left empty");
+        LogError("content: asset \"" + EchoText(v.text) + "\" at " + EchoText(v.place.Pointer()) +
+                 " is not a " + d.typeName + "; field left empty");
       break;
     case ValueKind::Array:
       d.arrayResize(dst, v.items.size());

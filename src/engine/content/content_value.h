@@ -19,7 +19,7 @@ struct LoadedField;
 // One value as read from content, already checked against its ValueDesc.
 struct LoadedValue {
   const ValueDesc* desc = nullptr;
-  std::string pointer;  // where it was written, for errors found when it is applied
+  Place place;          // where it was written, for errors found when it is applied
   bool isNull = false;  // null reference or asset: the field is left empty
   bool boolValue = false;
   int intValue = 0;                 // Int, Enum
@@ -42,11 +42,11 @@ class ValueSource {
  public:
   virtual ~ValueSource() = default;
   virtual const std::string& file() const = 0;
-  // A {"template": name} was read at `pointer` (the name is already checked to be a safe path).
-  virtual void UseTemplate(const std::string& name, const std::string& pointer) = 0;
+  // A {"template": name} was read at `place` (the name is already checked to be a safe path).
+  virtual void UseTemplate(const std::string& name, const Place& place) = 0;
   // Loads the asset at `path` for a field of `desc`; fails naming the place when it cannot.
   virtual std::shared_ptr<Asset> UseAsset(const ValueDesc& desc, const std::string& path,
-                                          const std::string& pointer) = 0;
+                                          const Place& place) = 0;
   // Whether {"ref": id} can be used in this file (resources have no objects to point at).
   virtual bool AllowsObjectRefs() const = 0;
 };
@@ -56,12 +56,12 @@ const FieldDesc* FindFieldIn(const TypeDesc& type, const std::string& name);
 // Every field of `type`, base fields first.
 std::vector<const FieldDesc*> AllFieldsOf(const TypeDesc& type);
 
-// Reads one value; fails with the file, `pointer` and the expected form.
-LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const std::string& pointer,
+// Reads one value; fails with the file, `place` and the expected form.
+LoadedValue ReadValue(const Json& json, const ValueDesc& desc, const Place& place,
                       ValueSource& source);
 // Reads a JSON object of fields by name. Unknown names fail (typos should not pass silently).
-std::vector<LoadedField> ReadFields(const Json& json, const TypeDesc& type,
-                                    const std::string& pointer, ValueSource& source);
+std::vector<LoadedField> ReadFields(const Json& json, const TypeDesc& type, const Place& place,
+                                    ValueSource& source);
 
 // Calls `visit` on every reference value ({"ref"} and {"template"}) inside `fields`.
 void ForEachReference(std::vector<LoadedField>& fields,

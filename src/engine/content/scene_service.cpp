@@ -168,7 +168,7 @@ class SceneServiceImpl {
   bool Resolve(const std::string& nameOrIndex, int& index, std::string& error) const {
     if (!ParseIndex(nameOrIndex, index)) index = IndexOf(nameOrIndex);
     if (ValidIndex(index)) return true;
-    error = "build.json: no scene \"" + nameOrIndex + "\" in the build (" +
+    error = "build.json: no scene \"" + content::EchoText(nameOrIndex) + "\" in the build (" +
             std::to_string(build.size()) + " scenes)";
     return false;
   }
@@ -219,12 +219,14 @@ bool SceneService::ReadBuildList(std::string& error) {
       if (e.name.empty()) content::Fail(file, p + "/name", "expected a non-empty scene name");
       for (const auto& other : entries)
         if (other.name == e.name)
-          content::Fail(file, p + "/name", "duplicate scene name \"" + e.name + "\"");
+          content::Fail(file, p + "/name",
+                        "duplicate scene name \"" + content::EchoText(e.name) + "\"");
       if (!content::IsSafeRelativePath(e.file))
         content::Fail(file, p + "/file",
                       "scene file must be a relative path inside the content directory");
       if (impl_->library.Locate(e.file).empty())
-        content::Fail(file, p + "/file", "scene file \"" + e.file + "\" not found");
+        content::Fail(file, p + "/file",
+                      "scene file \"" + content::EchoText(e.file) + "\" not found");
       entries.push_back(std::move(e));
     }
     impl_->build = std::move(entries);
@@ -307,7 +309,7 @@ int SceneService::BuildIndexOf(std::string_view name) const { return impl_->Inde
 void SceneService::Load(std::string_view name) {
   int index = impl_->IndexOf(name);
   if (index < 0) {
-    LogError("scene load: no scene named \"" + std::string(name) + "\" in the build");
+    LogError("scene load: no scene named \"" + content::EchoText(name) + "\" in the build");
     return;
   }
   impl_->pendingImmediate = index;
@@ -324,7 +326,7 @@ void SceneService::Load(int buildIndex) {
 std::shared_ptr<SceneLoad> SceneService::LoadAsync(std::string_view name) {
   int index = impl_->IndexOf(name);
   if (index < 0) {
-    LogError("scene load: no scene named \"" + std::string(name) + "\" in the build");
+    LogError("scene load: no scene named \"" + content::EchoText(name) + "\" in the build");
     return nullptr;
   }
   return impl_->StartAsync(index);
@@ -352,22 +354,24 @@ std::shared_ptr<Resource> SceneService::LoadResource(std::string_view pathView,
       loaded.typeName = parsed.typeName;
     } catch (const ContentFailure& f) {
       // Not cached: a later call reads the file again, but says so only once.
-      impl_->ReportOnce("resource \"" + path + "\": " + f.Text());
+      impl_->ReportOnce("resource \"" + content::EchoText(path) + "\": " + f.Text());
       return nullptr;
     }
     cached = impl_->resources.emplace(path, std::move(loaded)).first;
   }
   // The caller's cast decides; a type registered under another name may still derive from it.
   if (!expectedType.empty() && cached->second.typeName != expectedType)
-    impl_->ReportOnce("resource \"" + path + "\" holds a " + cached->second.typeName + " where a " +
-                      std::string(expectedType) + " was asked for");
+    impl_->ReportOnce("resource \"" + content::EchoText(path) + "\" holds a " +
+                      cached->second.typeName + " where a " + content::EchoText(expectedType) +
+                      " was asked for");
   return cached->second.resource;
 }
 
 std::string SceneService::ContentPath(std::string_view relative) const {
   std::string r(relative);
   if (!content::IsSafeRelativePath(r)) {
-    LogError("content path \"" + r + "\" must be a relative path inside the content directory");
+    LogError("content path \"" + content::EchoText(r) +
+             "\" must be a relative path inside the content directory");
     return {};
   }
   std::string found = impl_->library.Locate(r);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/backends/bullet/contact_pairs.h"
+#include "engine/backends/bullet/dynamics_world.h"
 #include "engine/subsystem.h"
 #include "platform/physics.h"
 
@@ -129,6 +130,8 @@ class Simulation final : public EngineSubsystem {
   uint64_t stepCount() const { return step_; }
   // Bullet objects in the world (tests and benches).
   int objectCount() const { return world_->getNumCollisionObjects(); }
+  // Contact manifolds Bullet holds, predictive ones included (tests).
+  int manifoldCount() const { return dispatcher_->getNumManifolds(); }
 
   // Used by the broadphase filter.
   bool PairWanted(const btCollisionObject* a, const btCollisionObject* b) const;
@@ -186,7 +189,7 @@ class Simulation final : public EngineSubsystem {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<DynamicsWorld> world_;
   Filter filter_;
   Vec3 gravity_{0, -9.81f, 0};
 

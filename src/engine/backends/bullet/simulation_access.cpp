@@ -25,4 +25,9 @@ int BulletObjectCount(const World& world) {
   return s ? s->objectCount() : 0;
 }
 
+int ManifoldCount(const World& world) {
+  Simulation* s = Of(world);
+  return s ? s->manifoldCount() : 0;
+}
+
 }  // namespace tinwing::physics_detail

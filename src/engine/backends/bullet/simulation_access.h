@@ -18,5 +18,7 @@ uint64_t StepCount(const World& world);
 void StepOnce(World& world, float dt);
 // Bullet objects in the world: one per body and per static or trigger collider.
 int BulletObjectCount(const World& world);
+// Contact manifolds Bullet holds, predictive ones of swept bodies included.
+int ManifoldCount(const World& world);
 
 }  // namespace tinwing::physics_detail

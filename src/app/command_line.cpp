@@ -1,0 +1,113 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+
+namespace tinwing {
+
+namespace {
+
+constexpr double kMinFrameTime = 0.0001;  // seconds
+constexpr double kMaxFrameTime = 1.0;
+
+// CLI11's range check lets NaN through (every comparison with it is false) and its integer
+// conversion wraps "-1" into an unsigned seed; these checks read the text themselves.
+std::string CheckFrameTime(const std::string& text) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(begin, &end);
+  if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(v) ||
+      v < kMinFrameTime || v > kMaxFrameTime)
+    return "expected a frame time in seconds from 0.0001 to 1";
+  return {};
+}
+
+// A whole decimal number from 0 to 2^64 - 1, digits only (no sign, no hex, no spaces).
+bool ReadSeed(const std::string& text, uint64_t& seed) {
+  if (text.empty() || text.size() > 20) return false;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (v > (std::numeric_limits<uint64_t>::max() - digit) / 10) return false;
+    v = v * 10 + digit;
+  }
+  seed = v;
+  return true;
+}
+
+std::string CheckSeed(const std::string& text) {
+  uint64_t ignored;
+  return ReadSeed(text, ignored) ? std::string() : "expected a whole number from 0 to 2^64 - 1";
+}
+
+std::string CheckNotEmpty(const std::string& text) {
+  return text.empty() ? "expected a directory (got an empty path)" : std::string();
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
+  const CLI::Validator frameTime(CheckFrameTime, "SECONDS");
+  const CLI::Validator seedNumber(CheckSeed, "UINT64");
+  const CLI::Validator directory(CheckNotEmpty, "DIR");
+  std::string seedText;
+
+  CLI::App cli{"Tinwing, an arcade flying game. Without --headless it opens a window."};
+  cli.add_flag("--headless", o.headless,
+               "Run with no window, audio or GPU; print a JSON summary line at the end");
+  cli.add_option("--content", o.content,
+                 "Content directory (default: the content beside the binary)")
+      ->check(directory);
+  cli.add_option("--generated", o.generated,
+                 "Generated-content directory (default: ../generated beside the binary)")
+      ->check(directory);
+  cli.add_option("--scene", o.scene, "Scene to start: name or build index (default 0, the splash)");
+  cli.add_option("--frames", o.frames, "Frames to run (headless default 600; windowed: until quit)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--dt", o.dt,
+                 "Fixed frame time in seconds, 0.0001 to 1 (default 1/60 headless, real time "
+                 "windowed)")
+      ->check(frameTime);
+  auto* seed = cli.add_option("--seed", seedText,
+                              "Random seed, 0 to 2^64 - 1 (default 1 headless, from the clock "
+                              "windowed)")
+                   ->check(seedNumber);
+  cli.add_option("--data-dir", o.dataDir,
+                 "Preference store and log directory (default: the per-user data directory)")
+      ->check(directory);
+  cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
+  cli.add_flag("--autopilot", o.autopilot,
+               "A built-in pilot flies for pickups and away from traffic");
+  cli.add_option("--width", o.width, "Window width in pixels (default 1280)")
+      ->check(CLI::Range(64, 16384));
+  cli.add_option("--height", o.height, "Window height in pixels (default 720)")
+      ->check(CLI::Range(64, 16384));
+  cli.add_flag("--fullscreen", o.fullscreen, "Desktop-sized fullscreen window");
+  cli.add_option("--vsync", o.vsync, "Wait for the display's refresh: on or off (default on)")
+      ->check(CLI::IsMember({"on", "off"}));
+  cli.add_flag("--list-types", o.listTypes, "Print every content type with its fields and exit");
+
+  CommandLine result;
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    std::ostringstream out, err;
+    const int code = cli.exit(e, out, err);
+    result.exitCode = code == 0 ? 0 : kExitUsage;
+    result.message = code == 0 ? out.str() : err.str();
+    return result;
+  }
+  o.seedGiven = seed->count() > 0;
+  if (o.seedGiven) ReadSeed(seedText, o.seed);
+  result.run = true;
+  return result;
+}
+
+}  // namespace tinwing

@@ -1,0 +1,92 @@
+// The command line refuses values it cannot honour exactly, naming the option, instead of
+// clamping, wrapping or ignoring them.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tinwing::test {
+namespace {
+
+CommandLine Parse(std::vector<std::string> args, Options& o) {
+  args.insert(args.begin(), "tinwing");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), o);
+}
+
+TEST(CommandLineTest, RefusesValuesItCannotHonour) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* option;  // named in the message
+  };
+  const Case cases[] = {
+      {{"--dt", "nan"}, "--dt"},
+      {{"--dt", "NaN"}, "--dt"},
+      {{"--dt", "inf"}, "--dt"},
+      {{"--dt", "-inf"}, "--dt"},
+      {{"--dt", "0"}, "--dt"},
+      {{"--dt", "-0.01"}, "--dt"},
+      {{"--dt", "1e-300"}, "--dt"},
+      {{"--dt", "2"}, "--dt"},
+      {{"--dt", "0.02s"}, "--dt"},
+      {{"--dt", ""}, "--dt"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "18446744073709551616"}, "--seed"},
+      {{"--seed", "99999999999999999999"}, "--seed"},
+      {{"--seed", "1.5"}, "--seed"},
+      {{"--seed", "0x10"}, "--seed"},
+      {{"--seed", "+3"}, "--seed"},
+      {{"--seed", " 3"}, "--seed"},
+      {{"--seed", ""}, "--seed"},
+      {{"--data-dir", ""}, "--data-dir"},
+      {{"--content", ""}, "--content"},
+      {{"--generated", ""}, "--generated"},
+      {{"--frames", "-5"}, "--frames"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " \"" + c.args[1] + "\"");
+    Options o;
+    const CommandLine cl = Parse(c.args, o);
+    EXPECT_FALSE(cl.run);
+    EXPECT_EQ(cl.exitCode, kExitUsage);
+    EXPECT_NE(cl.message.find(c.option), std::string::npos) << cl.message;
+  }
+}
+
+TEST(CommandLineTest, AcceptsTheWholeRangeOfEachValue) {
+  Options o;
+  CommandLine cl = Parse({"--headless", "--dt", "0.0166667", "--seed", "18446744073709551615",
+                          "--data-dir", "/tmp/x", "--frames", "0"},
+                         o);
+  ASSERT_TRUE(cl.run) << cl.message;
+  EXPECT_FLOAT_EQ(o.dt, 0.0166667f);
+  EXPECT_TRUE(o.seedGiven);
+  EXPECT_EQ(o.seed, std::numeric_limits<uint64_t>::max());
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.frames, 0);
+
+  Options low;
+  ASSERT_TRUE(Parse({"--seed", "0", "--dt", "1"}, low).run);
+  EXPECT_TRUE(low.seedGiven);
+  EXPECT_EQ(low.seed, 0u);
+  EXPECT_FLOAT_EQ(low.dt, 1.0f);
+
+  Options none;
+  ASSERT_TRUE(Parse({}, none).run);
+  EXPECT_FALSE(none.seedGiven) << "no seed given: the default is chosen later";
+}
+
+TEST(CommandLineTest, HelpExitsWithZeroAndListsTheOptions) {
+  Options o;
+  const CommandLine cl = Parse({"--help"}, o);
+  EXPECT_FALSE(cl.run);
+  EXPECT_EQ(cl.exitCode, 0);
+  EXPECT_NE(cl.message.find("--seed"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tinwing::test
