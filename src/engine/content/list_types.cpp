@@ -29,6 +29,13 @@ void WriteFields(std::ostringstream& out, const TypeDesc& type) {
     out << "    " << f->name << ": " << content::KindName(*f->value) << "\n";
 }
 
+// Entry points widget events may be wired to, with what content gives as "argument".
+void WriteEntryPoints(std::ostringstream& out, const std::string& name, const TypeDesc& type) {
+  for (const TypeDesc* t = &type; t != nullptr; t = t->base)
+    for (const EntryPointDesc& e : t->entries)
+      out << "    entry " << name << "." << e.name << ": " << EntryArgKindName(e.argKind) << "\n";
+}
+
 }  // namespace
 
 std::string ListContentTypes(const TypeRegistry& registry) {
@@ -39,9 +46,10 @@ std::string ListContentTypes(const TypeRegistry& registry) {
          "{...}}]):\n";
   for (const auto& [name, type] : registry.components()) {
     out << "  " << name;
-    if (type->base != nullptr) out << " (extends " << type->base->name << ")";
+    if (type->base != nullptr) out << " (extends " << registry.NameOf(*type->base) << ")";
     out << "\n";
     WriteFields(out, *type);
+    WriteEntryPoints(out, name, *type);
     CollectRecordsOf(*type, records);
   }
   out << "\nResource types (resources/PATH.json: {\"type\": NAME, \"fields\": {...}}):\n";

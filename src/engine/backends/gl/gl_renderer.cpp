@@ -3,11 +3,10 @@
 // gl_ui.cpp.
 #include "engine/backends/gl/gl_renderer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/engine.h"
 #include "engine/render/ui_draw_sink.h"
@@ -116,7 +115,7 @@ void GlRenderer::Render(float alpha) {
   lastFrameStart_ = start;
   if (window_->minimized()) {
     // Nothing is visible; do not spin the CPU or the driver either.
-    SDL_Delay(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return;
   }
   DrawFrame(alpha);
