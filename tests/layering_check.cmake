@@ -37,10 +37,7 @@ set(SQLite_allowed engine/backends/sqlite)
 set(stb_allowed engine/backends/stb)
 # Single files that reach a second library, each for one reason.
 #   gl_text.cpp: SDL_ttf hands glyphs over as SDL surfaces.
-#   sdl_window.cpp: checks the GL version of the context it has just created.
-set(exceptions
-    "engine/backends/gl/gl_text.cpp:SDL"
-    "engine/backends/sdl/sdl_window.cpp:GL")
+set(exceptions "engine/backends/gl/gl_text.cpp:SDL")
 
 # The SDL pattern also matches the SDL_mixer and SDL_ttf headers; those have rules of their own.
 set(SDL_excluded "SDL_mixer\\.h$|SDL_ttf\\.h$")

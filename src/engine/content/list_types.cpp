@@ -1,7 +1,8 @@
 // The text of `tinwing --list-types`: everything content files can name, with the form each
 // field takes. Built from the same registry the loader reads, so it cannot drift from it.
-#include <map>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include "engine/content/content_value.h"
 #include "engine/content/list_types.h"
@@ -10,13 +11,16 @@ namespace tinwing {
 
 namespace {
 
-void CollectRecords(const ValueDesc& v, std::map<std::string, const TypeDesc*>& records);
+// Record types by name, then identity: two records of one name (from two modules) both show.
+using Records = std::set<std::pair<std::string, const TypeDesc*>>;
 
-void CollectRecordsOf(const TypeDesc& type, std::map<std::string, const TypeDesc*>& records) {
+void CollectRecords(const ValueDesc& v, Records& records);
+
+void CollectRecordsOf(const TypeDesc& type, Records& records) {
   for (const FieldDesc* f : content::AllFieldsOf(type)) CollectRecords(*f->value, records);
 }
 
-void CollectRecords(const ValueDesc& v, std::map<std::string, const TypeDesc*>& records) {
+void CollectRecords(const ValueDesc& v, Records& records) {
   if (v.kind == ValueKind::Array) CollectRecords(*v.element, records);
   if (v.kind == ValueKind::Record && records.emplace(v.typeName, v.record).second)
     CollectRecordsOf(*v.record, records);
@@ -39,7 +43,7 @@ void WriteEntryPoints(std::ostringstream& out, const std::string& name, const Ty
 }  // namespace
 
 std::string ListContentTypes(const TypeRegistry& registry) {
-  std::map<std::string, const TypeDesc*> records;
+  Records records;
   std::ostringstream out;
 
   out << "Component types (\"components\": [{\"type\": NAME, \"enabled\": true, \"fields\": "

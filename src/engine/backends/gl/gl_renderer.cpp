@@ -47,6 +47,16 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string& error) {
+  const int version = epoxy_gl_version();
+  if (version < 30) {
+    error = "the OpenGL driver offers version " + std::to_string(version / 10) + "." +
+            std::to_string(version % 10) +
+            ", 3.3 (or ES 3.0) is needed. Run with --headless to play without a display";
+    return false;
+  }
+  const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* ren = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  LogInfo(std::string("OpenGL ") + (ver ? ver : "?") + " on " + (ren ? ren : "?"));
   const bool es = window_->gles();
   // The fullest variants are built now, so that a driver that rejects the shaders fails here with
   // its message instead of drawing nothing later.
