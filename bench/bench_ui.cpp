@@ -72,26 +72,22 @@ bool ParsePoint(const char* text, Vec2& out) {
 int Screenshot(const std::string& png, const Vec2* hover, const Vec2* press) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Engine engine;
-  InstallCoreTypes(engine);
-  InstallPhysics(engine);
-  InstallRenderComponents(engine);
-  InstallUi(engine);
   std::string error;
-  WindowOptions window;
-  window.width = 1280;
-  window.height = 720;
-  window.vsync = false;
-  if (!InstallWindow(engine, window, error)) {
+  EngineSetup setup;
+  setup.audio = false;
+  setup.window.width = 1280;
+  setup.window.height = 720;
+  setup.window.vsync = false;
+  setup.config.contentDir = TINWING_CONTENT_DIR;
+  setup.config.generatedDir = TINWING_GENERATED_DIR;
+  setup.config.dataDir = (std::filesystem::temp_directory_path() / "bench_ui_data").string();
+  setup.config.headless = false;
+  const StartFailure failure = StartEngine(engine, setup, error);
+  if (failure == StartFailure::Window) {
     std::fprintf(stderr, "bench_ui: %s\n", error.c_str());
     return 2;
   }
-  std::filesystem::path data = std::filesystem::temp_directory_path() / "bench_ui_data";
-  EngineConfig config;
-  config.contentDir = TINWING_CONTENT_DIR;
-  config.generatedDir = TINWING_GENERATED_DIR;
-  config.dataDir = data.string();
-  config.headless = false;
-  if (!engine.Init(config, error) || !engine.LoadSceneFromText(MenuScene(), "Menu", 3, error)) {
+  if (failure != StartFailure::None || !engine.LoadSceneFromText(MenuScene(), "Menu", 3, error)) {
     std::fprintf(stderr, "bench_ui: %s\n", error.c_str());
     return 1;
   }

@@ -70,23 +70,18 @@ void BM_CityRendered(benchmark::State& state) {
       fs::temp_directory_path() / ("bench_world_" + std::to_string(::getpid()));
   {
     Engine engine;
-    InstallCoreTypes(engine);
-    InstallPhysics(engine);
-    InstallRenderComponents(engine);
-    InstallUi(engine);
-    InstallAudio(engine, true);
-    InstallGame(engine);
-    WindowOptions window;
-    window.vsync = false;
+    EngineSetup setup;
+    setup.audioDevice = true;
+    setup.window.vsync = false;
+    setup.modules = {InstallGame};
+    setup.config.contentDir = TINWING_CONTENT_DIR;
+    setup.config.generatedDir = TINWING_GENERATED_DIR;
+    setup.config.dataDir = dataDir.string();
+    setup.config.seed = 7;
+    setup.config.headless = false;
+    setup.config.autopilot = true;
     std::string error;
-    EngineConfig config;
-    config.contentDir = TINWING_CONTENT_DIR;
-    config.generatedDir = TINWING_GENERATED_DIR;
-    config.dataDir = dataDir.string();
-    config.seed = 7;
-    config.headless = false;
-    config.autopilot = true;
-    if (!InstallWindow(engine, window, error) || !engine.Init(config, error) ||
+    if (StartEngine(engine, setup, error) != StartFailure::None ||
         !engine.LoadScene("S3_CityToy", error)) {
       state.SkipWithError(error.c_str());
     } else {

@@ -19,47 +19,43 @@ using namespace tinwing;
 
 constexpr int kExitContent = 65;  // content could not be loaded
 constexpr int kExitSystem = 70;   // window, data directory or output failed
-
-void InstallEverything(Engine& engine, bool withAudioDevice) {
-  InstallCoreTypes(engine);
-  InstallPhysics(engine);
-  InstallRenderComponents(engine);
-  InstallUi(engine);
-  InstallAudio(engine, withAudioDevice);
-  InstallGame(engine);
-}
+constexpr int kExitTypes = 78;    // two of the program's own types share a name (a build fault)
 
 int Run(const Options& o) {
-  Engine engine;
-  InstallEverything(engine, !o.headless && !o.listTypes);
-  if (o.listTypes) {
-    std::fputs(engine.ListTypes().c_str(), stdout);
-    return 0;
-  }
-
-  std::string error;
-  if (!o.headless) {
-    WindowOptions window;
-    window.width = o.width;
-    window.height = o.height;
-    window.fullscreen = o.fullscreen;
-    window.vsync = o.vsync == "on";
-    if (!InstallWindow(engine, window, error)) {
-      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
-      return kExitSystem;
-    }
-  }
-
-  EngineConfig config;
+  EngineSetup setup;
+  EngineConfig& config = setup.config;
   config.contentDir = o.content.empty() ? DefaultContentDir() : o.content;
   config.generatedDir = o.generated.empty() ? DefaultGeneratedDir() : o.generated;
   config.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   config.headless = o.headless;
   config.autopilot = o.autopilot;
   config.seed = o.seedGiven ? o.seed : (o.headless ? 1 : ClockSeed());
-  if (!engine.Init(config, error)) {
-    std::fprintf(stderr, "tinwing: %s\n", error.c_str());
-    return error.find("data directory") != std::string::npos ? kExitSystem : kExitContent;
+  setup.audioDevice = !o.headless;
+  setup.window.width = o.width;
+  setup.window.height = o.height;
+  setup.window.fullscreen = o.fullscreen;
+  setup.window.vsync = o.vsync == "on";
+  setup.modules = {InstallGame};
+  setup.typesOnly = o.listTypes;
+
+  Engine engine;
+  std::string error;
+  switch (StartEngine(engine, setup, error)) {
+    case StartFailure::None:
+      break;
+    case StartFailure::Types:
+      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      return kExitTypes;
+    case StartFailure::Window:
+      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      return kExitSystem;
+    case StartFailure::Init:
+      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      return error.find("data directory") != std::string::npos ? kExitSystem : kExitContent;
+  }
+  if (o.listTypes) {
+    std::fputs(engine.ListTypes().c_str(), stdout);
+    return 0;
   }
   if (!engine.LoadScene(o.scene, error)) {
     std::fprintf(stderr, "tinwing: %s\n", error.c_str());

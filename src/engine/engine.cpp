@@ -60,6 +60,7 @@ class EngineImpl {
     app = std::make_unique<HeadlessApplication>();
     world->SetStore(store.get());
     world->SetApplication(app.get());
+    world->SetTypes(&registry);
   }
 
   ~EngineImpl() {
@@ -82,6 +83,7 @@ class EngineImpl {
   }
   void SceneLoaded() {
     for (auto& s : subsystems) s->SceneLoaded();
+    for (const auto& callback : registry.sceneLoadedCallbacks()) callback(*world);
   }
   bool EnsureScenes(std::string& error) {
     if (scenes) return true;
@@ -185,6 +187,11 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
   }
   m.config = config;
   m.world->SetLaunchOptions({.autopilot = config.autopilot, .headless = config.headless});
+  // A name registered twice would make content ambiguous: refuse to start, naming every clash.
+  if (!m.registry.errors().empty()) {
+    error = m.registry.ErrorMessage();
+    return false;
+  }
   if (!PrepareDataDir(config.dataDir, error)) return false;
   SetLogFile((fs::path(config.dataDir) / "tinwing.log").string());
   m.ownsLogFile = true;
@@ -220,6 +227,7 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
     m.app = std::make_unique<DesktopApplication>();
     m.world->SetApplication(m.app.get());
   }
+  m.registry.MarkStarted();
   m.initialized = true;
   return true;
 }

@@ -1,5 +1,6 @@
-// The engine: owns the world, the subsystems and the frame loop. The app (src/app) and the test
-// harness (tests/harness) build one, register types, add subsystems and run frames.
+// The engine: owns the world, the subsystems and the frame loop. The app (src/app), the test
+// harness (tests/harness) and the benchmarks build one, start it with StartEngine
+// (engine/install.h: registers the types, adds the subsystems, Init) and run frames.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Types and asset loaders must be registered before Init.
+  // Types and asset loaders are registered before Init; Init refuses to start when a name was
+  // taken twice (see TypeRegistry::errors).
   TypeRegistry& registry();
 
   // Opens the data directory and the store, reads build.json. On failure returns false with a

@@ -1,8 +1,14 @@
 // Installing subsystems into an engine: each registers its types and asset loaders and adds its
-// engine subsystems. The app and the test harness call these before Engine::Init.
+// engine subsystems. The app, the test harness and the benchmarks start an engine through
+// StartEngine (at the end), which runs them in their one order; tests that need a bare engine call
+// single ones before Engine::Init.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/module.h"
 
 namespace tinwing {
 
@@ -20,8 +26,6 @@ void InstallUi(Engine& engine);
 // Audio sources, mixer, clips, video player. `withDevice` opens SDL audio (dummy driver in CI);
 // without it the mixer keeps its state with no output.                       engine/audio
 void InstallAudio(Engine& engine, bool withDevice);
-// Every game component and resource type.                                    game/
-void InstallGame(Engine& engine);
 
 struct WindowOptions {
   int width = 1280;
@@ -42,5 +46,32 @@ void RequestScreenshot(Engine& engine);
 // Writes the kept frame (see RequestScreenshot), else the last rendered frame drawn again, to a
 // PNG. False if nothing was rendered or the file failed.
 bool SaveScreenshot(Engine& engine, const std::string& pngPath, std::string& error);
+
+// Everything a start-up chooses. The store kind and headless or windowed are in `config`
+// (useStore: the SQLite store in the data directory, or a memory store; headless: no window, audio
+// device or GPU).
+struct EngineSetup {
+  EngineConfig config;
+  bool audio = true;         // audio sources, mixer, clips, video (state kept with no device)
+  bool audioDevice = false;  // open SDL audio for them (dummy driver in CI)
+  WindowOptions window;      // used when !config.headless
+  // Game modules, installed in order after the engine's own types (InstallGame, ...).
+  std::vector<void (*)(ModuleRegistrar&)> modules;
+  // Register the types and stop: no window, no data directory, no content (--list-types).
+  bool typesOnly = false;
+};
+
+// Where StartEngine stopped.
+enum class StartFailure {
+  None,
+  Types,   // a type, resource, entry point or asset loader was registered under a taken name
+  Window,  // no display, or no usable GL context
+  Init,    // data directory, store or content (see Engine::Init)
+};
+
+// The one start-up sequence: core types, physics, render components, UI, audio, the game modules,
+// then (windowed) the window, then Engine::Init. Returns where it failed, with a message in
+// `error`; StartFailure::None when the engine is ready to load a scene.
+StartFailure StartEngine(Engine& engine, const EngineSetup& setup, std::string& error);
 
 }  // namespace tinwing

@@ -1,20 +1,22 @@
 // Named entry points: how content wires a widget event (a button click, a slider change) to an
-// operation of a component, with no code in the content. Each component type registers the
-// operations content may call, once, from its Install function:
+// operation of a component, with no code in the content. A component type declares the operations
+// content may call in its Describe, next to its fields:
 //
-//   EntryPoints::Register<UiManager>("FncSdrInput", EntryArgKind::None,
-//       [](UiManager& m, const EntryArgs& a) { m.FncSdrInput(a.SenderAs<Slider>()); });
+//   b.Entry("FncSdrInput", EntryArgKind::None,
+//           [](UiManager& m, const EntryArgs& a) { m.FncSdrInput(a.SenderAs<Slider>()); });
 //
 // and content lists targets on the widget:
 //   "onValueChanged": [{"target": {"ref": "ui"}, "entry": "UiManager.FncSdrInput"}]
 //   "onClick": [{"target": {"ref": "menu"}, "entry": "ButtonPress.FncBtnPress", "argument":
 //   "Settings"}]
+// The part before the last dot is the component type as registered with the engine (a type of a
+// named module is "Module.Type", so "Prototype.Mover.FncGo"); entry points of types the engine
+// has not registered do not exist for it.
 //
 // A target whose object is not given or lacks the entry's component, an unknown entry point or an
 // argument of the wrong kind is a load error naming the file and the place (see CheckEventTargets).
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,25 +28,7 @@
 namespace tinwing {
 
 class SceneObject;
-
-// What an entry point takes from the content's "argument" text.
-enum class EntryArgKind { None, String, Int, Float, Bool };
-
-// What the call receives.
-struct EntryArgs {
-  Component* sender = nullptr;  // the widget whose event fired (Button, Slider, ...)
-  std::string argument;         // content text, already checked against the entry's kind
-  float value = 0;              // the widget's value when it has one (a slider's new value)
-
-  template <class T>
-  T* SenderAs() const {
-    return dynamic_cast<T*>(sender);
-  }
-  // The argument read as a number or flag; `fallback` when empty.
-  int AsInt(int fallback = 0) const;
-  float AsFloat(float fallback = 0) const;
-  bool AsBool(bool fallback = false) const;  // "true"/"false"/"1"/"0"
-};
+class World;
 
 // One wired call: a component of `entry`'s type on `target`, the entry point, the argument text.
 struct EventTarget {
@@ -60,35 +44,27 @@ struct EventTarget {
   }
 };
 
-struct EntryPoint {
-  std::string componentType;
-  std::string name;
-  EntryArgKind argKind = EntryArgKind::None;
-  std::function<void(Component& target, const EntryArgs& args)> call;
+// An entry point found for a "Type.Entry" text: the registered component type and its entry.
+struct FoundEntryPoint {
+  const ComponentType* type = nullptr;
+  const EntryPointDesc* entry = nullptr;
 };
 
 class EntryPoints {
  public:
-  // Registers (or replaces) `componentType.name`. Registration is process-wide and idempotent, so
-  // every engine built in a process may call it again.
-  static void Register(std::string_view componentType, std::string_view name, EntryArgKind argKind,
-                       std::function<void(Component&, const EntryArgs&)> call);
-  template <class T, class F>
-  static void Register(std::string_view name, EntryArgKind argKind, F f) {
-    Register(T::kTypeName, name, argKind,
-             [f](Component& c, const EntryArgs& a) { f(static_cast<T&>(c), a); });
-  }
-  // `qualified` is "ComponentType.EntryName"; nullptr when not registered.
-  static const EntryPoint* Find(std::string_view qualified);
+  // Looks up `qualified` ("Type.Entry") among the component types registered with `world`'s
+  // engine; false when the type or the entry is unknown.
+  static bool Find(const World& world, std::string_view qualified, FoundEntryPoint& out);
 
   // Calls every target in order: finds the component of the entry's type (or a type derived from
   // it) on the target object and runs the entry. A target gone since loading, or without such a
   // component, is logged and skipped.
-  static void Invoke(const std::vector<EventTarget>& targets, Component* sender, float value = 0);
+  static void Invoke(const std::vector<EventTarget>& targets, Component& sender, float value = 0);
 };
 
 // Load check for a list of targets in field `fieldName`: "" when usable, else
 // "fieldName: [i] what is wrong" (for Component::CheckFields).
-std::string CheckEventTargets(const std::vector<EventTarget>& targets, std::string_view fieldName);
+std::string CheckEventTargets(const World& world, const std::vector<EventTarget>& targets,
+                              std::string_view fieldName);
 
 }  // namespace tinwing

@@ -8,11 +8,17 @@
 //     float Speed = 10;  std::vector<Ref<SceneObject>> Parts;
 //     static void Describe(TypeBuilder<Airplane>& b) { b.Field<&Airplane::Speed>("Speed"); ... }
 //   };
+//
+// A component type also declares there the operations content may wire widget events to (its
+// entry points, "TypeName.EntryName" in content; see platform/entry_points.h):
+//     b.Entry("FncPause", EntryArgKind::Bool, [](UiManager& m, const EntryArgs& a) { ... });
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -71,6 +77,50 @@ struct ValueDesc {
   void* (*arrayAt)(void* value, std::size_t i) = nullptr;
 };
 
+// What an entry point takes from the content's "argument" text.
+enum class EntryArgKind { None, String, Int, Float, Bool };
+
+// How messages name an argument kind ("an integer").
+inline const char* EntryArgKindName(EntryArgKind kind) {
+  switch (kind) {
+    case EntryArgKind::None:
+      return "no argument";
+    case EntryArgKind::String:
+      return "a text";
+    case EntryArgKind::Int:
+      return "an integer";
+    case EntryArgKind::Float:
+      return "a number";
+    case EntryArgKind::Bool:
+      return "true or false";
+  }
+  return "?";
+}
+
+// What an entry point receives.
+struct EntryArgs {
+  Component* sender = nullptr;  // the widget whose event fired (Button, Slider, ...)
+  std::string argument;         // content text, already checked against the entry's kind
+  float value = 0;              // the widget's value when it has one (a slider's new value)
+
+  template <class T>
+  T* SenderAs() const {
+    return dynamic_cast<T*>(sender);
+  }
+  // The argument read as a number or flag; `fallback` when empty.
+  int AsInt(int fallback = 0) const;
+  float AsFloat(float fallback = 0) const;
+  bool AsBool(bool fallback = false) const;  // "true"/"false"/"1"/"0"
+};
+
+// One entry point of a component type: its name (unique along the type and its bases), the kind
+// of argument content must give, and the call on a component of the type.
+struct EntryPointDesc {
+  std::string name;
+  EntryArgKind argKind = EntryArgKind::None;
+  std::function<void(Component& target, const EntryArgs& args)> call;
+};
+
 struct FieldDesc {
   std::string name;
   const ValueDesc* value = nullptr;
@@ -84,8 +134,15 @@ struct TypeDesc {
   std::string name;
   Category category = Category::Record;
   std::vector<FieldDesc> fields;
-  const TypeDesc* base = nullptr;  // fields of a described base class come first
-  const FieldDesc* FindField(const std::string& n) const;
+  const TypeDesc* base = nullptr;       // fields of a described base class come first
+  std::vector<EntryPointDesc> entries;  // component types only; a base's entries are inherited
+  // The entry point `name` of this type or, failing that, of the nearest base declaring it.
+  const EntryPointDesc* FindEntry(std::string_view name) const {
+    for (const TypeDesc* t = this; t != nullptr; t = t->base)
+      for (const EntryPointDesc& e : t->entries)
+        if (e.name == name) return &e;
+    return nullptr;
+  }
 };
 
 template <class V>
@@ -107,6 +164,14 @@ class TypeBuilder {
       static_cast<T*>(d)->*M = static_cast<const T*>(s)->*M;
     };
     desc_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // Declares entry point `name` of component type T: `f(T&, const EntryArgs&)` runs when a wired
+  // widget event fires. A name declared twice is refused when the type is registered.
+  template <class F>
+  TypeBuilder& Entry(const char* name, EntryArgKind argKind, F f) {
+    desc_.entries.push_back(EntryPointDesc{
+        name, argKind, [f](Component& c, const EntryArgs& a) { f(static_cast<T&>(c), a); }});
     return *this;
   }
 

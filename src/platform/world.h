@@ -72,6 +72,10 @@ class World {
   // Number of live scene objects (templates excluded).
   virtual std::size_t objectCount() const = 0;
 
+  // The component type content names `name` ("Type", or "Module.Type" for a type of a named
+  // module); nullptr when the engine has none registered under that name.
+  virtual const ComponentType* FindComponentType(std::string_view name) const = 0;
+
   // --- Services ---
   virtual Time& time() = 0;
   virtual Input& input() = 0;

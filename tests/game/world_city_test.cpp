@@ -85,7 +85,7 @@ TEST(WorldCity, TheHudButtonsPauseResumeAndRestart) {
     ASSERT_NE(t, nullptr) << path;
     Button* b = t->object().Get<Button>();
     ASSERT_NE(b, nullptr) << path;
-    EntryPoints::Invoke(b->onClick, b);
+    EntryPoints::Invoke(b->onClick, *b);
   };
   SceneObject* pause = h.FindAny("PausePanel");
   ASSERT_NE(pause, nullptr);

@@ -36,27 +36,22 @@ Harness::Harness(HarnessOptions options) : engine_(std::make_unique<Engine>()) {
   } else {
     dataDir_ = options.dataDir;
   }
-  Engine& e = *engine_;
-  InstallCoreTypes(e);
-  InstallPhysics(e);
-  InstallRenderComponents(e);
-  InstallUi(e);
-  if (options.installAudio) InstallAudio(e, options.withAudioDevice);
-  if (options.installGame) InstallGame(e);
-
-  EngineConfig config;
-  config.contentDir =
+  EngineSetup setup;
+  setup.config.contentDir =
       options.contentDir.empty() ? std::string(TINWING_CONTENT_DIR) : options.contentDir;
-  config.generatedDir = TINWING_GENERATED_DIR;
-  config.dataDir = dataDir_;
-  config.seed = options.seed;
-  config.headless = true;
-  config.autopilot = options.autopilot;
-  config.useStore = true;
+  setup.config.generatedDir = TINWING_GENERATED_DIR;
+  setup.config.dataDir = dataDir_;
+  setup.config.seed = options.seed;
+  setup.config.headless = true;
+  setup.config.useStore = true;
+  setup.config.autopilot = options.autopilot;
+  setup.audio = options.installAudio;
+  setup.audioDevice = options.withAudioDevice;
+  if (options.installGame) setup.modules.push_back(InstallGame);
   std::string error;
-  if (!e.Init(config, error)) {
+  if (StartEngine(*engine_, setup, error) != StartFailure::None) {
     lastError_ = error;
-    ADD_FAILURE() << "engine init failed: " << error;
+    ADD_FAILURE() << "engine start failed: " << error;
   }
 }
 

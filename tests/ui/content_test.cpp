@@ -9,13 +9,13 @@ namespace {
 struct Probe : Component {
   static constexpr const char* kTypeName = "TestUiProbe";
   std::vector<std::string> calls;
+  static void Describe(TypeBuilder<Probe>& b) {
+    b.Entry("Say", EntryArgKind::String,
+            [](Probe& p, const EntryArgs& a) { p.calls.push_back(a.argument); });
+  }
 };
 
-void RegisterProbe(Engine& e) {
-  e.registry().RegisterComponent<Probe>();
-  EntryPoints::Register<Probe>("Say", EntryArgKind::String,
-                               [](Probe& p, const EntryArgs& a) { p.calls.push_back(a.argument); });
-}
+void RegisterProbe(Engine& e) { e.registry().RegisterComponent<Probe>(); }
 
 HarnessOptions Options() {
   HarnessOptions o;

@@ -168,19 +168,25 @@ TEST(DrawListTest, WidgetsAreDrawnInHierarchyOrderAtCanvasScale) {
 struct Target : Component {
   static constexpr const char* kTypeName = "TestTarget";
   std::vector<std::string> calls;
+  static void Describe(TypeBuilder<Target>& b) {
+    b.Entry("Took", EntryArgKind::Int,
+            [](Target& t, const EntryArgs& a) {
+              t.calls.push_back("int " + std::to_string(a.AsInt()) +
+                                (a.SenderAs<Button>() ? " from button" : ""));
+            })
+        .Entry("Level", EntryArgKind::None,
+               [](Target& t, const EntryArgs& a) {
+                 Slider* s = a.SenderAs<Slider>();
+                 t.calls.push_back("level " + std::to_string(static_cast<int>(a.value)) + " " +
+                                   std::to_string(static_cast<int>(s ? s->value() : 999)));
+               })
+        .Entry("TakesInt", EntryArgKind::Int, [](Target&, const EntryArgs&) {});
+  }
 };
 
 TEST(EntryPointTest, WidgetEventsCallRegisteredEntriesWithSenderAndArgument) {
-  EntryPoints::Register<Target>("Took", EntryArgKind::Int, [](Target& t, const EntryArgs& a) {
-    t.calls.push_back("int " + std::to_string(a.AsInt()) +
-                      (a.SenderAs<Button>() ? " from button" : ""));
-  });
-  EntryPoints::Register<Target>("Level", EntryArgKind::None, [](Target& t, const EntryArgs& a) {
-    Slider* s = a.SenderAs<Slider>();
-    t.calls.push_back("level " + std::to_string(static_cast<int>(a.value)) + " " +
-                      std::to_string(static_cast<int>(s ? s->value() : 999)));
-  });
   Harness h;
+  h.engine().registry().RegisterComponent<Target>();
   SceneObject& to = h.world().CreateObject("T");
   Target* t = to.Add<Target>();
   Button* b = h.world().CreateObject("B").Add<Button>();
@@ -199,8 +205,8 @@ TEST(EntryPointTest, WidgetEventsCallRegisteredEntriesWithSenderAndArgument) {
 }
 
 TEST(EntryPointTest, LoadCheckNamesTheFieldTheTargetAndWhatIsWrong) {
-  EntryPoints::Register<Target>("TakesInt", EntryArgKind::Int, [](Target&, const EntryArgs&) {});
   Harness h;
+  h.engine().registry().RegisterComponent<Target>();
   SceneObject& to = h.world().CreateObject("T");
   to.Add<Target>();
   SceneObject& bare = h.world().CreateObject("Bare");
@@ -220,7 +226,7 @@ TEST(EntryPointTest, LoadCheckNamesTheFieldTheTargetAndWhatIsWrong) {
   };
   for (const Case& c : cases) {
     std::vector<EventTarget> list{EventTarget{&to, "TestTarget.TakesInt", "3"}, c.target};
-    std::string msg = CheckEventTargets(list, "onClick");
+    std::string msg = CheckEventTargets(h.world(), list, "onClick");
     EXPECT_EQ(msg.rfind(c.expect, 0), 0u) << msg;
   }
 }

@@ -1,7 +1,8 @@
 // The text of `tinwing --list-types`: everything content files can name, with the form each
 // field takes. Built from the same registry the loader reads, so it cannot drift from it.
-#include <map>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include "engine/content/content_value.h"
 #include "engine/content/list_types.h"
@@ -10,13 +11,16 @@ namespace tinwing {
 
 namespace {
 
-void CollectRecords(const ValueDesc& v, std::map<std::string, const TypeDesc*>& records);
+// Record types by name, then identity: two records of one name (from two modules) both show.
+using Records = std::set<std::pair<std::string, const TypeDesc*>>;
 
-void CollectRecordsOf(const TypeDesc& type, std::map<std::string, const TypeDesc*>& records) {
+void CollectRecords(const ValueDesc& v, Records& records);
+
+void CollectRecordsOf(const TypeDesc& type, Records& records) {
   for (const FieldDesc* f : content::AllFieldsOf(type)) CollectRecords(*f->value, records);
 }
 
-void CollectRecords(const ValueDesc& v, std::map<std::string, const TypeDesc*>& records) {
+void CollectRecords(const ValueDesc& v, Records& records) {
   if (v.kind == ValueKind::Array) CollectRecords(*v.element, records);
   if (v.kind == ValueKind::Record && records.emplace(v.typeName, v.record).second)
     CollectRecordsOf(*v.record, records);
@@ -29,19 +33,27 @@ void WriteFields(std::ostringstream& out, const TypeDesc& type) {
     out << "    " << f->name << ": " << content::KindName(*f->value) << "\n";
 }
 
+// Entry points widget events may be wired to, with what content gives as "argument".
+void WriteEntryPoints(std::ostringstream& out, const std::string& name, const TypeDesc& type) {
+  for (const TypeDesc* t = &type; t != nullptr; t = t->base)
+    for (const EntryPointDesc& e : t->entries)
+      out << "    entry " << name << "." << e.name << ": " << EntryArgKindName(e.argKind) << "\n";
+}
+
 }  // namespace
 
 std::string ListContentTypes(const TypeRegistry& registry) {
-  std::map<std::string, const TypeDesc*> records;
+  Records records;
   std::ostringstream out;
 
   out << "Component types (\"components\": [{\"type\": NAME, \"enabled\": true, \"fields\": "
          "{...}}]):\n";
   for (const auto& [name, type] : registry.components()) {
     out << "  " << name;
-    if (type->base != nullptr) out << " (extends " << type->base->name << ")";
+    if (type->base != nullptr) out << " (extends " << registry.NameOf(*type->base) << ")";
     out << "\n";
     WriteFields(out, *type);
+    WriteEntryPoints(out, name, *type);
     CollectRecordsOf(*type, records);
   }
   out << "\nResource types (resources/PATH.json: {\"type\": NAME, \"fields\": {...}}):\n";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/scene_graph.h"
+#include "engine/type_registry.h"
 #include "platform/world.h"
 
 namespace tinwing {
@@ -25,6 +26,7 @@ class WorldImpl final : public World {
   void SetScenes(SceneLoader* scenes) { scenes_ = scenes; }
   void SetResources(Resources* resources) { resources_ = resources; }
   void SetLaunchOptions(const LaunchOptions& options) { launchOptions_ = options; }
+  void SetTypes(const TypeRegistry* types) { types_ = types; }
   // `asType` is the subsystem as a pointer to the type it is looked up by.
   void AddSubsystem(std::type_index type, void* asType) { subsystems_.emplace_back(type, asType); }
   void* FindSubsystemOf(std::type_index type) const { return FindSubsystem(type); }
@@ -41,6 +43,9 @@ class WorldImpl final : public World {
   void Destroy(Component& component) override;
   std::size_t objectCount() const override;
   void FindAllActive(std::vector<SceneObject*>& out) const override;
+  const ComponentType* FindComponentType(std::string_view name) const override {
+    return types_ != nullptr ? types_->FindComponent(name) : nullptr;
+  }
 
   Time& time() override { return time_; }
   Input& input() override { return input_; }
@@ -69,6 +74,7 @@ class WorldImpl final : public World {
   Application* app_ = nullptr;
   SceneLoader* scenes_ = nullptr;
   Resources* resources_ = nullptr;
+  const TypeRegistry* types_ = nullptr;
   std::vector<std::pair<std::type_index, void*>> subsystems_;
 };
 

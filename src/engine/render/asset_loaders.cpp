@@ -1,14 +1,13 @@
 #include "engine/render/asset_loaders.h"
 
-#include <stb_image.h>
-#include <stb_image_write.h>
-
 #include <charconv>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/backends/stb/stb_image_codec.h"
 
 namespace tinwing {
 
@@ -194,20 +193,13 @@ std::shared_ptr<Texture> DecodeImage(const unsigned char* bytes, std::size_t siz
     error = "\"" + name + "\" is empty or too large to be an image";
     return nullptr;
   }
-  int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
-  if (data == nullptr) {
-    const char* why = stbi_failure_reason();
-    error = "\"" + name + "\" is not a readable PNG or JPEG image (" +
-            (why ? why : "unknown reason") + ")";
+  auto tex = std::make_shared<Texture>();
+  std::string why;
+  if (!DecodeRgba(bytes, size, tex->width, tex->height, tex->pixels, why)) {
+    error = "\"" + name + "\" is not a readable PNG or JPEG image (" + why + ")";
     return nullptr;
   }
-  auto tex = std::make_shared<Texture>();
-  tex->width = w;
-  tex->height = h;
-  tex->pixels.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   tex->version = 1;
-  stbi_image_free(data);
   return tex;
 }
 
@@ -247,7 +239,7 @@ bool WritePng(const std::string& path, int width, int height, const unsigned cha
     error = "no image to write";
     return false;
   }
-  if (stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4) == 0) {
+  if (!WritePngRgba(path, width, height, rgba)) {
     error = "cannot write \"" + path + "\"";
     return false;
   }

@@ -1,27 +1,17 @@
-// The process-wide table of named entry points and the calls content wires to them.
+// Resolving the entry points content wires to (through the engine's registered types) and
+// calling them.
 #include "platform/entry_points.h"
 
 #include <charconv>
 #include <cmath>
-#include <map>
-#include <mutex>
 
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/world.h"
 
 namespace tinwing {
 
 namespace {
-
-struct Table {
-  std::mutex mutex;  // registration may race with a scene check on a loader thread
-  std::map<std::string, EntryPoint, std::less<>> entries;
-};
-
-Table& TheTable() {
-  static Table table;
-  return table;
-}
 
 bool ParseInt(std::string_view s, int& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -39,32 +29,17 @@ bool ParseBool(std::string_view s, bool& out) {
   return false;
 }
 
-const char* KindName(EntryArgKind k) {
-  switch (k) {
-    case EntryArgKind::None:
-      return "no argument";
-    case EntryArgKind::String:
-      return "a text";
-    case EntryArgKind::Int:
-      return "an integer";
-    case EntryArgKind::Float:
-      return "a number";
-    case EntryArgKind::Bool:
-      return "true or false";
-  }
-  return "?";
-}
-
-// Whether component type `t` is `name` or derives from a described type of that name.
-bool IsOfType(const TypeDesc* t, std::string_view name) {
+// Whether component type `t` is `type` or derives from it. Types are told apart by identity: two
+// modules may each have a type of the same class name.
+bool IsOfType(const TypeDesc* t, const ComponentType* type) {
   for (; t != nullptr; t = t->base)
-    if (t->name == name) return true;
+    if (t == type) return true;
   return false;
 }
 
-Component* FindComponentOfType(const SceneObject& object, std::string_view typeName) {
+Component* FindComponentOfType(const SceneObject& object, const ComponentType* type) {
   for (const auto& c : object.components())
-    if (!c->IsDestroyed() && IsOfType(&c->type(), typeName)) return c.get();
+    if (!c->IsDestroyed() && IsOfType(&c->type(), type)) return c.get();
   return nullptr;
 }
 
@@ -85,30 +60,24 @@ bool EntryArgs::AsBool(bool fallback) const {
   return ParseBool(argument, v) ? v : fallback;
 }
 
-void EntryPoints::Register(std::string_view componentType, std::string_view name,
-                           EntryArgKind argKind,
-                           std::function<void(Component&, const EntryArgs&)> call) {
-  Table& table = TheTable();
-  std::lock_guard lock(table.mutex);
-  std::string key = std::string(componentType) + "." + std::string(name);
-  table.entries[key] =
-      EntryPoint{std::string(componentType), std::string(name), argKind, std::move(call)};
+bool EntryPoints::Find(const World& world, std::string_view qualified, FoundEntryPoint& out) {
+  const std::size_t dot = qualified.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const ComponentType* type = world.FindComponentType(qualified.substr(0, dot));
+  if (type == nullptr) return false;
+  const EntryPointDesc* entry = type->FindEntry(qualified.substr(dot + 1));
+  if (entry == nullptr || !entry->call) return false;
+  out = FoundEntryPoint{type, entry};
+  return true;
 }
 
-const EntryPoint* EntryPoints::Find(std::string_view qualified) {
-  Table& table = TheTable();
-  std::lock_guard lock(table.mutex);
-  auto it = table.entries.find(qualified);
-  // std::map nodes are stable, so the pointer outlives the lock (entries are never erased).
-  return it == table.entries.end() ? nullptr : &it->second;
-}
-
-void EntryPoints::Invoke(const std::vector<EventTarget>& targets, Component* sender, float value) {
+void EntryPoints::Invoke(const std::vector<EventTarget>& targets, Component& sender, float value) {
   // Copy: a call may change the list it came from (a content field of the sender).
   std::vector<EventTarget> calls = targets;
+  const World& world = sender.world();
   for (const EventTarget& t : calls) {
-    const EntryPoint* entry = Find(t.entry);
-    if (entry == nullptr || !entry->call) {
+    FoundEntryPoint found;
+    if (!Find(world, t.entry, found)) {
       LogWarningOnce("entry:" + t.entry, "UI event: unknown entry point \"" + t.entry + "\"");
       continue;
     }
@@ -117,32 +86,35 @@ void EntryPoints::Invoke(const std::vector<EventTarget>& targets, Component* sen
       LogWarning("UI event: the target of \"" + t.entry + "\" is gone");
       continue;
     }
-    Component* found = FindComponentOfType(*object, entry->componentType);
-    if (found == nullptr) {
-      LogWarning("UI event: object \"" + object->name() + "\" has no " + entry->componentType +
-                 " for \"" + t.entry + "\"");
+    Component* component = FindComponentOfType(*object, found.type);
+    if (component == nullptr) {
+      LogWarning("UI event: object \"" + object->name() + "\" has no " +
+                 t.entry.substr(0, t.entry.rfind('.')) + " for \"" + t.entry + "\"");
       continue;
     }
     EntryArgs args;
-    args.sender = sender;
+    args.sender = &sender;
     args.argument = t.argument;
     args.value = value;
-    entry->call(*found, args);
+    found.entry->call(*component, args);
   }
 }
 
-std::string CheckEventTargets(const std::vector<EventTarget>& targets, std::string_view fieldName) {
+std::string CheckEventTargets(const World& world, const std::vector<EventTarget>& targets,
+                              std::string_view fieldName) {
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const EventTarget& t = targets[i];
     std::string place = std::string(fieldName) + ": [" + std::to_string(i) + "] ";
     if (t.entry.empty()) return place + "entry: expected \"ComponentType.EntryName\"";
-    const EntryPoint* entry = EntryPoints::Find(t.entry);
-    if (entry == nullptr) return place + "entry: unknown entry point \"" + t.entry + "\"";
+    FoundEntryPoint found;
+    if (!EntryPoints::Find(world, t.entry, found))
+      return place + "entry: unknown entry point \"" + t.entry + "\"";
+    const EntryPointDesc* entry = found.entry;
     SceneObject* target = t.target.get();
     if (target == nullptr) return place + "target: no target object for \"" + t.entry + "\"";
-    if (FindComponentOfType(*target, entry->componentType) == nullptr)
-      return place + "target: object \"" + target->name() + "\" has no " + entry->componentType +
-             " for \"" + t.entry + "\"";
+    if (FindComponentOfType(*target, found.type) == nullptr)
+      return place + "target: object \"" + target->name() + "\" has no " +
+             t.entry.substr(0, t.entry.rfind('.')) + " for \"" + t.entry + "\"";
     bool ok = true;
     switch (entry->argKind) {
       case EntryArgKind::None:
@@ -167,7 +139,7 @@ std::string CheckEventTargets(const std::vector<EventTarget>& targets, std::stri
       }
     }
     if (!ok)
-      return place + "argument: \"" + t.entry + "\" takes " + KindName(entry->argKind) +
+      return place + "argument: \"" + t.entry + "\" takes " + EntryArgKindName(entry->argKind) +
              ", got \"" + t.argument + "\"";
   }
   return {};

@@ -97,7 +97,7 @@ void Button::OnPointerClick(const PointerEvent&) {
   auto listeners = listeners_;
   for (auto& [id, fn] : listeners)
     if (fn) fn();
-  if (IsHandleAlive() && !IsDestroyed()) EntryPoints::Invoke(onClick, this);
+  if (IsHandleAlive() && !IsDestroyed()) EntryPoints::Invoke(onClick, *this);
 }
 
 void Button::OnDisable() {
@@ -106,7 +106,7 @@ void Button::OnDisable() {
   selected_ = false;
 }
 
-std::string Button::CheckFields() const { return CheckEventTargets(onClick, "onClick"); }
+std::string Button::CheckFields() const { return CheckEventTargets(world(), onClick, "onClick"); }
 
 // --- Slider ---
 
@@ -153,7 +153,7 @@ void Slider::Store(float v, bool notify) {
   auto listeners = listeners_;
   for (auto& [id, fn] : listeners)
     if (fn) fn(next);
-  if (IsHandleAlive() && !IsDestroyed()) EntryPoints::Invoke(onValueChanged, this, next);
+  if (IsHandleAlive() && !IsDestroyed()) EntryPoints::Invoke(onValueChanged, *this, next);
 }
 
 int Slider::AddValueListener(std::function<void(float)> listener) {
@@ -214,7 +214,7 @@ void Slider::OnPointerDown(const PointerEvent& e) { SetFromPointer(e.position); 
 void Slider::OnDrag(const PointerEvent& e) { SetFromPointer(e.position); }
 
 std::string Slider::CheckFields() const {
-  return CheckEventTargets(onValueChanged, "onValueChanged");
+  return CheckEventTargets(world(), onValueChanged, "onValueChanged");
 }
 
 }  // namespace tinwing

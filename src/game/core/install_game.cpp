@@ -1,7 +1,5 @@
-// Registers every game component and resource type with the engine, and the entry points that
-// content may wire widget events to.
-#include "engine/engine.h"
-#include "engine/install.h"
+// Registers every game component and resource type (their entry points come with their Describe),
+// and the world module's per-scene callback.
 #include "game/core/data_airplanes.h"
 #include "game/core/delay.h"
 #include "game/core/markers.h"
@@ -10,15 +8,12 @@
 #include "game/ui/audio_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/register_world.h"
-#include "platform/entry_points.h"
+#include "platform/module.h"
 
 namespace tinwing {
 
-namespace {
-
-using namespace game;
-
-void RegisterCore(TypeRegistry& r) {
+void InstallGame(ModuleRegistrar& r) {
+  using namespace game;
   r.RegisterResource<DataAirplanes>();
   r.RegisterComponent<ScManager>();
   r.RegisterComponent<LevelInit>();
@@ -30,46 +25,10 @@ void RegisterCore(TypeRegistry& r) {
   r.RegisterComponent<PickupCollector>();
   r.RegisterComponent<CustomClasses>();
   r.RegisterComponent<MyDebug>();
-}
-
-void RegisterFlight(TypeRegistry& r) { r.RegisterComponent<PlayerControlsCustom>(); }
-
-void RegisterUi(TypeRegistry& r) {
+  r.RegisterComponent<PlayerControlsCustom>();
   r.RegisterComponent<UiManager>();
   r.RegisterComponent<AudioManager>();
-
-  EntryPoints::Register<UiManager>(
-      "FncPauseGame", EntryArgKind::Bool,
-      [](UiManager& m, const EntryArgs& a) { m.FncPauseGame(a.AsBool()); });
-  EntryPoints::Register<UiManager>(
-      "FncIncreaseMoneyInBank", EntryArgKind::Int,
-      [](UiManager& m, const EntryArgs& a) { m.FncIncreaseMoneyInBank(a.AsInt()); });
-  EntryPoints::Register<UiManager>(
-      "FncLevelComplete", EntryArgKind::Bool,
-      [](UiManager& m, const EntryArgs& a) { m.FncLevelComplete(a.AsBool()); });
-  // Wired to a slider: the level is the slider's new value.
-  EntryPoints::Register<AudioManager>(
-      "FncChangeMusicVolume", EntryArgKind::None,
-      [](AudioManager& m, const EntryArgs& a) { m.FncChangeMusicVolume(a.value); });
-  EntryPoints::Register<AudioManager>(
-      "FncChangeSfxVolume", EntryArgKind::None,
-      [](AudioManager& m, const EntryArgs& a) { m.FncChangeSfxVolume(a.value); });
-  EntryPoints::Register<AudioManager>(
-      "FncPauseMusic", EntryArgKind::Bool,
-      [](AudioManager& m, const EntryArgs& a) { m.FncPauseMusic(a.AsBool()); });
-  EntryPoints::Register<AudioManager>(
-      "FncGamePaused", EntryArgKind::Bool,
-      [](AudioManager& m, const EntryArgs& a) { m.FncGamePaused(a.AsBool()); });
-}
-
-}  // namespace
-
-void InstallGame(Engine& engine) {
-  TypeRegistry& registry = engine.registry();
-  RegisterCore(registry);
-  RegisterFlight(registry);
-  RegisterUi(registry);
-  game::RegisterWorldTypes(engine);
+  RegisterWorldTypes(r);
 }
 
 }  // namespace tinwing

@@ -10,6 +10,15 @@ void AudioManager::Describe(TypeBuilder<AudioManager>& b) {
       .Field<&AudioManager::AMS_Unpaused>("AMS_Unpaused")
       .Field<&AudioManager::AS_Music>("AS_Music")
       .Field<&AudioManager::AS_Random>("AS_Random");
+  // The volume entries are wired to sliders: the level is the slider's new value.
+  b.Entry("FncChangeMusicVolume", EntryArgKind::None,
+          [](AudioManager& m, const EntryArgs& a) { m.FncChangeMusicVolume(a.value); })
+      .Entry("FncChangeSfxVolume", EntryArgKind::None,
+             [](AudioManager& m, const EntryArgs& a) { m.FncChangeSfxVolume(a.value); })
+      .Entry("FncPauseMusic", EntryArgKind::Bool,
+             [](AudioManager& m, const EntryArgs& a) { m.FncPauseMusic(a.AsBool()); })
+      .Entry("FncGamePaused", EntryArgKind::Bool,
+             [](AudioManager& m, const EntryArgs& a) { m.FncGamePaused(a.AsBool()); });
 }
 
 void AudioManager::FncChangeMusicVolume(float val) {

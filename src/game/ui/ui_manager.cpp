@@ -36,6 +36,16 @@ void SetActive(const Ref<SceneObject>& object, bool active) {
 
 }  // namespace
 
+void UiManager::Describe(TypeBuilder<UiManager>& b) {
+  b.Field<&UiManager::ClsUi>("ClsUi");
+  b.Entry("FncPauseGame", EntryArgKind::Bool,
+          [](UiManager& m, const EntryArgs& a) { m.FncPauseGame(a.AsBool()); })
+      .Entry("FncIncreaseMoneyInBank", EntryArgKind::Int,
+             [](UiManager& m, const EntryArgs& a) { m.FncIncreaseMoneyInBank(a.AsInt()); })
+      .Entry("FncLevelComplete", EntryArgKind::Bool,
+             [](UiManager& m, const EntryArgs& a) { m.FncLevelComplete(a.AsBool()); });
+}
+
 bool UiManager::LevelRunning() const { return ScManager::Instance().IsLevelStarted; }
 
 void UiManager::FncEnableDisableGos(const ClassGoEnableDisable& clsGos) {

@@ -42,7 +42,8 @@ class UiManager : public GenericSingleton<UiManager> {
   void OnStart() override;
   void OnFrame() override;
 
-  static void Describe(TypeBuilder<UiManager>& b) { b.Field<&UiManager::ClsUi>("ClsUi"); }
+  // Fields, and the entry points content wires buttons to.
+  static void Describe(TypeBuilder<UiManager>& b);
 
  private:
   void LevelStart();

@@ -48,6 +48,15 @@ class HudButtons : public Component {
   void FncShowPause();
   void FncResume();
   void FncRestart();
+
+  static void Describe(TypeBuilder<HudButtons>& b) {
+    b.Entry("FncShowPause", EntryArgKind::None,
+            [](HudButtons& h, const EntryArgs&) { h.FncShowPause(); })
+        .Entry("FncResume", EntryArgKind::None,
+               [](HudButtons& h, const EntryArgs&) { h.FncResume(); })
+        .Entry("FncRestart", EntryArgKind::None,
+               [](HudButtons& h, const EntryArgs&) { h.FncRestart(); });
+  }
 };
 
 // Keeps its object Distance units behind the airplane along world z (x and y stay as placed),

@@ -1,9 +1,5 @@
 #include "game/world/register_world.h"
 
-#include <memory>
-
-#include "engine/engine.h"
-#include "engine/subsystem.h"
 #include "game/core/constants.h"
 #include "game/world/autopilot.h"
 #include "game/world/clean_up.h"
@@ -14,7 +10,8 @@
 #include "game/world/pickup_spawner.h"
 #include "game/world/vehicle_movement.h"
 #include "game/world/vehicle_spawner.h"
-#include "platform/entry_points.h"
+#include "platform/module.h"
+#include "platform/world.h"
 
 namespace tinwing::game {
 
@@ -22,25 +19,16 @@ namespace {
 
 // Gives every gameplay scene an autopilot once its objects exist, when the process was started
 // with --autopilot. A scene that already holds one (tests, demos) keeps its own.
-class AutopilotPlacer : public EngineSubsystem {
- public:
-  explicit AutopilotPlacer(Engine& engine) : engine_(engine) {}
-  void SceneLoaded() override {
-    World& world = engine_.world();
-    if (!world.launchOptions().autopilot) return;
-    if (!Scenes::IsGameplay(world.scenes().activeBuildIndex())) return;
-    if (world.FindComponent<Autopilot>() != nullptr) return;
-    world.CreateObject(Autopilot::kTypeName).Add<Autopilot>();
-  }
-
- private:
-  Engine& engine_;
-};
+void PlaceAutopilot(World& world) {
+  if (!world.launchOptions().autopilot) return;
+  if (!Scenes::IsGameplay(world.scenes().activeBuildIndex())) return;
+  if (world.FindComponent<Autopilot>() != nullptr) return;
+  world.CreateObject(Autopilot::kTypeName).Add<Autopilot>();
+}
 
 }  // namespace
 
-void RegisterWorldTypes(Engine& engine) {
-  TypeRegistry& r = engine.registry();
+void RegisterWorldTypes(ModuleRegistrar& r) {
   r.RegisterComponent<PickupSpawner>();
   r.RegisterComponent<PickupItem>();
   r.RegisterComponent<VehicleSpawner>();
@@ -55,13 +43,7 @@ void RegisterWorldTypes(Engine& engine) {
   r.RegisterComponent<KeepBehindPlayer>();
   r.RegisterComponent<HudButtons>();
   r.RegisterComponent<Autopilot>();
-  EntryPoints::Register<HudButtons>("FncShowPause", EntryArgKind::None,
-                                    [](HudButtons& b, const EntryArgs&) { b.FncShowPause(); });
-  EntryPoints::Register<HudButtons>("FncResume", EntryArgKind::None,
-                                    [](HudButtons& b, const EntryArgs&) { b.FncResume(); });
-  EntryPoints::Register<HudButtons>("FncRestart", EntryArgKind::None,
-                                    [](HudButtons& b, const EntryArgs&) { b.FncRestart(); });
-  engine.AddSubsystem(std::make_unique<AutopilotPlacer>(engine));
+  r.OnSceneLoaded(PlaceAutopilot);
 }
 
 }  // namespace tinwing::game

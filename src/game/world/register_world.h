@@ -1,14 +1,14 @@
 // Registers the endless-world component types (pickups, traffic, scenery, clean-up, the HUD
-// helpers and the autopilot) with an engine, and adds the small subsystem that puts an autopilot
-// into every gameplay scene when the game was started with --autopilot. Called from InstallGame.
+// helpers and the autopilot), and the scene callback that puts an autopilot into every gameplay
+// scene when the game was started with --autopilot. Called from InstallGame.
 #pragma once
 
 namespace tinwing {
-class Engine;
+class ModuleRegistrar;
 }
 
 namespace tinwing::game {
 
-void RegisterWorldTypes(Engine& engine);
+void RegisterWorldTypes(ModuleRegistrar& registrar);
 
 }  // namespace tinwing::game

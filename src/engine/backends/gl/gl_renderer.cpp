@@ -3,11 +3,10 @@
 // gl_ui.cpp.
 #include "engine/backends/gl/gl_renderer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/engine.h"
 #include "engine/render/ui_draw_sink.h"
@@ -48,6 +47,16 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string& error) {
+  const int version = epoxy_gl_version();
+  if (version < 30) {
+    error = "the OpenGL driver offers version " + std::to_string(version / 10) + "." +
+            std::to_string(version % 10) +
+            ", 3.3 (or ES 3.0) is needed. Run with --headless to play without a display";
+    return false;
+  }
+  const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* ren = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  LogInfo(std::string("OpenGL ") + (ver ? ver : "?") + " on " + (ren ? ren : "?"));
   const bool es = window_->gles();
   // The fullest variants are built now, so that a driver that rejects the shaders fails here with
   // its message instead of drawing nothing later.
@@ -116,7 +125,7 @@ void GlRenderer::Render(float alpha) {
   lastFrameStart_ = start;
   if (window_->minimized()) {
     // Nothing is visible; do not spin the CPU or the driver either.
-    SDL_Delay(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return;
   }
   DrawFrame(alpha);

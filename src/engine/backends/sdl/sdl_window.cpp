@@ -1,7 +1,6 @@
 #include "engine/backends/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include "platform/log.h"
 
@@ -73,18 +72,9 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
             ". Run with --headless to play without a display";
     return nullptr;
   }
+  // The GL renderer checks the context's version before it draws anything.
   SDL_GL_MakeCurrent(w->window_, w->context_);
-  const int version = epoxy_gl_version();
-  if (version < 30) {
-    error = "the OpenGL driver offers version " + std::to_string(version / 10) + "." +
-            std::to_string(version % 10) +
-            ", 3.3 (or ES 3.0) is needed. Run with --headless to play without a display";
-    return nullptr;
-  }
-  const char* ver = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  const char* ren = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  w->glDescription_ = std::string(ver ? ver : "?") + " on " + (ren ? ren : "?");
-  LogInfo("OpenGL " + w->glDescription_ + " (video driver " + SDL_GetCurrentVideoDriver() + ")");
+  LogInfo(std::string("window open (video driver ") + SDL_GetCurrentVideoDriver() + ")");
   w->SetVsync(options.vsync);
   w->RefreshSize();
   return w;

@@ -44,7 +44,6 @@ class SdlWindow {
   void Swap();
   SDL_Window* handle() const { return window_; }
   // "4.5 (Core Profile) Mesa ..." and the renderer name, for logs.
-  const std::string& glDescription() const { return glDescription_; }
 
  private:
   SdlWindow() = default;
@@ -58,7 +57,6 @@ class SdlWindow {
   bool fullscreen_ = false;
   bool vsync_ = true;
   bool gles_ = false;
-  std::string glDescription_;
 };
 
 }  // namespace tinwing
