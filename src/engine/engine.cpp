@@ -15,7 +15,7 @@
 #include "engine/core/frame_clock.h"
 #include "engine/core/world_impl.h"
 #include "engine/services/desktop_application.h"
-#include "engine/services/memory_store.h"
+#include "engine/backends/headless/memory_store.h"
 #include "platform/log.h"
 
 namespace tinwing {

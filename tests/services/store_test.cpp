@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "engine/backends/sqlite/sqlite_store.h"
-#include "engine/services/memory_store.h"
+#include "engine/backends/headless/memory_store.h"
 #include "platform/log.h"
 
 namespace tinwing {

@@ -8,11 +8,11 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer_file.h"
-#include "engine/audio/video_system.h"
+#include "engine/video/video_system.h"
 #include "engine/audio/wav_reader.h"
 #include "engine/backends/ffmpeg/audio_file_decoder.h"
 #include "engine/backends/ffmpeg/video_decoder.h"
-#include "engine/backends/mixer/sdl_audio_output.h"
+#include "engine/audio/audio_output.h"
 #include "engine/engine.h"
 #include "engine/install.h"
 #include "platform/audio.h"

@@ -1,4 +1,4 @@
-#include "engine/services/memory_store.h"
+#include "engine/backends/headless/memory_store.h"
 
 #include <climits>
 #include <cmath>
