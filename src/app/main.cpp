@@ -22,7 +22,8 @@ using namespace tinwing;
 
 constexpr int kExitUsage = 64;    // bad command line
 constexpr int kExitContent = 65;  // content could not be loaded
-constexpr int kExitSystem = 70;   // window, data directory or output failed
+constexpr int kExitSystem = 70;   // window, data directory or output failed, or progress unsaved
+constexpr int kExitInUse = 75;    // another game process is using the data directory
 
 struct Options {
   bool headless = false;
@@ -85,6 +86,7 @@ int Run(const Options& o) {
   config.seed = o.seedGiven ? o.seed : (o.headless ? 1 : ClockSeed());
   if (!engine.Init(config, error)) {
     std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+    if (engine.dataDirInUse()) return kExitInUse;
     return error.find("data directory") != std::string::npos ? kExitSystem : kExitContent;
   }
   if (!engine.LoadScene(o.scene, error)) {
@@ -129,6 +131,12 @@ int Run(const Options& o) {
   engine.Shutdown();
 
   int code = 0;
+  // The store retried at the quit: what it still holds in memory ends with the process.
+  if (const std::string unsaved = engine.world().store().saveProblem(); !unsaved.empty()) {
+    std::fprintf(stderr, "tinwing: progress of this session was not saved: %s (see tinwing.log)\n",
+                 unsaved.c_str());
+    code = kExitSystem;
+  }
   if (!o.screenshot.empty() && !SaveScreenshot(engine, o.screenshot, error)) {
     std::fprintf(stderr, "tinwing: screenshot %s: %s\n", o.screenshot.c_str(), error.c_str());
     code = kExitSystem;

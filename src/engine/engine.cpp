@@ -82,6 +82,13 @@ class EngineImpl {
   }
   void SceneLoaded() {
     for (auto& s : subsystems) s->SceneLoaded();
+    // A scene start is a safe point: the store syncs its journal and takes its backup.
+    store->AtSafePoint(SafePoint::SceneStart);
+  }
+  void RunQuitHooks() {
+    quitHooksRan = true;
+    world->graph().RunQuitHooks();
+    store->AtSafePoint(SafePoint::Quit);
   }
   bool EnsureScenes(std::string& error) {
     if (scenes) return true;
@@ -101,7 +108,8 @@ class EngineImpl {
   bool initialized = false;
   bool ownsLogFile = false;
   bool quitHooksRan = false;
-  double accumulator = 0;  // scaled seconds not yet simulated by physics
+  bool dataDirInUse = false;  // Init failed because another process holds the store
+  double accumulator = 0;     // scaled seconds not yet simulated by physics
   std::string loadError;
 };
 
@@ -157,10 +165,7 @@ void EngineImpl::RunFrame(float dt) {
   // 8. End of frame. Removal comes last so that every hook of this frame saw a consistent scene;
   // the scene switch after it starts from a scene with nothing half-removed.
   graph.TickDelayedDestroys(time.deltaTime());
-  if (app->quitRequested() && !quitHooksRan) {
-    quitHooksRan = true;
-    graph.RunQuitHooks();
-  }
+  if (app->quitRequested() && !quitHooksRan) RunQuitHooks();
   graph.FlushDestroyed([this](SceneObject& o) { ObjectRemoved(o); });
   if (scenes) {
     std::string error;
@@ -208,7 +213,7 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
   if (config.useStore) {
     std::string storeError;
     std::unique_ptr<PreferenceStore> store =
-        SqlitePreferenceStore::Open(config.dataDir, storeError);
+        SqlitePreferenceStore::Open(config.dataDir, storeError, &m.dataDirInUse);
     if (!store) {
       error = "cannot open the preference store in " + config.dataDir + ": " + storeError;
       return false;
@@ -263,8 +268,7 @@ bool Engine::quitRequested() const { return impl_->app->quitRequested() && impl_
 
 void Engine::Shutdown() {
   if (impl_->quitHooksRan) return;
-  impl_->quitHooksRan = true;
-  impl_->world->graph().RunQuitHooks();
+  impl_->RunQuitHooks();
 }
 
 World& Engine::world() { return *impl_->world; }
@@ -287,5 +291,7 @@ std::string Engine::ListTypes() {
 }
 
 const EngineConfig& Engine::config() const { return impl_->config; }
+
+bool Engine::dataDirInUse() const { return impl_->dataDirInUse; }
 
 }  // namespace tinwing
