@@ -2,7 +2,12 @@
 // platform/component.h; each step below is marked with its number.
 #include "engine/engine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -40,14 +45,14 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
     return false;
   }
   // Creating a file is the only reliable test of writability (permissions, read-only mounts).
-  fs::path probe = fs::path(dir) / ".tinwing-write-test";
-  {
-    std::ofstream f(probe);
-    if (!f || !(f << "ok") || !f.flush()) {
-      error = "the data directory " + dir + " is not writable";
-      return false;
-    }
+  // A full disk is no reason to refuse: the store keeps the session's values until it has room.
+  const std::string probe = (fs::path(dir) / ".tinwing-write-test").string();
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 && errno != ENOSPC && errno != EDQUOT) {
+    error = "the data directory " + dir + " is not writable: " + std::strerror(errno);
+    return false;
   }
+  if (fd >= 0) ::close(fd);
   fs::remove(probe, ec);
   return true;
 }

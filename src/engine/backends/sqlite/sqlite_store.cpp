@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -152,13 +153,19 @@ bool IsAccessProblem(int rc) {
   }
 }
 
-// The reason shown to the player, shortened from SQLite's or the system's wording.
-std::string PlayerReason(const std::string& why) {
-  if (why.find("full") != std::string::npos) return "the disk is full";
-  if (why.find("readonly") != std::string::npos || why.find("read-only") != std::string::npos)
+// The reason shown to the player, in a few words. A disk with no room left says so whatever
+// SQLite made of it (opening a store on a full disk fails as an I/O error).
+std::string PlayerReason(const std::string& why, const std::string& path) {
+  struct statvfs disk {};
+  const std::string dir = fs::path(path).parent_path().string();
+  if (::statvfs(dir.empty() ? "." : dir.c_str(), &disk) == 0 && disk.f_bavail == 0)
+    return "the disk is full";
+  if (why.find("database or disk is full") != std::string::npos) return "the disk is full";
+  if (why.find("readonly database") != std::string::npos ||
+      why.find("is read-only") != std::string::npos)
     return "the file is read-only";
-  if (why.find("ermission") != std::string::npos || why.find("cannot be read") != std::string::npos)
-    return "the file cannot be read (permissions)";
+  if (why.find("cannot be read") != std::string::npos)
+    return "permission to read the file is denied";
   return "the disk refuses writes";
 }
 
@@ -180,6 +187,9 @@ struct SqlitePreferenceStore::Connection {
   // Opens, configures, verifies and prepares. On failure returns null; `damaged` tells a bad
   // file from a problem around it (permissions, full disk), which must not move data aside.
   static std::unique_ptr<Connection> Open(const std::string& path, bool& damaged, std::string& why);
+  // A read-only view of the file alone, for when it cannot be opened for writing (a full disk
+  // leaves no room for the journal's index): the values stay readable while changes are kept.
+  static std::unique_ptr<Connection> OpenView(const std::string& path);
   // Writes `value` under `key`; returns SQLITE_DONE on success.
   int Upsert(std::string_view key, const StoredValue& value);
   int Checkpoint() {
@@ -200,6 +210,12 @@ std::unique_ptr<SqlitePreferenceStore::Connection> SqlitePreferenceStore::Connec
     }
     if (::access(path.c_str(), R_OK) != 0) {
       why = std::string("it cannot be read: ") + std::strerror(errno);
+      return nullptr;
+    }
+    // SQLite would open it read-only and create its journal and index read-only too, which
+    // would keep the store read-only after the file is made writable again: use a view.
+    if (::access(path.c_str(), W_OK) != 0) {
+      why = "it is read-only";
       return nullptr;
     }
   }
@@ -251,6 +267,24 @@ std::unique_ptr<SqlitePreferenceStore::Connection> SqlitePreferenceStore::Connec
       return fail(SQLITE_CORRUPT, "unexpected table layout: " + Message(c->db, rc));
     }
   }
+  return c;
+}
+
+std::unique_ptr<SqlitePreferenceStore::Connection> SqlitePreferenceStore::Connection::OpenView(
+    const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || ::access(path.c_str(), R_OK) != 0) return nullptr;
+  auto c = std::make_unique<Connection>();
+  c->readOnly = true;
+  // "immutable": no journal, no index, no locks; the one writer is this process, and the bank is
+  // checkpointed into the file after every change.
+  const std::string uri = "file:" + path + "?immutable=1";
+  if (sqlite3_open_v2(uri.c_str(), &c->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_prepare_v3(c->db,
+                         "SELECT kind, int_value, real_value, text_value FROM prefs WHERE key = ?1",
+                         -1, SQLITE_PREPARE_PERSISTENT, &c->select, nullptr) != SQLITE_OK)
+    return nullptr;
   return c;
 }
 
@@ -338,9 +372,10 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenFile(const std
     c = Connection::Open(path, damaged, why);
   }
   std::string problem;
-  if (!c)
+  if (!c) {
     problem = "cannot open " + path + ": " + why;
-  else if (c->readOnly)
+    c = Connection::OpenView(path);
+  } else if (c->readOnly)
     problem = path + " is read-only";
   return std::unique_ptr<SqlitePreferenceStore>(
       new SqlitePreferenceStore(path, std::move(lock), std::move(c), problem));
@@ -348,7 +383,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenFile(const std
 
 void SqlitePreferenceStore::StartKeeping(const std::string& reason) {
   if (keeping()) return;
-  problem_ = PlayerReason(reason);
+  problem_ = PlayerReason(reason, path_);
   LogError("preference store: cannot write " + path_ + " (" + reason +
            "); keeping this session's values in memory and retrying at safe points");
 }
