@@ -178,7 +178,8 @@ int main(int argc, char** argv) {
   auto* seed =
       cli.add_option("--seed", o.seed, "Random seed (default 1 headless, from the clock windowed)");
   cli.add_option("--data-dir", o.dataDir,
-                 "Preference store and log directory (default: the per-user data directory)");
+                 "Preference store and log directory (default: the per-user data directory); "
+                 "one game at a time: a second exits with code 75");
   cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
   cli.add_flag("--autopilot", o.autopilot,
                "A built-in pilot flies for pickups and away from traffic");

@@ -567,7 +567,10 @@ void SqlitePreferenceStore::ReopenIfNeeded() {
   bool damaged = false;
   std::string why;
   std::unique_ptr<Connection> c = Connection::Open(path_, damaged, why);
-  if (c && (!c->readOnly || !connection_)) connection_ = std::move(c);
+  if (c)
+    connection_ = std::move(c);
+  else if (!connection_)
+    connection_ = Connection::OpenView(path_);
 }
 
 void SqlitePreferenceStore::AtSafePoint(SafePoint point) {

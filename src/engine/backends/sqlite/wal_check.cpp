@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace tinwing {
@@ -32,6 +33,16 @@ void Checksum(const unsigned char* data, std::size_t bytes, bool bigEndian, uint
   }
 }
 
+// Whether a frame after frame `i` carries the current log's salts.
+bool CurrentFrameFollows(const std::vector<unsigned char>& wal, std::size_t i, std::size_t frames,
+                         std::size_t frameBytes, uint32_t salt1, uint32_t salt2) {
+  for (std::size_t j = i + 1; j < frames; ++j) {
+    const unsigned char* g = wal.data() + kHeaderBytes + j * frameBytes;
+    if (BigEndian32(g + 8) == salt1 && BigEndian32(g + 12) == salt2) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string FindWalDamage(const std::string& walPath) {
@@ -55,23 +66,26 @@ std::string FindWalDamage(const std::string& walPath) {
 
   const std::size_t frameBytes = kFrameHeaderBytes + pageSize;
   const std::size_t frames = (wal.size() - kHeaderBytes) / frameBytes;
+  auto where = [frames](std::size_t i) {
+    return "frame " + std::to_string(i + 1) + " of " + std::to_string(frames);
+  };
   for (std::size_t i = 0; i < frames; ++i) {
     const unsigned char* f = wal.data() + kHeaderBytes + i * frameBytes;
+    auto later = [&] { return CurrentFrameFollows(wal, i, frames, frameBytes, salt1, salt2); };
     if (BigEndian32(f + 8) != salt1 || BigEndian32(f + 12) != salt2) {
       // Frames of an older log end the current one, unless a frame of the current log follows:
       // then this frame's salts were damaged.
-      for (std::size_t j = i + 1; j < frames; ++j) {
-        const unsigned char* g = wal.data() + kHeaderBytes + j * frameBytes;
-        if (BigEndian32(g + 8) == salt1 && BigEndian32(g + 12) == salt2)
-          return "frame " + std::to_string(i + 1) + " of " + std::to_string(frames) + " is damaged";
-      }
+      if (later()) return where(i) + " is damaged";
       break;
     }
     Checksum(f, 8, bigEndian, s0, s1);
     Checksum(f + kFrameHeaderBytes, pageSize, bigEndian, s0, s1);
-    if (s0 != BigEndian32(f + 16) || s1 != BigEndian32(f + 20))
-      return "frame " + std::to_string(i + 1) + " of " + std::to_string(frames) +
-             " fails its checksum";
+    if (s0 != BigEndian32(f + 16) || s1 != BigEndian32(f + 20)) {
+      // A writer killed while overwriting an older log leaves one torn frame of the current log
+      // followed by frames of the older one: normal. Anything else is damage.
+      if (i + 1 < frames && !later()) break;
+      return where(i) + " fails its checksum";
+    }
   }
   return {};
 }
