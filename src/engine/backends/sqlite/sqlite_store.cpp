@@ -319,8 +319,8 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
   ReopenIfNeeded();
   std::string reason = problem_;
   if (!FlushPending(reason))
-    LogError("preference store " + path_ + ": " + std::to_string(pending_.size()) +
-             " changes of this session could not be saved (" + reason + ")");
+    LogError("preference store " + path_ + ": the changes of this session to " +
+             std::to_string(pending_.size()) + " keys could not be saved (" + reason + ")");
 }
 
 std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::string& dataDir,
