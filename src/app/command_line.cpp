@@ -80,7 +80,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
                               "windowed)")
                    ->check(seedNumber);
   cli.add_option("--data-dir", o.dataDir,
-                 "Preference store and log directory (default: the per-user data directory)")
+                 "Preference store and log directory (default: the per-user data directory); "
+                 "one game at a time: a second exits with code 75")
       ->check(directory);
   cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
   cli.add_flag("--autopilot", o.autopilot,

@@ -18,8 +18,9 @@ namespace {
 using namespace tinwing;
 
 constexpr int kExitContent = 65;  // content could not be loaded
-constexpr int kExitSystem = 70;   // window, data directory or output failed
+constexpr int kExitSystem = 70;   // window, data directory or output failed, or progress unsaved
 constexpr int kExitTypes = 78;    // two of the program's own types share a name (a build fault)
+constexpr int kExitInUse = 75;    // another game process is using the data directory
 
 int Run(const Options& o) {
   EngineSetup setup;
@@ -51,6 +52,7 @@ int Run(const Options& o) {
       return kExitSystem;
     case StartFailure::Init:
       std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      if (engine.dataDirInUse()) return kExitInUse;
       return error.find("data directory") != std::string::npos ? kExitSystem : kExitContent;
   }
   if (o.listTypes) {
@@ -99,6 +101,12 @@ int Run(const Options& o) {
   engine.Shutdown();
 
   int code = 0;
+  // The store retried at the quit: what it still holds in memory ends with the process.
+  if (const std::string unsaved = engine.world().store().saveProblem(); !unsaved.empty()) {
+    std::fprintf(stderr, "tinwing: progress of this session was not saved: %s (see tinwing.log)\n",
+                 unsaved.c_str());
+    code = kExitSystem;
+  }
   if (!o.screenshot.empty() && !SaveScreenshot(engine, o.screenshot, error)) {
     std::fprintf(stderr, "tinwing: screenshot %s: %s\n", o.screenshot.c_str(), error.c_str());
     code = kExitSystem;

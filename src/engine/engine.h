@@ -92,6 +92,8 @@ class Engine {
   std::string ListTypes();
   // The configuration given to Init.
   const EngineConfig& config() const;
+  // True when Init failed because another game process is using the data directory's store.
+  bool dataDirInUse() const;
 
  private:
   std::unique_ptr<EngineImpl> impl_;
