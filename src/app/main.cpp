@@ -10,6 +10,7 @@
 
 #include "app/app_paths.h"
 #include "app/summary.h"
+#include "engine/core/script_player.h"
 #include "engine/engine.h"
 #include "engine/install.h"
 #include "platform/launch_options.h"
@@ -20,7 +21,8 @@ namespace {
 
 using namespace tinwing;
 
-constexpr int kExitUsage = 64;    // bad command line
+constexpr int kExitScript = 1;    // a --script step failed
+constexpr int kExitUsage = 64;    // bad command line or script file
 constexpr int kExitContent = 65;  // content could not be loaded
 constexpr int kExitSystem = 70;   // window, data directory or output failed
 
@@ -41,6 +43,7 @@ struct Options {
   bool fullscreen = false;
   std::string vsync = "on";
   bool listTypes = false;
+  std::string script;
 };
 
 void InstallEverything(Engine& engine, bool withAudioDevice) {
@@ -77,11 +80,32 @@ int Run(const Options& o) {
     }
   }
 
+  // The script player goes in after the window's input backend, so that in each frame its input
+  // lands on top of what the devices reported.
+  ScriptPlayer* script = nullptr;
+  if (!o.script.empty()) {
+    std::vector<ScriptStep> steps;
+    if (!LoadScriptFile(o.script, steps, error)) {
+      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      return kExitUsage;
+    }
+    ScriptPlayer::Hooks hooks;
+    if (!o.headless) {
+      hooks.requestScreenshot = [&engine] { RequestScreenshot(engine); };
+      hooks.saveScreenshot = [&engine](const std::string& file, std::string& e) {
+        return SaveScreenshot(engine, file, e);
+      };
+    }
+    script = &engine.AddSubsystem(
+        std::make_unique<ScriptPlayer>(engine.world(), std::move(steps), o.headless, hooks));
+  }
+
   EngineConfig config;
   config.contentDir = o.content.empty() ? DefaultContentDir() : o.content;
   config.generatedDir = o.generated.empty() ? DefaultGeneratedDir() : o.generated;
   config.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   config.headless = o.headless;
+  config.waitForSceneReads = o.headless;
   config.seed = o.seedGiven ? o.seed : (o.headless ? 1 : ClockSeed());
   if (!engine.Init(config, error)) {
     std::fprintf(stderr, "tinwing: %s\n", error.c_str());
@@ -92,8 +116,9 @@ int Run(const Options& o) {
     return kExitContent;
   }
 
-  // Headless runs are bounded (600 frames unless told); a window runs until quit or --frames.
-  const int frames = o.frames >= 0 ? o.frames : (o.headless ? 600 : -1);
+  // Headless runs are bounded (600 frames unless told); a window runs until quit or --frames. A
+  // script without --frames runs until it is done.
+  const int frames = o.frames >= 0 ? o.frames : (o.headless && script == nullptr ? 600 : -1);
   const bool fixedDt = o.headless || o.dt > 0;
   const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
 
@@ -121,7 +146,7 @@ int Run(const Options& o) {
       std::fprintf(stderr, "tinwing: %s\n", loadError.c_str());
       return kExitContent;
     }
-    if (engine.quitRequested()) {
+    if (engine.quitRequested() || (script != nullptr && (script->failed() || script->finished()))) {
       ++ran;
       break;
     }
@@ -129,6 +154,13 @@ int Run(const Options& o) {
   engine.Shutdown();
 
   int code = 0;
+  if (script != nullptr) {
+    script->RunEnded();
+    if (script->failed()) {
+      std::fprintf(stderr, "tinwing: script %s: %s\n", o.script.c_str(), script->failure().c_str());
+      code = kExitScript;
+    }
+  }
   if (!o.screenshot.empty() && !SaveScreenshot(engine, o.screenshot, error)) {
     std::fprintf(stderr, "tinwing: screenshot %s: %s\n", o.screenshot.c_str(), error.c_str());
     code = kExitSystem;
@@ -182,6 +214,9 @@ int main(int argc, char** argv) {
   cli.add_option("--vsync", o.vsync, "Wait for the display's refresh: on or off (default on)")
       ->check(CLI::IsMember({"on", "off"}));
   cli.add_flag("--list-types", o.listTypes, "Print every content type with its fields and exit");
+  cli.add_option("--script", o.script,
+                 "Play the timed player actions of this JSON file (see the README); a failed step "
+                 "ends the run with exit code 1");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

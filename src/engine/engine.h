@@ -22,6 +22,10 @@ struct EngineConfig {
   uint64_t seed = 0;     // random generator seed
   bool headless = true;  // no window, audio device or GPU
   bool useStore = true;  // open the SQLite store in dataDir (tests may use a memory store)
+  // An asynchronous load allowed to activate switches at the end of the frame it is allowed in,
+  // waiting for its files if need be. For runs whose frame time is not real time (headless,
+  // tests), where frames would otherwise outrun the reader and each run switch at another frame.
+  bool waitForSceneReads = false;
 };
 
 class EngineImpl;

@@ -52,6 +52,7 @@ Harness::Harness(HarnessOptions options) : engine_(std::make_unique<Engine>()) {
   config.seed = options.seed;
   config.headless = true;
   config.useStore = true;
+  config.waitForSceneReads = options.waitForSceneReads;
   std::string error;
   if (!e.Init(config, error)) {
     lastError_ = error;

@@ -7,6 +7,7 @@
 #include "game/core/markers.h"
 #include "game/core/sc_manager.h"
 #include "game/flight/player_controls_custom.h"
+#include "game/sceneflow/register_sceneflow.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/register_world.h"
@@ -70,6 +71,7 @@ void InstallGame(Engine& engine) {
   RegisterFlight(registry);
   RegisterUi(registry);
   game::RegisterWorldTypes(engine);
+  game::RegisterSceneflowTypes(registry);
 }
 
 }  // namespace tinwing

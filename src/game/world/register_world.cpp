@@ -62,6 +62,8 @@ void RegisterWorldTypes(Engine& engine) {
                                     [](HudButtons& b, const EntryArgs&) { b.FncResume(); });
   EntryPoints::Register<HudButtons>("FncRestart", EntryArgKind::None,
                                     [](HudButtons& b, const EntryArgs&) { b.FncRestart(); });
+  EntryPoints::Register<HudButtons>("FncMainMenu", EntryArgKind::None,
+                                    [](HudButtons& b, const EntryArgs&) { b.FncMainMenu(); });
   engine.AddSubsystem(std::make_unique<AutopilotPlacer>(engine));
 }
 

@@ -1,0 +1,149 @@
+#include "game/sceneflow/scene_fader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/log.h"
+
+namespace tinwing::game {
+
+namespace {
+
+// The wheel turns by a fixed angle per polled frame, not by time: it shows that frames still
+// come, which is what a player waiting on a load wants to see.
+constexpr float kWheelDegreesPerFrame = 50;
+// With activation held the platform stops a load here; the scene is then read and ready.
+constexpr float kLoadReadyProgress = 0.9f;
+
+Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
+
+}  // namespace
+
+std::string SceneFader::CheckFields() const {
+  if (!std::isfinite(FadeDuration) || FadeDuration < 0) return "FadeDuration: must be 0 or more";
+  return {};
+}
+
+void SceneFader::OnStart() { Fade(FADE::FadeIn, FadeDuration, 0); }
+
+void SceneFader::RestoreTimeScale() {
+  // A paused game is unpaused, so that the fade, which runs on scaled time, can run.
+  Time& time = world().time();
+  if (time.timeScale() < 1) time.SetTimeScale(1);
+}
+
+void SceneFader::LoadScene(const std::string& scName) {
+  sceneName = scName;
+  Fade(FADE::FadeOut, FadeDuration, 0);
+  RestoreTimeScale();
+  if (sceneName.empty()) {
+    LogWarning("SceneFader: no scene name given; fading out only");
+    return;
+  }
+  StartRoutine(LoadNewScene(sceneName));
+}
+
+void SceneFader::LoadScene(int scId) {
+  sceneId = scId;
+  Fade(FADE::FadeOut, FadeDuration, 0);
+  RestoreTimeScale();
+  const int count = world().scenes().sceneCountInBuild();
+  if (sceneId < 0 || sceneId >= count) {
+    LogWarning("SceneFader: no scene with build index " + std::to_string(sceneId) +
+               " (the build has " + std::to_string(count) + "); fading out only");
+    return;
+  }
+  StartRoutine(LoadNewScene(sceneId));
+}
+
+void SceneFader::Fade(FADE fadeDir, float fadeDuration, float StartDelay) {
+  if (!ImgFader) return;
+  switch (fadeDir) {
+    case FADE::FadeOut:
+      // Always from 0: a fade-out started over a half-covered screen jumps clear first.
+      StartRoutine(FadeCoroutine(0, 1, fadeDuration, StartDelay, false));
+      break;
+    case FADE::FadeIn:
+      StartRoutine(FadeCoroutine(ImgFader->color.a, 0, fadeDuration, StartDelay, true));
+      break;
+  }
+}
+
+void SceneFader::ActivateScene() {
+  if (async) async->SetAllowActivation(true);
+}
+
+void SceneFader::FncStartScreenTransition(FncDelegate fncScreenTransitionDelegate) {
+  FncScreenTransitionDelegate = std::move(fncScreenTransitionDelegate);
+  Fade(FADE::FadeOut, FadeDuration, 0);
+}
+
+void SceneFader::FncShowSceneFaderDataHolder(bool isOn) {
+  if (HolderData) HolderData->SetActive(isOn);
+}
+
+// Every step re-tests the image and the holder: either may have been removed between frames
+// (a load by build index can replace the scene before the fade is over), and then the fade ends
+// without touching them.
+Routine SceneFader::FadeCoroutine(float From, float To, float Duration, float StartDelay,
+                                  bool DisableOnFinish) {
+  if (StartDelay > 0) co_await WaitSeconds{StartDelay};
+  if (!ImgFader) co_return;
+  float t = 0;
+  const Color col = ImgFader->color;
+  ImgFader->SetEnabled(true);
+  ImgFader->color = WithAlpha(col, From);
+  if (HolderData) HolderData->SetActive(false);
+  while (t < 1) {
+    const float alpha = From + (To - From) * std::clamp(t, 0.0f, 1.0f);
+    ImgFader->color = WithAlpha(col, alpha);
+    // A duration of 0 (or less) shows From for this one frame and ends in the next step.
+    t = Duration > 0 ? t + world().time().deltaTime() / Duration : 1;
+    co_await NextFrame{};
+    if (!ImgFader) co_return;
+  }
+  ImgFader->color = WithAlpha(col, To);
+  ImgFader->SetEnabled(!DisableOnFinish);
+  if (To >= 1) {
+    if (async) async->SetAllowActivation(true);
+    if (HolderData) HolderData->SetActive(true);
+  }
+  if (To <= 0 && FncScreenTransitionDelegate) {
+    // Cleared before it runs, so it runs once, and a callback may store the next one.
+    FncDelegate callback = std::move(FncScreenTransitionDelegate);
+    FncScreenTransitionDelegate = nullptr;
+    callback();
+    Fade(FADE::FadeIn, FadeDuration, 0);
+  }
+}
+
+bool SceneFader::LoadingStep(const std::shared_ptr<SceneLoad>& load, bool releaseWhenReady) {
+  // The done test comes first, so the display keeps the last value shown before completion.
+  if (!load || load->isDone()) return false;
+  // A held load is normally released by the end of the fade-out. Without an image there is no
+  // fade to end (or it ended early with its image), so the load goes ahead once it is ready.
+  if (releaseWhenReady && !ImgFader && load->progress() >= kLoadReadyProgress)
+    load->SetAllowActivation(true);
+  loadingProgress = load->progress();
+  if (ImgProgressBar) ImgProgressBar->SetFillAmount(loadingProgress);
+  if (ImgProgressWheel) ImgProgressWheel->transform().Rotate({0, 0, kWheelDegreesPerFrame});
+  if (TxtProgress)
+    TxtProgress->text = std::to_string(static_cast<int>(loadingProgress * 100.0f)) + " %";
+  return true;
+}
+
+Routine SceneFader::LoadNewScene(std::string name) {
+  std::shared_ptr<SceneLoad> load = world().scenes().LoadAsync(name);
+  async = load;
+  if (load) load->SetAllowActivation(false);
+  while (LoadingStep(load, true)) co_await NextFrame{};
+}
+
+Routine SceneFader::LoadNewScene(int scId) {
+  std::shared_ptr<SceneLoad> load = world().scenes().LoadAsync(scId);
+  async = load;
+  while (LoadingStep(load, false)) co_await NextFrame{};
+}
+
+}  // namespace tinwing::game
