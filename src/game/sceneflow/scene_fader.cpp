@@ -118,6 +118,11 @@ Routine SceneFader::FadeCoroutine(float From, float To, float Duration, float St
   }
 }
 
+std::string SceneFader::ProgressText(float progress) {
+  // In float, as the bar shows it: 0.9f * 100 reads 90, where double arithmetic would give 89.
+  return std::to_string(static_cast<int>(progress * 100.0f)) + " %";
+}
+
 bool SceneFader::LoadingStep(const std::shared_ptr<SceneLoad>& load, bool releaseWhenReady) {
   // The done test comes first, so the display keeps the last value shown before completion.
   if (!load || load->isDone()) return false;
@@ -128,8 +133,7 @@ bool SceneFader::LoadingStep(const std::shared_ptr<SceneLoad>& load, bool releas
   loadingProgress = load->progress();
   if (ImgProgressBar) ImgProgressBar->SetFillAmount(loadingProgress);
   if (ImgProgressWheel) ImgProgressWheel->transform().Rotate({0, 0, kWheelDegreesPerFrame});
-  if (TxtProgress)
-    TxtProgress->text = std::to_string(static_cast<int>(loadingProgress * 100.0f)) + " %";
+  if (TxtProgress) TxtProgress->text = ProgressText(loadingProgress);
   return true;
 }
 

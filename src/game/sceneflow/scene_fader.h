@@ -58,6 +58,10 @@ class SceneFader : public GenericSingleton<SceneFader> {
   // Shows or hides HolderData.
   void FncShowSceneFaderDataHolder(bool isOn);
 
+  // The loading display's text for a progress of 0..1: its integer percentage, truncated, and
+  // " %" (0.456 reads "45 %").
+  static std::string ProgressText(float progress);
+
   // The latest load operation (empty before the first load, or when the platform refused it).
   const std::shared_ptr<SceneLoad>& latestLoad() const { return async; }
 
@@ -76,7 +80,7 @@ class SceneFader : public GenericSingleton<SceneFader> {
  private:
   Routine FadeCoroutine(float From, float To, float Duration, float StartDelay,
                         bool DisableOnFinish);
-  Routine LoadNewScene(std::string sceneName);
+  Routine LoadNewScene(std::string name);
   Routine LoadNewScene(int scId);
   // One polling step of a loading routine; false once the operation is done (or missing).
   bool LoadingStep(const std::shared_ptr<SceneLoad>& load, bool releaseWhenReady);
