@@ -156,6 +156,32 @@ TEST(SceneFaderLoad, ActivateSceneReleasesAHeldLoadEarlyAndDoesNothingBeforeALoa
   EXPECT_EQ(h.world().scenes().activeName(), "S1_MainMenu");
 }
 
+TEST(SceneFaderLoad, TheFirstOfTwoRequestsWinsAndTheSceneSwitchesOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(SceneFader&)> second;
+  } cases[] = {
+      {"the same scene again (a double press)",
+       [](SceneFader& f) { f.LoadScene(std::string("S1_MainMenu")); }},
+      {"another scene by name", [](SceneFader& f) { f.LoadScene(std::string("Bare")); }},
+      {"another scene by index", [](SceneFader& f) { f.LoadScene(2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h(SceneflowOptions());
+    LoadFadedA(h);
+    SceneFader::Instance().LoadScene("S1_MainMenu");
+    h.Step(2, kEighth);
+    const auto first = SceneFader::Instance().latestLoad();
+    c.second(SceneFader::Instance());
+    EXPECT_EQ(SceneFader::Instance().latestLoad(), first);
+    ASSERT_TRUE(StepUntil(h, [&] { return h.world().scenes().activeName() != "S0_Splash"; }));
+    EXPECT_EQ(h.world().scenes().activeName(), "S1_MainMenu");
+    h.Step(20, kEighth);
+    EXPECT_EQ(h.world().scenes().activeName(), "S1_MainMenu") << "no second switch";
+  }
+}
+
 // A load the build cannot serve fades out, unpauses and covers the screen with the loading
 // display, and goes nowhere; each says why in the log.
 TEST(SceneFaderLoad, BadRequestsOnlyFade) {

@@ -33,6 +33,15 @@ void SceneFader::RestoreTimeScale() {
   if (time.timeScale() < 1) time.SetTimeScale(1);
 }
 
+bool SceneFader::LoadUnderWay() const {
+  // The platform activates loads in the order they started, and a held one keeps the later ones
+  // back: a second load would wait behind the first for ever, or switch scenes twice. So the
+  // first request of a scene wins (a double press on a button asks twice).
+  if (!async || async->isDone()) return false;
+  LogWarning("SceneFader: a scene change is already under way; fading out only");
+  return true;
+}
+
 void SceneFader::LoadScene(const std::string& scName) {
   sceneName = scName;
   Fade(FADE::FadeOut, FadeDuration, 0);
@@ -41,6 +50,7 @@ void SceneFader::LoadScene(const std::string& scName) {
     LogWarning("SceneFader: no scene name given; fading out only");
     return;
   }
+  if (LoadUnderWay()) return;
   StartRoutine(LoadNewScene(sceneName));
 }
 
@@ -54,6 +64,7 @@ void SceneFader::LoadScene(int scId) {
                " (the build has " + std::to_string(count) + "); fading out only");
     return;
   }
+  if (LoadUnderWay()) return;
   StartRoutine(LoadNewScene(sceneId));
 }
 

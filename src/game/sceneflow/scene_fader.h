@@ -37,10 +37,11 @@ class SceneFader : public GenericSingleton<SceneFader> {
   float FadeDuration = 1.5f;    // seconds (scaled time) of the fades the fader starts itself
 
   // Fades out while the named scene loads; its activation waits for the fade-out's end (or for
-  // the load to be ready, when there is no image to fade). An empty or unknown name: fade only.
+  // the load to be ready, when there is no image to fade). An empty or unknown name, or a load
+  // of this fader's still under way: fade only.
   void LoadScene(const std::string& scName);
   // Fades out while the scene at build index `scId` loads; it activates as soon as it is loaded.
-  // An index outside the build: fade only.
+  // An index outside the build, or a load still under way: fade only.
   void LoadScene(int scId);
   void FncLoadScene(const std::string& scName) { LoadScene(scName); }
   void FncLoadScene(int scId) { LoadScene(scId); }
@@ -85,6 +86,8 @@ class SceneFader : public GenericSingleton<SceneFader> {
   // One polling step of a loading routine; false once the operation is done (or missing).
   bool LoadingStep(const std::shared_ptr<SceneLoad>& load, bool releaseWhenReady);
   void RestoreTimeScale();
+  // A load of this fader's has started and is not done yet (logged: the new request only fades).
+  bool LoadUnderWay() const;
 
   float loadingProgress = 0;
   int sceneId = 0;
