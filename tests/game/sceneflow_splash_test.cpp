@@ -168,11 +168,20 @@ TEST_F(SplashTest, AVideoSplashWithNoVideoRunsOnItsDisplayTime) {
   EXPECT_TRUE(HandedOver());
 }
 
+// A fader with its cover image and a long fade, as the shipped splash has: a request by name is
+// held for the whole test instead of switching scenes under it.
+constexpr const char* kCoverFader = R"(,
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"id": "cover", "name": "Fader", "components": [{"type": "RectPlacement"},
+                                                    {"type": "Image", "fields": {"color": [0, 0, 0, 0]}}]}]},
+  {"name": "SceneFader", "components": [{"type": "SceneFader", "fields": {
+    "ImgFader": {"ref": "cover"}, "FadeDuration": 30}}]})";
+
 std::string VideoFadeSplash(const std::string& fields) {
   return std::string(R"({"name": "SplashVideo", "components": [
     {"type": "VideoPlayer", "fields": {"clip": )") +
          kClip + R"(}}, {"type": "VarnoScripts.VideoSplashHandler", "fields": {"FadeAfter": 0.5)" +
-         fields + "}}]}";
+         fields + "}}]}" + kCoverFader;
 }
 
 // The default fade-out closes 5 x frame time of the distance per frame and snaps within 0.1:
@@ -233,7 +242,8 @@ TEST_F(SplashTest, ASkipAsksForTheMenuAtOnceOnlyOnce) {
       R"({"id": "video", "name": "Video", "components": [{"type": "VideoPlayer", "fields": {"clip": )" +
       std::string(kClip) + R"(}}]},
     {"name": "Handler", "components": [{"type": "VarnoScripts.VideoSplashHandler", "fields": {
-      "videoPlayer": {"ref": "video"}, "CanSkipVideo": true, "FadeAfter": 0.5}}]})");
+      "videoPlayer": {"ref": "video"}, "CanSkipVideo": true, "FadeAfter": 0.5}}]})" +
+      std::string(kCoverFader));
   h.Step(2, kEighth);
   h.input().SetPointer({5, 5}, true);
   h.Step(1, kEighth);
@@ -247,7 +257,8 @@ TEST_F(SplashTest, ASkipAsksForTheMenuAtOnceOnlyOnce) {
 }
 
 TEST_F(SplashTest, AVideoFadeHandlerWithNoVideoAsksForTheMenuAtOnce) {
-  LoadSplash(R"({"name": "Handler", "components": [{"type": "VarnoScripts.VideoSplashHandler"}]})");
+  LoadSplash(R"({"name": "Handler", "components": [{"type": "VarnoScripts.VideoSplashHandler"}]})" +
+             std::string(kCoverFader));
   h.Step(1, kEighth);
   EXPECT_TRUE(Requested());
 }
