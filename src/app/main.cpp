@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_paths.h"
 #include "app/command_line.h"
 #include "app/summary.h"
+#include "engine/core/script_player.h"
 #include "engine/engine.h"
 #include "engine/install.h"
 #include "platform/log.h"
@@ -17,12 +19,20 @@ namespace {
 
 using namespace tinwing;
 
+constexpr int kExitScript = 1;    // a --script step failed
 constexpr int kExitContent = 65;  // content could not be loaded
 constexpr int kExitSystem = 70;   // window, data directory or output failed, or progress unsaved
 constexpr int kExitTypes = 78;    // two of the program's own types share a name (a build fault)
 constexpr int kExitInUse = 75;    // another game process is using the data directory
 
 int Run(const Options& o) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  if (!o.script.empty() && !LoadScriptFile(o.script, steps, error)) {
+    std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+    return kExitUsage;
+  }
+
   EngineSetup setup;
   EngineConfig& config = setup.config;
   config.contentDir = o.content.empty() ? DefaultContentDir() : o.content;
@@ -30,6 +40,7 @@ int Run(const Options& o) {
   config.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   config.headless = o.headless;
   config.autopilot = o.autopilot;
+  config.waitForSceneReads = o.headless;
   config.seed = o.seedGiven ? o.seed : (o.headless ? 1 : ClockSeed());
   setup.audioDevice = !o.headless;
   setup.window.width = o.width;
@@ -40,7 +51,20 @@ int Run(const Options& o) {
   setup.typesOnly = o.listTypes;
 
   Engine engine;
-  std::string error;
+  ScriptPlayer* script = nullptr;
+  if (!o.script.empty()) {
+    setup.addLateSubsystems = [&](Engine& e) {
+      ScriptPlayer::Hooks hooks;
+      if (!o.headless) {
+        hooks.requestScreenshot = [&e] { RequestScreenshot(e); };
+        hooks.saveScreenshot = [&e](const std::string& file, std::string& err) {
+          return SaveScreenshot(e, file, err);
+        };
+      }
+      script = &e.AddSubsystem(
+          std::make_unique<ScriptPlayer>(e.world(), std::move(steps), o.headless, hooks));
+    };
+  }
   switch (StartEngine(engine, setup, error)) {
     case StartFailure::None:
       break;
@@ -64,8 +88,9 @@ int Run(const Options& o) {
     return kExitContent;
   }
 
-  // Headless runs are bounded (600 frames unless told); a window runs until quit or --frames.
-  const int frames = o.frames >= 0 ? o.frames : (o.headless ? 600 : -1);
+  // Headless runs are bounded (600 frames unless told); a window runs until quit or --frames. A
+  // script without --frames runs until it is done.
+  const int frames = o.frames >= 0 ? o.frames : (o.headless && script == nullptr ? 600 : -1);
   const bool fixedDt = o.headless || o.dt > 0;
   const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
 
@@ -93,7 +118,7 @@ int Run(const Options& o) {
       std::fprintf(stderr, "tinwing: %s\n", loadError.c_str());
       return kExitContent;
     }
-    if (engine.quitRequested()) {
+    if (engine.quitRequested() || (script != nullptr && (script->failed() || script->finished()))) {
       ++ran;
       break;
     }
@@ -101,6 +126,13 @@ int Run(const Options& o) {
   engine.Shutdown();
 
   int code = 0;
+  if (script != nullptr) {
+    script->RunEnded();
+    if (script->failed()) {
+      std::fprintf(stderr, "tinwing: script %s: %s\n", o.script.c_str(), script->failure().c_str());
+      code = kExitScript;
+    }
+  }
   // The store retried at the quit: what it still holds in memory ends with the process.
   if (const std::string unsaved = engine.world().store().saveProblem(); !unsaved.empty()) {
     std::fprintf(stderr, "tinwing: progress of this session was not saved: %s (see tinwing.log)\n",

@@ -216,6 +216,7 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
   }
   m.scenes = std::make_unique<SceneService>(m.registry, m.world->graph(), config.contentDir,
                                             config.generatedDir);
+  m.scenes->SetWaitForReads(config.waitForSceneReads);
   if (!m.scenes->ReadBuildList(error)) {
     m.scenes.reset();
     return false;

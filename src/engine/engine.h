@@ -26,6 +26,10 @@ struct EngineConfig {
   // --autopilot: a built-in pilot flies in every gameplay scene. The engine hands this and
   // `headless` to the game through World::launchOptions().
   bool autopilot = false;
+  // An asynchronous load allowed to activate switches at the end of the frame it is allowed in,
+  // waiting for its files if need be. For runs whose frame time is not real time (headless,
+  // tests), where frames would otherwise outrun the reader and each run switch at another frame.
+  bool waitForSceneReads = false;
 };
 
 class EngineImpl;

@@ -123,6 +123,7 @@ class SceneServiceImpl {
   int activeIndex = -1;
   std::optional<int> pendingImmediate;
   std::deque<std::shared_ptr<AsyncSceneLoad>> asyncLoads;
+  bool waitForReads = false;
   struct LoadedResource {
     std::shared_ptr<Resource> resource;
     std::string typeName;
@@ -283,7 +284,13 @@ bool SceneService::ActivatePending(const std::function<void()>& unloadOld, std::
   // Asynchronous loads activate in the order they were started; a held one keeps later ones back.
   while (!impl_->asyncLoads.empty()) {
     std::shared_ptr<AsyncSceneLoad> load = impl_->asyncLoads.front();
-    if (!load->finished()) break;
+    if (!load->finished()) {
+      // Simulated time can outrun the reader (a headless run with a fixed frame time does a
+      // thousand frames in the time it reads a scene). Then a load that may activate is waited
+      // for, so the scene switches at the same frame in every run.
+      if (!impl_->waitForReads || !load->allowActivation()) break;
+      load->Join();
+    }
     if (!load->workerFailed() && !load->allowActivation()) break;
     impl_->asyncLoads.pop_front();
     load->Join();
@@ -300,6 +307,8 @@ bool SceneService::ActivatePending(const std::function<void()>& unloadOld, std::
   }
   return false;
 }
+
+void SceneService::SetWaitForReads(bool wait) { impl_->waitForReads = wait; }
 
 int SceneService::activeBuildIndex() const { return impl_->activeIndex; }
 const std::string& SceneService::activeName() const { return impl_->activeName; }

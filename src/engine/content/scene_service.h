@@ -37,6 +37,9 @@ class SceneService : public SceneLoader, public Resources {
   // parsed and allowed to activate. Returns true when the scene changed. A failed load logs its
   // message, leaves the old scene, and reports it through `error`.
   bool ActivatePending(const std::function<void()>& unloadOld, std::string& error);
+  // At the end of a frame, wait for the files of a load that is allowed to activate instead of
+  // letting it activate in a later frame (see EngineConfig::waitForSceneReads).
+  void SetWaitForReads(bool wait);
 
   // SceneLoader
   int activeBuildIndex() const override;

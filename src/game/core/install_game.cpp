@@ -5,6 +5,7 @@
 #include "game/core/markers.h"
 #include "game/core/sc_manager.h"
 #include "game/flight/player_controls_custom.h"
+#include "game/sceneflow/register_sceneflow.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/register_world.h"
@@ -29,6 +30,7 @@ void InstallGame(ModuleRegistrar& r) {
   r.RegisterComponent<UiManager>();
   r.RegisterComponent<AudioManager>();
   RegisterWorldTypes(r);
+  RegisterSceneflowTypes(r);
 }
 
 }  // namespace tinwing
