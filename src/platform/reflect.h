@@ -84,6 +84,10 @@ struct TypeDesc {
   Category category = Category::Record;
   std::vector<FieldDesc> fields;
   const TypeDesc* base = nullptr;  // fields of a described base class come first
+  // Component types: the resource paths its code loads (Resources::Load). A scene holding the
+  // component, directly or in a template it names, is read together with these resources, so the
+  // load fails on a bad one and no file is read on the main thread when the code asks for it.
+  std::vector<std::string> resources;
   const FieldDesc* FindField(const std::string& n) const;
 };
 
@@ -106,6 +110,11 @@ class TypeBuilder {
       static_cast<T*>(d)->*M = static_cast<const T*>(s)->*M;
     };
     desc_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // Declares that the type's code loads the resource at `path` (see TypeDesc::resources).
+  TypeBuilder& UsesResource(const char* path) {
+    desc_.resources.emplace_back(path);
     return *this;
   }
 

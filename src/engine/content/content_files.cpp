@@ -197,6 +197,7 @@ PreparedScene ContentLibrary::PrepareSceneFile(const std::string& relative,
     Fail(relative, "", "scene file must be a relative path inside the content directory");
   std::string path = Locate(relative);
   if (path.empty()) Fail(relative, "", "file not found in the content directory");
+  NoteRead();
   return PrepareSceneJson(ReadJsonFile(path, relative), relative, progress);
 }
 
@@ -260,6 +261,7 @@ std::shared_ptr<const ParsedFile> ContentLibrary::Template(const std::string& na
   std::string path = Locate(relative);
   if (path.empty())
     Fail(file, pointer, "no template \"" + name + "\" (" + relative + " not found)");
+  NoteRead();
   Json json = ReadJsonFile(path, relative);
   if (progress) progress->total.fetch_add(CountReferences(json));
   auto parsed = std::make_shared<ParsedFile>();
@@ -297,6 +299,7 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const ValueDesc& desc, const st
     Fail(file, pointer, "asset file \"" + path + "\" not found in the content directory");
   std::string error;
   std::shared_ptr<Asset> asset;
+  NoteRead();
   try {
     asset = (*loader)(absolute, error);
   } catch (const std::exception& e) {
@@ -310,6 +313,10 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const ValueDesc& desc, const st
   if (asset->path().empty()) asset->setPath(path);
   std::lock_guard lock(mutex_);
   return assets_.emplace(key, std::move(asset)).first->second;
+}
+
+void ContentLibrary::NoteRead() {
+  if (std::this_thread::get_id() == ownerThread_) mainThreadReads_.fetch_add(1);
 }
 
 std::size_t ContentLibrary::assetCount() const {
@@ -347,11 +354,13 @@ ParsedResource ContentLibrary::PrepareResource(const std::string& path) {
     Fail(relative, "", "resource path must be a relative path inside resources/");
   std::string absolute = Locate(relative);
   if (absolute.empty()) Fail(relative, "", "no resource at \"" + path + "\" (file not found)");
+  NoteRead();
   Json json = ReadJsonFile(absolute, relative);
   if (!json.is_object())
     Fail(relative, "",
          "expected {\"type\": ..., \"fields\": {...}} (got " + DescribeJson(json) + ")");
   ParsedResource out;
+  out.path = path;
   out.file = relative;
   auto type = json.find("type");
   if (type == json.end() || !type->is_string())

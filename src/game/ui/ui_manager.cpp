@@ -37,6 +37,11 @@ void SetActive(const Ref<SceneObject>& object, bool active) {
 
 }  // namespace
 
+void UiManager::Describe(TypeBuilder<UiManager>& b) {
+  // Start-up writes the ownership key of the catalog's first airplane.
+  b.Field<&UiManager::ClsUi>("ClsUi").UsesResource(DataAirplanes::kResourcePath);
+}
+
 bool UiManager::LevelRunning() const { return ScManager::Instance().IsLevelStarted; }
 
 void UiManager::FncEnableDisableGos(const ClassGoEnableDisable& clsGos) {

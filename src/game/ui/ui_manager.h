@@ -42,7 +42,7 @@ class UiManager : public GenericSingleton<UiManager> {
   void OnStart() override;
   void OnFrame() override;
 
-  static void Describe(TypeBuilder<UiManager>& b) { b.Field<&UiManager::ClsUi>("ClsUi"); }
+  static void Describe(TypeBuilder<UiManager>& b);
 
  private:
   void LevelStart();
