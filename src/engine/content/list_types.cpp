@@ -42,6 +42,9 @@ std::string ListContentTypes(const TypeRegistry& registry) {
     if (type->base != nullptr) out << " (extends " << type->base->name << ")";
     out << "\n";
     WriteFields(out, *type);
+    for (const TypeDesc* t = type; t != nullptr; t = t->base)
+      for (const std::string& path : t->resources)
+        out << "    (reads resource \"" << path << "\" with the scene)\n";
     CollectRecordsOf(*type, records);
   }
   out << "\nResource types (resources/PATH.json: {\"type\": NAME, \"fields\": {...}}):\n";
