@@ -13,6 +13,7 @@
 #include "engine/core/script_player.h"
 #include "engine/engine.h"
 #include "engine/install.h"
+#include "engine/ui/content_error_notice.h"
 #include "platform/log.h"
 
 namespace {
@@ -113,10 +114,12 @@ int Run(const Options& o) {
     engine.RunFrame(frameDt);
     times.Add(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     aliveMax = std::max(aliveMax, engine.world().objectCount());
+    // Bad content ends a headless run (scripts and CI see the exit code); with a window the
+    // player sees the message and the game goes back to a scene that loaded, if there is one.
     std::string loadError = engine.TakeLoadError();
     if (!loadError.empty()) {
       std::fprintf(stderr, "tinwing: %s\n", loadError.c_str());
-      return kExitContent;
+      if (o.headless || !ShowContentErrorAndGoBack(engine, loadError)) return kExitContent;
     }
     if (engine.quitRequested() || (script != nullptr && (script->failed() || script->finished()))) {
       ++ran;

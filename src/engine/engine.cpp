@@ -118,6 +118,9 @@ class EngineImpl {
   bool dataDirInUse = false;  // Init failed because another process holds the store
   double accumulator = 0;     // scaled seconds not yet simulated by physics
   std::string loadError;
+  // The failure in loadError is in the active scene's own content (a resource loaded on first
+  // use), not in a load that left the scene before it in place.
+  bool loadErrorInActiveScene = false;
 };
 
 void EngineImpl::RunFrame(float dt) {
@@ -176,8 +179,17 @@ void EngineImpl::RunFrame(float dt) {
   graph.FlushDestroyed([this](SceneObject& o) { ObjectRemoved(o); });
   if (scenes) {
     std::string error;
-    if (scenes->ActivatePending([this] { UnloadScene(); }, error)) SceneLoaded();
-    if (!error.empty()) loadError = error;
+    const bool changed = scenes->ActivatePending([this] { UnloadScene(); }, error);
+    if (changed) SceneLoaded();
+    std::string firstUse = scenes->TakeFirstUseError();
+    if (!error.empty()) {
+      loadError = error;
+      loadErrorInActiveScene = false;
+    } else if (!firstUse.empty() && loadError.empty()) {
+      loadError = firstUse;
+      // A scene that has just replaced the one that failed is not the one to leave.
+      loadErrorInActiveScene = !changed;
+    }
   }
 }
 
@@ -291,6 +303,23 @@ World& Engine::world() { return *impl_->world; }
 SceneGraph& Engine::sceneGraph() { return impl_->world->graph(); }
 
 std::string Engine::TakeLoadError() { return std::exchange(impl_->loadError, {}); }
+
+bool Engine::RecoverFromContentError() {
+  EngineImpl& m = *impl_;
+  if (!m.scenes) return false;
+  if (!m.loadErrorInActiveScene) return m.scenes->activeBuildIndex() >= 0;
+  m.loadErrorInActiveScene = false;
+  const int previous = m.scenes->previousBuildIndex();
+  if (previous < 0) return false;
+  std::string error;
+  if (LoadScene(std::to_string(previous), error)) {
+    // The scene left behind is bad: a failure in the one restored must not bounce back to it.
+    m.scenes->ForgetPreviousScene();
+    return true;
+  }
+  LogError("going back to scene " + std::to_string(previous) + " failed: " + error);
+  return false;
+}
 
 void Engine::SetStore(std::unique_ptr<PreferenceStore> store) {
   if (!store) return;

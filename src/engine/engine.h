@@ -85,8 +85,14 @@ class Engine {
   World& world();
   // The scene graph behind world() (engine side: tests and tools that walk every object).
   SceneGraph& sceneGraph();
-  // Content error from an asynchronous load that failed during RunFrame, if any (cleared on read).
+  // Content error found during RunFrame, if any (cleared on read): an asynchronous scene load that
+  // failed (the scene before it stays), or a resource the active scene loaded on first use. One
+  // message: file, JSON pointer, what was expected.
   std::string TakeLoadError();
+  // After such an error, brings back a scene whose content loaded: the scene still shown after a
+  // failed load, or else the build scene shown before the active one (loaded at once). False
+  // when there is none to go back to.
+  bool RecoverFromContentError();
 
   // Replaces the preference store (tests).
   void SetStore(std::unique_ptr<PreferenceStore> store);

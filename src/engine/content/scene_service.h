@@ -56,6 +56,16 @@ class SceneService : public SceneLoader, public Resources {
                                          std::string_view expectedType) override;
   std::string ContentPath(std::string_view relative) const override;
 
+  // Whether the resource at `path` is loaded (read with a scene that declares it, or on first use).
+  bool HasResource(std::string_view path) const;
+  // Content files read on the main thread so far (see ContentLibrary::mainThreadReads).
+  int mainThreadReads() const;
+  // The build scene shown before the active one; -1 when there is none.
+  int previousBuildIndex() const;
+  void ForgetPreviousScene();
+  // The first content failure of a resource loaded on first use since the last call, or "".
+  std::string TakeFirstUseError();
+
   // Writes every registered component, resource and asset type with its fields (--list-types).
   std::string ListTypes() const;
 

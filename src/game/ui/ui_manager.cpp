@@ -39,7 +39,8 @@ void SetActive(const Ref<SceneObject>& object, bool active) {
 }  // namespace
 
 void UiManager::Describe(TypeBuilder<UiManager>& b) {
-  b.Field<&UiManager::ClsUi>("ClsUi");
+  // Start-up writes the ownership key of the catalog's first airplane.
+  b.Field<&UiManager::ClsUi>("ClsUi").UsesResource(DataAirplanes::kResourcePath);
   b.Entry("FncPauseGame", EntryArgKind::Bool,
           [](UiManager& m, const EntryArgs& a) { m.FncPauseGame(a.AsBool()); })
       .Entry("FncIncreaseMoneyInBank", EntryArgKind::Int,
