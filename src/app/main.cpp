@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_paths.h"
 #include "app/summary.h"
+#include "engine/audio/audio_system.h"
 #include "engine/engine.h"
 #include "engine/install.h"
 #include "platform/launch_options.h"
@@ -35,6 +37,7 @@ struct Options {
   bool seedGiven = false;
   std::string dataDir;
   std::string screenshot;
+  std::string soundLog;
   bool autopilot = false;
   int width = 1280;
   int height = 720;
@@ -57,8 +60,29 @@ int Run(const Options& o) {
   launch.autopilot = o.autopilot;
   launch.headless = o.headless;
 
+  // One line per sound as it starts: the device frame it starts at, whether it loops, the clip's
+  // length and path. Opened before the engine so that it outlives it.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> soundLog(nullptr, &std::fclose);
+  if (!o.soundLog.empty()) {
+    soundLog.reset(std::fopen(o.soundLog.c_str(), "w"));
+    if (!soundLog) {
+      std::fprintf(stderr, "tinwing: cannot write the sound log %s\n", o.soundLog.c_str());
+      return kExitSystem;
+    }
+    // Line-buffered, so a run that is stopped from outside still leaves every line written.
+    std::setvbuf(soundLog.get(), nullptr, _IOLBF, 0);
+    std::fputs("# output_frame loop|once seconds clip\n", soundLog.get());
+  }
+
   Engine engine;
   InstallEverything(engine, !o.headless && !o.listTypes);
+  if (AudioSystem* audio = engine.world().Subsystem<AudioSystem>(); audio && soundLog) {
+    std::FILE* f = soundLog.get();
+    audio->SetStartListener([f](const AudioSystem::VoiceStart& v) {
+      std::fprintf(f, "%lld %s %.4f %s\n", static_cast<long long>(v.outputFrame),
+                   v.loop ? "loop" : "once", v.clip->length(), v.clip->path().c_str());
+    });
+  }
   if (o.listTypes) {
     std::fputs(engine.ListTypes().c_str(), stdout);
     return 0;
@@ -172,6 +196,8 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", o.dataDir,
                  "Preference store and log directory (default: the per-user data directory)");
   cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
+  cli.add_option("--sound-log", o.soundLog,
+                 "Write the device frame and clip of every sound as it starts to this file");
   cli.add_flag("--autopilot", o.autopilot,
                "A built-in pilot flies for pickups and away from traffic");
   cli.add_option("--width", o.width, "Window width in pixels (default 1280)")

@@ -6,6 +6,7 @@
 #include "game/core/delay.h"
 #include "game/core/markers.h"
 #include "game/core/sc_manager.h"
+#include "game/flight/engine_sound.h"
 #include "game/flight/player_controls_custom.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/ui_manager.h"
@@ -32,7 +33,10 @@ void RegisterCore(TypeRegistry& r) {
   r.RegisterComponent<MyDebug>();
 }
 
-void RegisterFlight(TypeRegistry& r) { r.RegisterComponent<PlayerControlsCustom>(); }
+void RegisterFlight(TypeRegistry& r) {
+  r.RegisterComponent<PlayerControlsCustom>();
+  r.RegisterComponent<EngineSound>();
+}
 
 void RegisterUi(TypeRegistry& r) {
   r.RegisterComponent<UiManager>();
