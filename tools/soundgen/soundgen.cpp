@@ -74,13 +74,21 @@ enum class Wave { Sine, Square, Saw };
 
 // One sample of a band-limited wave at `phase` (radians) for a fundamental of `hz`: the sum of
 // its harmonics below `ceilingHz`. Square: odd harmonics at 1/k; saw: all harmonics at 1/k.
-// Scaled so the wave's peak stays near 1.
+// Scaled so the wave's peak stays near 1. Harmonics fade out over the top quarter below the
+// ceiling, so that in a sweep they leave gradually instead of switching off with a click.
 double BandLimited(Wave wave, double phase, double hz, double ceilingHz = kToneCeilingHz) {
   if (wave == Wave::Sine || hz <= 0) return std::sin(phase);
-  const int last = std::max(1, static_cast<int>(ceilingHz / hz));
   const int stride = wave == Wave::Square ? 2 : 1;
+  const double fadeFrom = 0.75 * ceilingHz;
   double sum = 0;
-  for (int k = 1; k <= last; k += stride) sum += std::sin(k * phase) / k;
+  for (int k = 1; k * hz < ceilingHz || k == 1; k += stride) {
+    const double f = k * hz;
+    const double w =
+        f <= fadeFrom
+            ? 1.0
+            : 0.5 + 0.5 * std::cos(3.14159265358979 * (f - fadeFrom) / (ceilingHz - fadeFrom));
+    sum += w * std::sin(k * phase) / k;
+  }
   return wave == Wave::Square ? sum * 4 / 3.14159265358979 * 0.9 : sum * 2 / 3.14159265358979;
 }
 
