@@ -170,7 +170,7 @@ Sound PowerUp() {
   // full level from its start, the last one ringing on.
   const int notes[] = {84, 88, 91, 96};
   for (int n = 0; n < 4; ++n) {
-    const double start = n * 0.09, length = n == 3 ? 0.4 : 0.1, hz = NoteHz(notes[n]);
+    const double start = n * 0.09, length = n == 3 ? 0.25 : 0.1, hz = NoteHz(notes[n]);
     double phase = 0;
     for (std::size_t i = static_cast<std::size_t>(start * kRate);
          i < static_cast<std::size_t>((start + length) * kRate) && i < s.frames(); ++i) {
@@ -449,9 +449,9 @@ int main(int argc, char** argv) {
     float peak;
   };
   const Entry entries[] = {
-      {"coin.wav", Coin, 0.45f},
+      {"coin.wav", Coin, 0.42f},
       {"battery.wav", Battery, 0.35f},
-      {"powerup.wav", PowerUp, 0.4f},
+      {"powerup.wav", PowerUp, 0.37f},
       {"crash.wav", Crash, 0.6f},
       {"engine_loop.wav", EngineLoop, 0.5f},
       {"car_pass.wav", CarPass, 0.4f},
