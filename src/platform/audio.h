@@ -117,8 +117,8 @@ class AudioMixer : public Asset {
   // none, they then bypass the mixer.
   std::string defaultGroup;
   // Distance up to which those temporary sources play at full level ("pointMinDistance" in the
-  // mixer file, default 1). A sound played where a pickup was collected stays behind as the
-  // listener flies on; a few units of full level keep it from fading before it is heard.
+  // mixer file, default 1). A sound played where something happened stays there while a moving
+  // listener goes on; a few units of full level keep it from fading before it is heard.
   float pointMinDistance = 1;
 
   // --- Levels ---

@@ -51,6 +51,7 @@ bool Convert(Contexts& ctx, const AVFrame* f, AudioClip& clip, std::string& erro
   const std::size_t limit =
       static_cast<std::size_t>(kMaxClipSeconds * kClipSampleRate) * clip.channels;
   const std::size_t before = clip.samples.size();
+  // `room` is the resampler's upper bound, a little above what it makes: allow a block's slack.
   if (before + static_cast<std::size_t>(room) * clip.channels > limit + 8192) {
     error = "longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) + " seconds";
     return false;
