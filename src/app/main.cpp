@@ -10,6 +10,7 @@
 #include "app/app_paths.h"
 #include "app/command_line.h"
 #include "app/summary.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/script_player.h"
 #include "engine/engine.h"
 #include "engine/install.h"
@@ -27,6 +28,20 @@ constexpr int kExitTypes = 78;    // two of the program's own types share a name
 constexpr int kExitInUse = 75;    // another game process is using the data directory
 
 int Run(const Options& o) {
+  // One line per sound as it starts: the device frame it starts at, whether it loops, the clip's
+  // length and path. Opened before the engine so that it outlives it.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> soundLog(nullptr, &std::fclose);
+  if (!o.soundLog.empty()) {
+    soundLog.reset(std::fopen(o.soundLog.c_str(), "w"));
+    if (!soundLog) {
+      std::fprintf(stderr, "tinwing: cannot write the sound log %s\n", o.soundLog.c_str());
+      return kExitSystem;
+    }
+    // Line-buffered, so a run that is stopped from outside still leaves every line written.
+    std::setvbuf(soundLog.get(), nullptr, _IOLBF, 0);
+    std::fputs("# output_frame loop|once seconds clip\n", soundLog.get());
+  }
+
   std::vector<ScriptStep> steps;
   std::string error;
   if (!o.script.empty() && !LoadScriptFile(o.script, steps, error)) {
@@ -68,6 +83,13 @@ int Run(const Options& o) {
   }
   switch (StartEngine(engine, setup, error)) {
     case StartFailure::None:
+      if (AudioSystem* audio = engine.world().Subsystem<AudioSystem>(); audio && soundLog) {
+        std::FILE* f = soundLog.get();
+        audio->SetStartListener([f](const AudioSystem::VoiceStart& v) {
+          std::fprintf(f, "%lld %s %.4f %s\n", static_cast<long long>(v.outputFrame),
+                       v.loop ? "loop" : "once", v.clip->length(), v.clip->path().c_str());
+        });
+      }
       break;
     case StartFailure::Types:
       std::fprintf(stderr, "tinwing: %s\n", error.c_str());

@@ -134,6 +134,8 @@ TEST(MixerFileTest, BrokenFilesAreRefusedWithThePlace) {
       {R"({"groups": [{"name": "master"}], "snapshots": [{"name": "S"}], "startSnapshot": "T"})",
        "/startSnapshot"},
       {R"({"groups": [{"name": "master"}], "defaultGroup": "sfx"})", "/defaultGroup"},
+      {R"({"groups": [{"name": "master"}], "pointMinDistance": 0})", "/pointMinDistance"},
+      {R"({"groups": [{"name": "master"}], "pointMinDistance": "far"})", "/pointMinDistance"},
   };
   for (const Case& c : cases) {
     AudioMixer m;

@@ -4,6 +4,7 @@
 #include "game/core/delay.h"
 #include "game/core/markers.h"
 #include "game/core/sc_manager.h"
+#include "game/flight/engine_sound.h"
 #include "game/flight/player_controls_custom.h"
 #include "game/sceneflow/register_sceneflow.h"
 #include "game/ui/audio_manager.h"
@@ -27,6 +28,7 @@ void InstallGame(ModuleRegistrar& r) {
   r.RegisterComponent<CustomClasses>();
   r.RegisterComponent<MyDebug>();
   r.RegisterComponent<PlayerControlsCustom>();
+  r.RegisterComponent<EngineSound>();
   r.RegisterComponent<UiManager>();
   r.RegisterComponent<AudioManager>();
   RegisterWorldTypes(r);
