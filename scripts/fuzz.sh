@@ -61,7 +61,10 @@ run_target() {
   if [ -d "fuzz/regressions/$t" ]; then cp -f "fuzz/regressions/$t"/* "$corpus"/ 2>/dev/null || true; fi
   echo "== fuzz_$t: ${seconds} s from $(find "$corpus" -type f | wc -l) inputs"
   local rc=0
-  "$build_dir/fuzz/fuzz_$t" "$corpus" -max_total_time="$seconds" -print_final_stats=1 \
+  # The outer limit catches a fuzzer stuck in its own crash report (a stack overflow inside the
+  # allocator can leave its lock held); libFuzzer's -timeout only covers single inputs.
+  timeout -k 10 "$((seconds + seconds / 2 + 300))" \
+    "$build_dir/fuzz/fuzz_$t" "$corpus" -max_total_time="$seconds" -print_final_stats=1 \
     -dict="$(dict_of "$t")" -artifact_prefix="$artifacts/" -timeout=30 -rss_limit_mb=3072 \
     >"$log" 2>&1 || rc=$?
   local runs speed cov ft line
