@@ -116,6 +116,7 @@ TEST(MixerFileTest, BrokenFilesAreRefusedWithThePlace) {
   };
   const Case cases[] = {
       {"{\"groups\": [{\"name\": \"master\"}", "line 1, column 31"},
+      {R"({"groups": [{"name": "master", "level": 1e309}]})", "not valid JSON: "},
       {"[]", "/: expected an object"},
       {"{}", "/groups: expected an array"},
       {R"({"groups": []})", "/groups: expected at least one group"},

@@ -76,7 +76,9 @@ bool ReadMixerFile(std::string_view text, AudioMixer& mixer, std::string& error)
   Value root;
   try {
     root = Value::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors, and numbers too large for a double (out_of_range), which the parser
+    // throws as another exception type.
     error = std::string("not valid JSON: ") + e.what();
     return false;
   }
