@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/install.h"
+#include "platform/module.h"
 #include "platform/log.h"
 
 namespace tinwing::fuzz {
@@ -80,20 +81,19 @@ void WriteContentFile(const std::string& relative, const uint8_t* data, std::siz
   if (!out) Die("cannot write " + p.string());
 }
 
+// The fuzz-only component that names the template under test.
+void InstallFuzzTypes(ModuleRegistrar& r) { r.RegisterComponent<FuzzTemplateHolder>(); }
+
 std::unique_ptr<Engine> MakeEngine() {
   // Nothing is printed, so a long run does not drown its own report in loader messages.
   SetLogLevel(static_cast<LogLevel>(static_cast<int>(LogLevel::Error) + 1));
   static ScratchDir dataDir;  // the log file's folder, shared by every engine of the process
   auto engine = std::make_unique<Engine>();
   Engine& e = *engine;
-  InstallCoreTypes(e);
-  InstallPhysics(e);
-  InstallRenderComponents(e);
-  InstallUi(e);
-  InstallAudio(e, /*withDevice=*/false);
-  InstallGame(e);
-  e.registry().RegisterComponent<FuzzTemplateHolder>();
-  EngineConfig config;
+  EngineSetup setup;
+  setup.audioDevice = false;
+  setup.modules = {InstallGame, InstallFuzzTypes};
+  EngineConfig& config = setup.config;
   config.contentDir = ContentRoot();
   config.generatedDir = TINWING_FUZZ_GENERATED_DIR;
   config.dataDir = dataDir.path();
@@ -101,7 +101,7 @@ std::unique_ptr<Engine> MakeEngine() {
   config.headless = true;
   config.useStore = false;
   std::string error;
-  if (!e.Init(config, error)) Die("engine init failed: " + error);
+  if (StartEngine(e, setup, error) != StartFailure::None) Die("engine start failed: " + error);
   return engine;
 }
 
