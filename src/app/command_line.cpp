@@ -68,13 +68,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
   cli.add_option("--generated", o.generated,
                  "Generated-content directory (default: ../generated beside the binary)")
       ->check(directory);
-  cli.add_option("--scene", o.scene, "Scene to start: name or build index (default 0, the splash)");
-  cli.add_option("--frames", o.frames, "Frames to run (headless default 600; windowed: until quit)")
-      ->check(CLI::NonNegativeNumber);
-  cli.add_option("--dt", o.dt,
-                 "Fixed frame time in seconds, 0.0001 to 1 (default 1/60 headless, real time "
-                 "windowed)")
-      ->check(frameTime);
+  auto* scene = cli.add_option("--scene", o.scene,
+                               "Scene to start: name or build index (default 0, the splash)");
+  auto* frames = cli.add_option("--frames", o.frames,
+                                "Frames to run (headless default 600; windowed: until quit)")
+                     ->check(CLI::NonNegativeNumber);
+  auto* dt =
+      cli.add_option("--dt", o.dt,
+                     "Fixed frame time in seconds, 0.0001 to 1 (default 1/60 headless, real time "
+                     "windowed)")
+          ->check(frameTime);
   auto* seed = cli.add_option("--seed", seedText,
                               "Random seed, 0 to 2^64 - 1 (default 1 headless, from the clock "
                               "windowed)")
@@ -84,8 +87,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
                  "one game at a time: a second exits with code 75")
       ->check(directory);
   cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
-  cli.add_flag("--autopilot", o.autopilot,
-               "A built-in pilot flies for pickups and away from traffic");
+  auto* autopilot = cli.add_flag("--autopilot", o.autopilot,
+                                 "A built-in pilot flies for pickups and away from traffic");
   cli.add_option("--width", o.width, "Window width in pixels (default 1280)")
       ->check(CLI::Range(64, 16384));
   cli.add_option("--height", o.height, "Window height in pixels (default 720)")
@@ -96,9 +99,24 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
   cli.add_flag("--list-types", o.listTypes, "Print every content type with its fields and exit");
   cli.add_option("--sound-log", o.soundLog,
                  "Write the device frame and clip of every sound as it starts to this file");
-  cli.add_option("--script", o.script,
-                 "Play the timed player actions of this JSON file (see the README); a failed step "
-                 "ends the run with exit code 1");
+  auto* script = cli.add_option(
+      "--script", o.script,
+      "Play the timed player actions of this JSON file (see the README); a failed step "
+      "ends the run with exit code 1");
+  auto* record = cli.add_option("--record", o.record,
+                                "Write every frame's input, the seed and the content's fingerprint "
+                                "to this replay file");
+  // A replay brings its own scene, seed, pilot and frame times.
+  cli.add_option("--replay", o.replay,
+                 "Play this replay file in place of the devices (see the README); a replay of "
+                 "other content or another build is refused with exit code 65")
+      ->excludes(record)
+      ->excludes(script)
+      ->excludes(seed)
+      ->excludes(autopilot)
+      ->excludes(scene)
+      ->excludes(frames)
+      ->excludes(dt);
 
   CommandLine result;
   try {

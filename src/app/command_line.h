@@ -27,6 +27,8 @@ struct Options {
   bool listTypes = false;
   std::string script;    // --script: a JSON file of timed player actions
   std::string soundLog;  // --sound-log: a line per sound as it starts
+  std::string record;    // --record: write the run's input to this replay file
+  std::string replay;    // --replay: play this replay file instead of the devices
 };
 
 // What reading the command line came to: run with the options, or exit with `exitCode` after

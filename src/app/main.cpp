@@ -5,12 +5,16 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_paths.h"
 #include "app/command_line.h"
 #include "app/summary.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/content_hash.h"
+#include "engine/core/input_recorder.h"
+#include "engine/core/replay_file.h"
 #include "engine/core/script_player.h"
 #include "engine/engine.h"
 #include "engine/install.h"
@@ -22,12 +26,34 @@ namespace {
 using namespace tinwing;
 
 constexpr int kExitScript = 1;    // a --script step failed
-constexpr int kExitContent = 65;  // content could not be loaded
+constexpr int kExitContent = 65;  // content could not be loaded, or a replay is of other content
 constexpr int kExitSystem = 70;   // window, data directory or output failed, or progress unsaved
 constexpr int kExitTypes = 78;    // two of the program's own types share a name (a build fault)
 constexpr int kExitInUse = 75;    // another game process is using the data directory
 
-int Run(const Options& o) {
+#ifndef TINWING_VERSION
+#define TINWING_VERSION "unversioned"
+#endif
+constexpr const char* kBuildVersion = TINWING_VERSION;
+
+// The replay's header must match this build and this content; false with the message and exit
+// code when it does not.
+bool CheckReplay(const ReplayHeader& recorded, uint64_t contentHash, std::string& error) {
+  if (recorded.buildVersion != kBuildVersion) {
+    error =
+        "it was recorded by build " + recorded.buildVersion + ", this is build " + kBuildVersion;
+    return false;
+  }
+  if (recorded.contentHash != contentHash) {
+    error =
+        "it was recorded against other content (the files under the content directories "
+        "differ)";
+    return false;
+  }
+  return true;
+}
+
+int Run(Options o) {
   // One line per sound as it starts: the device frame it starts at, whether it loops, the clip's
   // length and path. Opened before the engine so that it outlives it.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> soundLog(nullptr, &std::fclose);
@@ -53,10 +79,39 @@ int Run(const Options& o) {
   EngineConfig& config = setup.config;
   config.contentDir = o.content.empty() ? DefaultContentDir() : o.content;
   config.generatedDir = o.generated.empty() ? DefaultGeneratedDir() : o.generated;
+
+  // A replay brings the scene, seed, pilot and frame times of its run.
+  Replay replay;
+  uint64_t contentHash = 0;
+  if (!o.record.empty() || !o.replay.empty()) {
+    if (!HashContentRoots({config.contentDir, config.generatedDir}, contentHash, error)) {
+      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      return kExitContent;
+    }
+  }
+  if (!o.replay.empty()) {
+    if (!LoadReplayFile(o.replay, replay, error)) {
+      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      return kExitUsage;
+    }
+    if (!CheckReplay(replay.header, contentHash, error)) {
+      std::fprintf(stderr, "tinwing: replay %s refused: %s\n", o.replay.c_str(), error.c_str());
+      return kExitContent;
+    }
+    o.scene = replay.header.scene;
+    o.seed = replay.header.seed;
+    o.seedGiven = true;
+    o.autopilot = replay.header.autopilot;
+    o.frames = static_cast<int>(replay.frames.size());
+  }
   config.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   config.headless = o.headless;
   config.autopilot = o.autopilot;
-  config.waitForSceneReads = o.headless;
+  // A recorded or replayed run switches scenes at the frame the game allows it, whatever the
+  // reader's pace, as a headless run does: the replay must switch at the same frame.
+  config.waitForSceneReads = o.headless || !o.record.empty() || !o.replay.empty();
+  // A replay never touches the stored progress: it starts from an empty store in memory.
+  config.useStore = o.replay.empty();
   config.seed = o.seedGiven ? o.seed : (o.headless ? 1 : ClockSeed());
   setup.audioDevice = !o.headless;
   setup.window.width = o.width;
@@ -66,10 +121,20 @@ int Run(const Options& o) {
   setup.modules = {InstallGame};
   setup.typesOnly = o.listTypes;
 
+  ReplayWriter recording;
+  if (!o.record.empty()) {
+    const ReplayHeader header{kBuildVersion, contentHash, config.seed, o.autopilot, o.scene};
+    if (!recording.Open(o.record, header, error)) {
+      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      return kExitSystem;
+    }
+  }
+
   Engine engine;
   ScriptPlayer* script = nullptr;
-  if (!o.script.empty()) {
-    setup.addLateSubsystems = [&](Engine& e) {
+  InputReplayer* replayer = nullptr;
+  setup.addLateSubsystems = [&](Engine& e) {
+    if (!o.script.empty()) {
       ScriptPlayer::Hooks hooks;
       if (!o.headless) {
         hooks.requestScreenshot = [&e] { RequestScreenshot(e); };
@@ -79,8 +144,13 @@ int Run(const Options& o) {
       }
       script = &e.AddSubsystem(
           std::make_unique<ScriptPlayer>(e.world(), std::move(steps), o.headless, hooks));
-    };
-  }
+    }
+    // Last of the input sources, so that it keeps what the script added to the devices.
+    if (!o.record.empty()) e.AddSubsystem(std::make_unique<InputRecorder>(e.world(), recording));
+    if (!o.replay.empty())
+      replayer =
+          &e.AddSubsystem(std::make_unique<InputReplayer>(e.world(), std::move(replay.frames)));
+  };
   switch (StartEngine(engine, setup, error)) {
     case StartFailure::None:
       if (AudioSystem* audio = engine.world().Subsystem<AudioSystem>(); audio && soundLog) {
@@ -131,6 +201,7 @@ int Run(const Options& o) {
           ran == 0 ? dt : std::min(0.333f, std::chrono::duration<float>(begin - last).count());
     }
     last = begin;
+    if (replayer != nullptr) frameDt = replayer->nextFrameTime();
     // The screenshot is the frame shown last, even when that frame ends with a scene switch.
     if (!o.screenshot.empty() && ran == frames - 1) RequestScreenshot(engine);
     engine.RunFrame(frameDt);
@@ -151,6 +222,18 @@ int Run(const Options& o) {
   engine.Shutdown();
 
   int code = 0;
+  if (!o.record.empty()) {
+    if (recording.Finish(error)) {
+      const double minutes = engine.world().time().unscaledTime() / 60.0;
+      std::fprintf(stderr, "tinwing: recorded %u frames in %s: %llu bytes, %.0f bytes per minute\n",
+                   recording.frames(), o.record.c_str(),
+                   static_cast<unsigned long long>(recording.bytesWritten()),
+                   minutes > 0 ? static_cast<double>(recording.bytesWritten()) / minutes : 0.0);
+    } else {
+      std::fprintf(stderr, "tinwing: replay %s: %s\n", o.record.c_str(), error.c_str());
+      code = kExitSystem;
+    }
+  }
   if (script != nullptr) {
     script->RunEnded();
     if (script->failed()) {
@@ -168,7 +251,8 @@ int Run(const Options& o) {
     std::fprintf(stderr, "tinwing: screenshot %s: %s\n", o.screenshot.c_str(), error.c_str());
     code = kExitSystem;
   }
-  if (o.headless) {
+  // A recorded run prints it in a window too, so that its replay can be checked against it.
+  if (o.headless || !o.record.empty() || !o.replay.empty()) {
     Summary s;
     s.frames = ran;
     s.seconds = engine.world().time().time();
@@ -194,5 +278,5 @@ int main(int argc, char** argv) {
     std::fputs(cl.message.c_str(), cl.exitCode == 0 ? stdout : stderr);
     return cl.exitCode;
   }
-  return Run(o);
+  return Run(std::move(o));
 }

@@ -140,4 +140,38 @@ void Input::UpdateAxes(float dt) {
 
 void Input::Reset() { *this = Input(); }
 
+Input::DeviceState Input::deviceState() const {
+  return DeviceState{held_,
+                     pressed_,
+                     released_,
+                     pointerHeld_,
+                     pointerPressed_,
+                     pointerReleased_,
+                     pointerPosition_,
+                     touches_,
+                     acceleration_,
+                     hasAccelerometer_,
+                     padH_,
+                     padV_,
+                     virtualH_,
+                     virtualV_};
+}
+
+void Input::SetDeviceState(const DeviceState& s) {
+  held_ = s.held;
+  pressed_ = s.pressed;
+  released_ = s.released;
+  pointerHeld_ = s.pointerHeld;
+  pointerPressed_ = s.pointerPressed;
+  pointerReleased_ = s.pointerReleased;
+  pointerPosition_ = s.pointerPosition;
+  touches_ = s.touches;
+  acceleration_ = s.acceleration;
+  hasAccelerometer_ = s.hasAccelerometer;
+  padH_ = s.padH;
+  padV_ = s.padV;
+  virtualH_ = s.virtualH;
+  virtualV_ = s.virtualV;
+}
+
 }  // namespace tinwing

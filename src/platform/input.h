@@ -143,6 +143,22 @@ class Input {
   // Releases everything (scene changes keep input, tests reset it).
   void Reset();
 
+  // What the devices and on-screen controls put here in a frame, edges included; the keyboard
+  // smoothing is left out because UpdateAxes derives it. A recording keeps one per frame and a
+  // replay puts it back in place of the devices.
+  struct DeviceState {
+    std::array<bool, static_cast<std::size_t>(Key::Count)> held{}, pressed{}, released{};
+    bool pointerHeld = false, pointerPressed = false, pointerReleased = false;
+    Vec2 pointerPosition;
+    std::vector<Touch> touches;
+    Vec3 acceleration{0, 0, -1};
+    bool hasAccelerometer = false;
+    float padH = 0, padV = 0;
+    float virtualH = 0, virtualV = 0;
+  };
+  DeviceState deviceState() const;
+  void SetDeviceState(const DeviceState& state);
+
  private:
   static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
