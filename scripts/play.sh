@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+TINWING_BUILD_TARGET=tinwing bash scripts/build.sh  # the game only; tests build in test.sh
 args=("$@")
 if [ ${#args[@]} -eq 0 ]; then args=(--scene S3_CityToy); fi
 exec "${TINWING_BUILD_DIR:-build}/src/tinwing" "${args[@]}"

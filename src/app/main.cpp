@@ -2,8 +2,10 @@
 // the same simulation for a number of frames and prints a one-line JSON summary as its last line.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/app_paths.h"
@@ -21,6 +23,15 @@ constexpr int kExitContent = 65;  // content could not be loaded
 constexpr int kExitSystem = 70;   // window, data directory or output failed
 constexpr int kExitTypes = 78;    // two of the program's own types share a name (a build fault)
 
+// Opens the run's log in the data directory before anything else logs, so the file holds the
+// whole run. A directory that cannot be made is reported by the engine's start.
+void StartRunLog(const std::string& dataDir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  OpenLogFile((std::filesystem::path(dataDir) / "tinwing.log").string());
+  LogInfo("tinwing starting; data directory " + dataDir);
+}
+
 int Run(const Options& o) {
   EngineSetup setup;
   EngineConfig& config = setup.config;
@@ -37,6 +48,8 @@ int Run(const Options& o) {
   setup.window.vsync = o.vsync == "on";
   setup.modules = {InstallGame};
   setup.typesOnly = o.listTypes;
+  setup.startScene = o.scene;
+  if (!o.listTypes) StartRunLog(config.dataDir);
 
   Engine engine;
   std::string error;
@@ -46,6 +59,9 @@ int Run(const Options& o) {
     case StartFailure::Types:
       std::fprintf(stderr, "tinwing: %s\n", error.c_str());
       return kExitTypes;
+    case StartFailure::Scene:
+      std::fprintf(stderr, "tinwing: --scene: %s\n", error.c_str());
+      return kExitUsage;
     case StartFailure::Window:
       std::fprintf(stderr, "tinwing: %s\n", error.c_str());
       return kExitSystem;

@@ -59,19 +59,23 @@ struct EngineSetup {
   std::vector<void (*)(ModuleRegistrar&)> modules;
   // Register the types and stop: no window, no data directory, no content (--list-types).
   bool typesOnly = false;
+  // The scene the caller will load (name or build index); when set, it is looked up in the build
+  // list before the window opens. Empty: no check.
+  std::string startScene;
 };
 
 // Where StartEngine stopped.
 enum class StartFailure {
   None,
   Types,   // a type, resource, entry point or asset loader was registered under a taken name
+  Scene,   // `startScene` is not in the build list (the message lists the scenes)
   Window,  // no display, or no usable GL context
   Init,    // data directory, store or content (see Engine::Init)
 };
 
-// The one start-up sequence: core types, physics, render components, UI, audio, the game modules,
-// then (windowed) the window, then Engine::Init. Returns where it failed, with a message in
-// `error`; StartFailure::None when the engine is ready to load a scene.
+// The one start-up sequence: the start scene's check, core types, physics, render components, UI,
+// audio, the game modules, then (windowed) the window, then Engine::Init. Returns where it failed,
+// with a message in `error`; StartFailure::None when the engine is ready to load a scene.
 StartFailure StartEngine(Engine& engine, const EngineSetup& setup, std::string& error);
 
 }  // namespace tinwing
