@@ -146,9 +146,38 @@ void SdlInput::PollInput() {
   // Game code may ask for fullscreen through the Screen service.
   if (world_.screen().fullscreen() != window_->fullscreen())
     window_->SetFullscreen(world_.screen().fullscreen());
+  ApplySleepTimeout();
   PublishTouches();
   UpdateControllers();
   UpdateAcceleration(dt);
+}
+
+void SdlInput::ToggleFullscreen() {
+  window_->SetFullscreen(!window_->fullscreen());
+  world_.screen().SetFullscreen(window_->fullscreen());
+  // The new size is not known yet: the window system resizes the window later and says so with a
+  // size-changed event (see ResizeScreen).
+}
+
+void SdlInput::ResizeScreen() {
+  window_->RefreshSize();
+  Screen& screen = world_.screen();
+  const int w = window_->drawableWidth(), h = window_->drawableHeight();
+  if (w != screen.width() || h != screen.height())
+    LogInfo("drawing at " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
+  screen.SetSize(w, h, window_->dpi());
+}
+
+void SdlInput::ApplySleepTimeout() {
+  // The desktop's own time-out cannot be changed from here, only held off: "never" holds the
+  // screen saver off, anything else lets the desktop's setting apply.
+  const bool hold = world_.screen().sleepTimeout() == kSleepNever;
+  if (hold == screenSaverHeld_) return;
+  screenSaverHeld_ = hold;
+  if (hold)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 }
 
 void SdlInput::ApplyKey(Key k) {
@@ -175,9 +204,7 @@ void SdlInput::HandleEvent(const void* raw) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-          window_->RefreshSize();
-          world_.screen().SetSize(window_->drawableWidth(), window_->drawableHeight(),
-                                  window_->dpi());
+          ResizeScreen();
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -187,9 +214,7 @@ void SdlInput::HandleEvent(const void* raw) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
           window_->SetMinimized(false);
-          window_->RefreshSize();
-          world_.screen().SetSize(window_->drawableWidth(), window_->drawableHeight(),
-                                  window_->dpi());
+          ResizeScreen();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys released while another window had focus would stay held forever.
@@ -210,10 +235,7 @@ void SdlInput::HandleEvent(const void* raw) {
         if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
             (alt && (e.key.keysym.scancode == SDL_SCANCODE_RETURN ||
                      e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))) {
-          window_->SetFullscreen(!window_->fullscreen());
-          world_.screen().SetFullscreen(window_->fullscreen());
-          world_.screen().SetSize(window_->drawableWidth(), window_->drawableHeight(),
-                                  window_->dpi());
+          ToggleFullscreen();
           if (e.key.keysym.scancode != SDL_SCANCODE_F11) break;  // Alt+Enter is not an Enter press
         }
       }
