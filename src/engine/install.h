@@ -34,6 +34,9 @@ struct WindowOptions {
   bool vsync = true;
   bool gles = false;  // ask for OpenGL ES 3.0 instead of desktop 3.3 core
   std::string title = "Tinwing";
+  // Extra controller mappings (SDL's gamecontrollerdb.txt format), read if the file exists.
+  // StartEngine uses gamecontrollerdb.txt in the data directory when this is empty.
+  std::string controllerMappings;
 };
 // Opens the SDL window and GL context, adds the SDL input backend and the GL renderer.
 // False with a clear message (naming --headless when there is no display).     engine/backends/sdl,

@@ -28,8 +28,12 @@ StartFailure StartEngine(Engine& engine, const EngineSetup& setup, std::string& 
     return StartFailure::Types;
   }
   if (setup.typesOnly) return StartFailure::None;
-  if (!setup.config.headless && !InstallWindow(engine, setup.window, error))
-    return StartFailure::Window;
+  if (!setup.config.headless) {
+    WindowOptions window = setup.window;
+    if (window.controllerMappings.empty() && !setup.config.dataDir.empty())
+      window.controllerMappings = setup.config.dataDir + "/gamecontrollerdb.txt";
+    if (!InstallWindow(engine, window, error)) return StartFailure::Window;
+  }
   if (!engine.Init(setup.config, error)) return StartFailure::Init;
   return StartFailure::None;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/sdl/controller_mappings.h"
+#include "platform/log.h"
 #include "platform/world.h"
 
 namespace tinwing {
@@ -82,7 +84,8 @@ float StepTowards(float v, float target, float step) {
 
 }  // namespace
 
-SdlInput::SdlInput(World& world, std::shared_ptr<SdlWindow> window)
+SdlInput::SdlInput(World& world, std::shared_ptr<SdlWindow> window,
+                   const std::string& controllerMappings)
     : world_(world),
       window_(std::move(window)),
       keyboardHeld_(static_cast<std::size_t>(Key::Count), false),
@@ -91,8 +94,10 @@ SdlInput::SdlInput(World& world, std::shared_ptr<SdlWindow> window)
   // from mouse to touch. Touch-to-mouse stays on, so the first finger also drives the pointer.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    AddControllerMappings(controllerMappings);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+  }
   if (SDL_WasInit(SDL_INIT_SENSOR)) {
     for (int i = 0; i < SDL_NumSensors(); ++i)
       if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
@@ -300,6 +305,7 @@ void SdlInput::HandleEvent(const void* raw) {
       if (it != controllers_.end()) {
         SDL_GameControllerClose(*it);
         controllers_.erase(it);
+        LogInfo("game controller disconnected");
       }
       break;
     }

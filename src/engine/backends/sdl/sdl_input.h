@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/backends/sdl/sdl_window.h"
@@ -28,7 +29,9 @@ class World;
 
 class SdlInput : public EngineSubsystem {
  public:
-  SdlInput(World& world, std::shared_ptr<SdlWindow> window);
+  // `controllerMappings`: a gamecontrollerdb.txt to add before controllers are opened (empty or
+  // missing: none).
+  SdlInput(World& world, std::shared_ptr<SdlWindow> window, const std::string& controllerMappings);
   ~SdlInput() override;
 
   // Frame step 1: clears last frame's edges, applies every pending event, reads controllers and
