@@ -149,8 +149,11 @@ void SdlInput::PollInput() {
   while (SDL_PollEvent(&e)) HandleEvent(&e);
 
   // Game code may ask for fullscreen through the Screen service.
-  if (world_.screen().fullscreen() != window_->fullscreen())
+  // A switch the window refuses is asked for once, not again every frame.
+  if (world_.screen().fullscreen() != window_->fullscreen()) {
     window_->SetFullscreen(world_.screen().fullscreen());
+    world_.screen().SetFullscreen(window_->fullscreen());
+  }
   ApplySleepTimeout();
   PublishTouches();
   UpdateControllers();
