@@ -105,6 +105,29 @@ TEST_F(SdlInputTest, F11TwiceGoesFullscreenAndBackToTheWindowSize) {
   EXPECT_FLOAT_EQ(corner.pixelRect().x + corner.pixelRect().width, 200);
 }
 
+TEST(SdlWindowFullscreen, AGameStartedFullscreenLeavesItForTheSizeAskedFor) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Harness h;
+  WindowOptions o;
+  o.width = 300;
+  o.height = 200;
+  o.fullscreen = true;
+  std::string error;
+  ASSERT_TRUE(InstallWindow(h.engine(), o, error)) << error;
+  h.Step(1);
+  EXPECT_TRUE(h.world().screen().fullscreen());
+  EXPECT_NE(h.world().screen().width(), 300);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = SDL_SCANCODE_F11;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  h.Step(2);
+  EXPECT_FALSE(h.world().screen().fullscreen());
+  EXPECT_EQ(h.world().screen().width(), 300);
+  EXPECT_EQ(h.world().screen().height(), 200);
+}
+
 TEST_F(SdlInputTest, TheScreenSaverIsHeldOffOnlyWhileTheSleepTimeOutSaysNever) {
   Screen& screen = h_.world().screen();
   h_.Step(1);

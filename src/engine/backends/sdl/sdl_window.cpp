@@ -66,6 +66,9 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     return nullptr;
   }
   w->fullscreen_ = options.fullscreen;
+  // A game started in fullscreen leaves it for a window of the size asked for.
+  w->windowedW_ = width;
+  w->windowedH_ = height;
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (w->context_ == nullptr) {
     error = std::string("cannot create an ") +
