@@ -24,7 +24,8 @@ constexpr int kExitSystem = 70;   // window, data directory or output failed
 constexpr int kExitTypes = 78;    // two of the program's own types share a name (a build fault)
 
 // Opens the run's log in the data directory before anything else logs, so the file holds the
-// whole run. A directory that cannot be made is reported by the engine's start.
+// whole run, up to the reason it stopped (failures are logged as errors, not only printed). A
+// directory that cannot be made is reported by the engine's start.
 void StartRunLog(const std::string& dataDir) {
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
@@ -57,16 +58,16 @@ int Run(const Options& o) {
     case StartFailure::None:
       break;
     case StartFailure::Types:
-      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      LogError(error);
       return kExitTypes;
     case StartFailure::Scene:
-      std::fprintf(stderr, "tinwing: --scene: %s\n", error.c_str());
+      LogError("--scene: " + error);
       return kExitUsage;
     case StartFailure::Window:
-      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      LogError(error);
       return kExitSystem;
     case StartFailure::Init:
-      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      LogError(error);
       return error.find("data directory") != std::string::npos ? kExitSystem : kExitContent;
   }
   if (o.listTypes) {
@@ -74,7 +75,7 @@ int Run(const Options& o) {
     return 0;
   }
   if (!engine.LoadScene(o.scene, error)) {
-    std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+    LogError(error);
     return kExitContent;
   }
 
@@ -104,7 +105,7 @@ int Run(const Options& o) {
     aliveMax = std::max(aliveMax, engine.world().objectCount());
     std::string loadError = engine.TakeLoadError();
     if (!loadError.empty()) {
-      std::fprintf(stderr, "tinwing: %s\n", loadError.c_str());
+      LogError(loadError);
       return kExitContent;
     }
     if (engine.quitRequested()) {
@@ -116,7 +117,7 @@ int Run(const Options& o) {
 
   int code = 0;
   if (!o.screenshot.empty() && !SaveScreenshot(engine, o.screenshot, error)) {
-    std::fprintf(stderr, "tinwing: screenshot %s: %s\n", o.screenshot.c_str(), error.c_str());
+    LogError("screenshot " + o.screenshot + ": " + error);
     code = kExitSystem;
   }
   if (o.headless) {

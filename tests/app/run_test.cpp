@@ -83,6 +83,16 @@ TEST_F(RunTest, TheLogFileHoldsTheRunFromItsFirstLineAndKeepsThePreviousOne) {
     if (line.rfind("tinwing [", 0) != 0) continue;
     EXPECT_NE(log.find(line.substr(std::string("tinwing ").size())), std::string::npos) << line;
   }
+
+  // So is the reason a run stops.
+  const Result failed =
+      RunTinwing("--headless --content '" + (dir_ / "none").string() + "' " + DataDir());
+  EXPECT_EQ(failed.exitCode, 65);
+  const std::size_t at = failed.output.find("tinwing [error] ");
+  ASSERT_NE(at, std::string::npos) << failed.output;
+  const std::size_t from = at + std::string("tinwing ").size();
+  const std::string reason = failed.output.substr(from, failed.output.find('\n', at) - from);
+  EXPECT_NE(ReadText(dir_ / "tinwing.log").find(reason), std::string::npos) << reason;
 }
 
 }  // namespace
