@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libglm-dev libgtest-dev googletest libbenchmark-dev libcli11-dev
   clang-14 libclang-rt-14-dev
   sox
+  desktop-file-utils appstream dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

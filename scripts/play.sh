@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+TINWING_BUILD_TARGET=tinwing bash scripts/build.sh  # the game only; tests build in test.sh
 exec "${TINWING_BUILD_DIR:-build}/src/tinwing" "$@"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace tinwing {
 
@@ -16,10 +17,29 @@ std::string BinaryDir() {
   return exe.parent_path().string();
 }
 
-std::string DefaultContentDir() { return (fs::path(BinaryDir()) / "content").string(); }
+namespace {
+
+// The first of the places that exists, else the first (so that a message names where the build
+// would put it).
+std::string FirstExisting(const std::vector<fs::path>& places) {
+  std::error_code ec;
+  for (const fs::path& p : places)
+    if (fs::is_directory(p, ec)) return p.lexically_normal().string();
+  return places.front().lexically_normal().string();
+}
+
+// Where `cmake --install` puts the game's data, relative to its bin/.
+fs::path InstalledDataDir() { return fs::path(BinaryDir()) / ".." / "share" / "tinwing"; }
+
+}  // namespace
+
+std::string DefaultContentDir() {
+  return FirstExisting({fs::path(BinaryDir()) / "content", InstalledDataDir() / "content"});
+}
 
 std::string DefaultGeneratedDir() {
-  return (fs::path(BinaryDir()).parent_path() / "generated").string();
+  return FirstExisting(
+      {fs::path(BinaryDir()).parent_path() / "generated", InstalledDataDir() / "generated"});
 }
 
 std::string DefaultDataDir() {

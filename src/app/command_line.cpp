@@ -47,6 +47,23 @@ std::string CheckSeed(const std::string& text) {
   return ReadSeed(text, ignored) ? std::string() : "expected a whole number from 0 to 2^64 - 1";
 }
 
+// A validator for a whole decimal number in [low, high], digits only, whose message says the range
+// in words; CLI11's own range checks print the limits of a double.
+CLI::Validator WholeNumber(long long low, long long high, const std::string& what) {
+  const std::string expected = "expected " + what + ", a whole number from " + std::to_string(low) +
+                               " to " + std::to_string(high);
+  return CLI::Validator(
+      [=](const std::string& text) -> std::string {
+        std::size_t start = text.size() > 1 && text[0] == '-' ? 1 : 0;
+        if (text.size() == start || text.size() - start > 18) return expected;
+        for (std::size_t i = start; i < text.size(); ++i)
+          if (text[i] < '0' || text[i] > '9') return expected;
+        const long long v = std::stoll(text);
+        return v < low || v > high ? expected : std::string();
+      },
+      "INT");
+}
+
 std::string CheckNotEmpty(const std::string& text) {
   return text.empty() ? "expected a directory (got an empty path)" : std::string();
 }
@@ -72,7 +89,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
                                "Scene to start: name or build index (default 0, the splash)");
   auto* frames = cli.add_option("--frames", o.frames,
                                 "Frames to run (headless default 600; windowed: until quit)")
-                     ->check(CLI::NonNegativeNumber);
+                     ->check(WholeNumber(0, std::numeric_limits<int>::max(), "a frame count"));
   auto* dt =
       cli.add_option("--dt", o.dt,
                      "Fixed frame time in seconds, 0.0001 to 1 (default 1/60 headless, real time "
@@ -89,10 +106,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
   cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
   auto* autopilot = cli.add_flag("--autopilot", o.autopilot,
                                  "A built-in pilot flies for pickups and away from traffic");
-  cli.add_option("--width", o.width, "Window width in pixels (default 1280)")
-      ->check(CLI::Range(64, 16384));
-  cli.add_option("--height", o.height, "Window height in pixels (default 720)")
-      ->check(CLI::Range(64, 16384));
+  cli.add_option("--width", o.width, "Window width in pixels, 64 to 16384 (default 1280)")
+      ->check(WholeNumber(64, 16384, "a width in pixels"));
+  cli.add_option("--height", o.height, "Window height in pixels, 64 to 16384 (default 720)")
+      ->check(WholeNumber(64, 16384, "a height in pixels"));
   cli.add_flag("--fullscreen", o.fullscreen, "Desktop-sized fullscreen window");
   cli.add_option("--vsync", o.vsync, "Wait for the display's refresh: on or off (default on)")
       ->check(CLI::IsMember({"on", "off"}));

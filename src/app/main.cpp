@@ -2,9 +2,11 @@
 // the same simulation for a number of frames and prints a one-line JSON summary as its last line.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,16 @@ bool CheckReplay(const ReplayHeader& recorded, uint64_t contentHash, std::string
     return false;
   }
   return true;
+}
+
+// Opens the run's log in the data directory before anything else logs, so the file holds the
+// whole run, up to the reason it stopped (failures are logged as errors, not only printed). A
+// directory that cannot be made is reported by the engine's start.
+void StartRunLog(const std::string& dataDir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  OpenLogFile((std::filesystem::path(dataDir) / "tinwing.log").string());
+  LogInfo("tinwing starting; data directory " + dataDir);
 }
 
 int Run(Options o) {
@@ -120,6 +132,8 @@ int Run(Options o) {
   setup.window.vsync = o.vsync == "on";
   setup.modules = {InstallGame};
   setup.typesOnly = o.listTypes;
+  setup.startScene = o.scene;
+  if (!o.listTypes) StartRunLog(config.dataDir);
 
   ReplayWriter recording;
   if (!o.record.empty()) {
@@ -162,13 +176,16 @@ int Run(Options o) {
       }
       break;
     case StartFailure::Types:
-      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      LogError(error);
       return kExitTypes;
+    case StartFailure::Scene:
+      LogError("--scene: " + error);
+      return kExitUsage;
     case StartFailure::Window:
-      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      LogError(error);
       return kExitSystem;
     case StartFailure::Init:
-      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      LogError(error);
       if (engine.dataDirInUse()) return kExitInUse;
       return error.find("data directory") != std::string::npos ? kExitSystem : kExitContent;
   }
@@ -177,7 +194,7 @@ int Run(Options o) {
     return 0;
   }
   if (!engine.LoadScene(o.scene, error)) {
-    std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+    LogError(error);
     return kExitContent;
   }
 
@@ -211,7 +228,7 @@ int Run(Options o) {
     // player sees the message and the game goes back to a scene that loaded, if there is one.
     std::string loadError = engine.TakeLoadError();
     if (!loadError.empty()) {
-      std::fprintf(stderr, "tinwing: %s\n", loadError.c_str());
+      LogError(loadError);
       if (o.headless || !ShowContentErrorAndGoBack(engine, loadError)) return kExitContent;
     }
     if (engine.quitRequested() || (script != nullptr && (script->failed() || script->finished()))) {
@@ -248,7 +265,7 @@ int Run(Options o) {
     code = kExitSystem;
   }
   if (!o.screenshot.empty() && !SaveScreenshot(engine, o.screenshot, error)) {
-    std::fprintf(stderr, "tinwing: screenshot %s: %s\n", o.screenshot.c_str(), error.c_str());
+    LogError("screenshot " + o.screenshot + ": " + error);
     code = kExitSystem;
   }
   // A recorded run prints it in a window too, so that its replay can be checked against it.

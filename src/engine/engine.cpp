@@ -76,7 +76,7 @@ class EngineImpl {
     scenes.reset();
     world.reset();
     while (!subsystems.empty()) subsystems.pop_back();  // last added goes first
-    if (ownsLogFile) SetLogFile("");
+    if (ownsLogFile) CloseLogFile();
   }
 
   void UnloadScene() {
@@ -215,8 +215,10 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
     return false;
   }
   if (!PrepareDataDir(config.dataDir, error)) return false;
-  SetLogFile((fs::path(config.dataDir) / "tinwing.log").string());
-  m.ownsLogFile = true;
+  // The app opens the log before anything starts, so that the file holds every line of the run;
+  // an engine started without it (tests, benchmarks) opens its own.
+  const std::string logPath = (fs::path(config.dataDir) / "tinwing.log").string();
+  if (LogFilePath() != logPath) m.ownsLogFile = OpenLogFile(logPath);
   m.world->random().Seed(config.seed);
 
   // Content is checked before the store is opened, so bad content leaves no store behind.
@@ -266,6 +268,14 @@ void Engine::AddSubsystem(std::type_index type, std::unique_ptr<EngineSubsystem>
 }
 
 void* Engine::FindSubsystem(std::type_index type) { return impl_->world->FindSubsystemOf(type); }
+
+Engine::SceneCheck Engine::CheckScene(const EngineConfig& config, const std::string& nameOrIndex,
+                                      std::string& error) {
+  EngineImpl& m = *impl_;
+  SceneService probe(m.registry, m.world->graph(), config.contentDir, config.generatedDir);
+  if (!probe.ReadBuildList(error)) return SceneCheck::BadContent;
+  return probe.CheckInBuild(nameOrIndex, error) ? SceneCheck::Found : SceneCheck::NotInBuild;
+}
 
 bool Engine::LoadScene(const std::string& nameOrIndex, std::string& error) {
   EngineImpl& m = *impl_;

@@ -67,6 +67,12 @@ class Engine {
   }
   void* FindSubsystem(std::type_index type);
 
+  // Reads the build list of `config`'s content and looks for a scene (name or build index as
+  // text), without starting anything, so that a wrong name fails before a window opens.
+  // Found; NotInBuild with a message listing the scenes; BadContent with the loader's message.
+  enum class SceneCheck { Found, NotInBuild, BadContent };
+  SceneCheck CheckScene(const EngineConfig& config, const std::string& nameOrIndex,
+                        std::string& error);
   // Loads a scene at once (by name or build index as text), replacing the current one.
   // On a content error returns false with the loader's message; the old scene is kept.
   bool LoadScene(const std::string& nameOrIndex, std::string& error);

@@ -35,6 +35,9 @@ struct WindowOptions {
   bool vsync = true;
   bool gles = false;  // ask for OpenGL ES 3.0 instead of desktop 3.3 core
   std::string title = "Tinwing";
+  // Extra controller mappings (SDL's gamecontrollerdb.txt format), read if the file exists.
+  // StartEngine uses gamecontrollerdb.txt in the data directory when this is empty.
+  std::string controllerMappings;
 };
 // Opens the SDL window and GL context, adds the SDL input backend and the GL renderer.
 // False with a clear message (naming --headless when there is no display).     engine/backends/sdl,
@@ -63,19 +66,23 @@ struct EngineSetup {
   // Adds the subsystems that must run after the window's (a scripted player's input lands on top
   // of what the devices reported). Called after the window, before Engine::Init; may be empty.
   std::function<void(Engine&)> addLateSubsystems;
+  // The scene the caller will load (name or build index); when set, it is looked up in the build
+  // list before the window opens. Empty: no check.
+  std::string startScene;
 };
 
 // Where StartEngine stopped.
 enum class StartFailure {
   None,
   Types,   // a type, resource, entry point or asset loader was registered under a taken name
+  Scene,   // `startScene` is not in the build list (the message lists the scenes)
   Window,  // no display, or no usable GL context
   Init,    // data directory, store or content (see Engine::Init)
 };
 
-// The one start-up sequence: core types, physics, render components, UI, audio, the game modules,
-// then (windowed) the window, then Engine::Init. Returns where it failed, with a message in
-// `error`; StartFailure::None when the engine is ready to load a scene.
+// The one start-up sequence: the start scene's check, core types, physics, render components, UI,
+// audio, the game modules, then (windowed) the window, then Engine::Init. Returns where it failed,
+// with a message in `error`; StartFailure::None when the engine is ready to load a scene.
 StartFailure StartEngine(Engine& engine, const EngineSetup& setup, std::string& error);
 
 }  // namespace tinwing

@@ -57,6 +57,39 @@ TEST(CommandLineTest, RefusesValuesItCannotHonour) {
   }
 }
 
+// Out-of-range numbers are answered with the range in plain figures, not the limits of a double.
+TEST(CommandLineTest, NumbersOutOfRangeSayTheAllowedRange) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* range;
+  };
+  const Case cases[] = {
+      {{"--frames", "-3"}, "from 0 to 2147483647"},
+      {{"--frames", "2147483648"}, "from 0 to 2147483647"},
+      {{"--frames", "1e400"}, "from 0 to 2147483647"},
+      {{"--frames", "99999999999999999999999"}, "from 0 to 2147483647"},
+      {{"--frames", "2.5"}, "from 0 to 2147483647"},
+      {{"--width", "-5"}, "from 64 to 16384"},
+      {{"--width", "1e400"}, "from 64 to 16384"},
+      {{"--height", "63"}, "from 64 to 16384"},
+      {{"--height", "16385"}, "from 64 to 16384"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    Options o;
+    const CommandLine cl = Parse(c.args, o);
+    EXPECT_FALSE(cl.run);
+    EXPECT_EQ(cl.exitCode, kExitUsage);
+    EXPECT_NE(cl.message.find(c.range), std::string::npos) << cl.message;
+    EXPECT_LT(cl.message.size(), 200u) << cl.message;
+  }
+  Options o;
+  ASSERT_TRUE(Parse({"--frames", "2147483647", "--width", "64", "--height", "16384"}, o).run);
+  EXPECT_EQ(o.frames, 2147483647);
+  EXPECT_EQ(o.width, 64);
+  EXPECT_EQ(o.height, 16384);
+}
+
 TEST(CommandLineTest, AcceptsTheWholeRangeOfEachValue) {
   Options o;
   CommandLine cl = Parse({"--headless", "--dt", "0.0166667", "--seed", "18446744073709551615",

@@ -94,7 +94,7 @@ TEST(HeadlessRun, DamagedContentExitsWith65AndTheLoadersMessage) {
                           "S3_CityToy", "--frames", "30"});
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     if (*c.message != '\0') {
-      EXPECT_NE(r.err.find(std::string("tinwing: ") + c.message), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
       EXPECT_EQ(r.out.find("\"frames\""), std::string::npos) << "no summary after a failure";
     } else {
       EXPECT_NE(r.out.find("\"scene\":\"S3_CityToy\""), std::string::npos) << r.out;

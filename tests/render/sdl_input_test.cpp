@@ -7,6 +7,7 @@
 #include "engine/install.h"
 #include "harness/harness.h"
 #include "platform/object.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 #include "support/recording_store.h"
 
@@ -46,8 +47,104 @@ class SdlInputTest : public ::testing::Test {
     e.key.keysym.mod = mod;
     Push(e);
   }
+  // A canvas with one element at its lower-right corner, to read where the layout puts it.
+  RectPlacement& CornerElement() {
+    SceneObject& root = h_.world().CreateObject("Canvas");
+    Canvas* canvas = root.Add<Canvas>();
+    canvas->referenceResolution = {200, 100};
+    SceneObject& o = h_.world().CreateObject("Corner");
+    o.transform().SetParent(&canvas->transform(), false);
+    RectPlacement* p = o.Add<RectPlacement>();
+    p->anchorMin = p->anchorMax = p->pivot = {1, 1};
+    p->size = {20, 10};
+    return *p;
+  }
   Harness h_;
 };
+
+// The window's drawable size reaches the Screen service and the UI layout through the resize
+// event, whether the window is resized by the player or by a fullscreen switch.
+TEST_F(SdlInputTest, AResizeLaysTheUiOutForTheNewDrawableSize) {
+  RectPlacement& corner = CornerElement();
+  h_.Step(1);
+  EXPECT_EQ(h_.world().screen().width(), 200);
+  EXPECT_FLOAT_EQ(corner.pixelRect().x + corner.pixelRect().width, 200);
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 640, 360);
+  h_.Step(1);
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(window, &dw, &dh);
+  EXPECT_EQ(h_.world().screen().width(), dw);
+  EXPECT_EQ(h_.world().screen().height(), dh);
+  EXPECT_EQ(dw, 640);
+  const UiRect r = corner.pixelRect();
+  EXPECT_FLOAT_EQ(r.x + r.width, 640);
+  EXPECT_FLOAT_EQ(r.y + r.height, 360);
+  EXPECT_FLOAT_EQ(r.width, 20 * 3.6f);  // the canvas scales by height: 360 / 100
+}
+
+TEST_F(SdlInputTest, F11TwiceGoesFullscreenAndBackToTheWindowSize) {
+  RectPlacement& corner = CornerElement();
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  SDL_Rect desktop{};
+  ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &desktop), 0);
+  ASSERT_NE(desktop.w, 200);
+  Key(SDL_SCANCODE_F11, true);
+  Key(SDL_SCANCODE_F11, false);
+  h_.Step(2);
+  EXPECT_TRUE(h_.world().screen().fullscreen());
+  EXPECT_EQ(h_.world().screen().width(), desktop.w);
+  EXPECT_EQ(h_.world().screen().height(), desktop.h);
+  EXPECT_FLOAT_EQ(corner.pixelRect().x + corner.pixelRect().width, desktop.w);
+  Key(SDL_SCANCODE_F11, true);
+  Key(SDL_SCANCODE_F11, false);
+  h_.Step(2);
+  EXPECT_FALSE(h_.world().screen().fullscreen());
+  EXPECT_EQ(h_.world().screen().width(), 200);
+  EXPECT_EQ(h_.world().screen().height(), 100);
+  EXPECT_FLOAT_EQ(corner.pixelRect().x + corner.pixelRect().width, 200);
+}
+
+TEST(SdlWindowFullscreen, AGameStartedFullscreenLeavesItForTheSizeAskedFor) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Harness h;
+  WindowOptions o;
+  o.width = 300;
+  o.height = 200;
+  o.fullscreen = true;
+  std::string error;
+  ASSERT_TRUE(InstallWindow(h.engine(), o, error)) << error;
+  h.Step(1);
+  EXPECT_TRUE(h.world().screen().fullscreen());
+  EXPECT_NE(h.world().screen().width(), 300);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = SDL_SCANCODE_F11;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  h.Step(2);
+  EXPECT_FALSE(h.world().screen().fullscreen());
+  EXPECT_EQ(h.world().screen().width(), 300);
+  EXPECT_EQ(h.world().screen().height(), 200);
+}
+
+TEST_F(SdlInputTest, TheScreenSaverIsHeldOffOnlyWhileTheSleepTimeOutSaysNever) {
+  Screen& screen = h_.world().screen();
+  h_.Step(1);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+  screen.SetSleepTimeout(kSleepNever);
+  h_.Step(1);
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  screen.SetSleepTimeout(kSleepSystemSetting);
+  h_.Step(1);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+  screen.SetSleepTimeout(kSleepNever);
+  h_.Step(1);
+  screen.SetSleepTimeout(30);  // a time of its own: the desktop's setting decides
+  h_.Step(1);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
 
 TEST_F(SdlInputTest, KeysPointerAndQuit) {
   Input& in = h_.input();

@@ -17,7 +17,7 @@ namespace {
 TEST(Log, CountsEveryLevelFromManyThreadsAndWritesTheFile) {
   const auto path = std::filesystem::temp_directory_path() /
                     ("tinwing_log_" + std::to_string(::getpid()) + ".log");
-  SetLogFile(path.string());
+  ASSERT_TRUE(OpenLogFile(path.string()));
   SetLogLevel(LogLevel::Error);  // warnings below the level are counted, not printed or written
   const int before = LogCount(LogLevel::Warning);
   std::vector<std::thread> threads;
@@ -30,7 +30,7 @@ TEST(Log, CountsEveryLevelFromManyThreadsAndWritesTheFile) {
   EXPECT_EQ(LogCount(LogLevel::Warning), before + 8 * 500);
   LogError("disk on fire");
   EXPECT_EQ(LastLogProblem(), "disk on fire");
-  SetLogFile("");
+  CloseLogFile();
   SetLogLevel(LogLevel::Info);
 
   std::ifstream file(path);
@@ -39,6 +39,63 @@ TEST(Log, CountsEveryLevelFromManyThreadsAndWritesTheFile) {
   EXPECT_NE(text.str().find("[error] disk on fire"), std::string::npos);
   EXPECT_EQ(text.str().find("worker warning"), std::string::npos);
   std::filesystem::remove(path);
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Each test runs in a process of its own, so this one starts with no log file ever opened.
+TEST(Log, TheFileHoldsLinesFromBeforeItOpenedAndKeepsThePreviousRun) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("tinwing_log_runs_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto path = dir / "tinwing.log";
+  {
+    std::ofstream previous(path);
+    previous << "the previous run\n";
+  }
+  LogInfo("logged before the file opened");
+  ASSERT_TRUE(OpenLogFile(path.string()));
+  EXPECT_EQ(LogFilePath(), path.string());
+  LogInfo("logged after");
+  CloseLogFile();
+  LogInfo("logged once closed");
+
+  const std::string text = ReadText(path);
+  const auto early = text.find("[info] logged before the file opened");
+  ASSERT_NE(early, std::string::npos) << text;
+  EXPECT_LT(early, text.find("[info] logged after"));
+  EXPECT_EQ(text.find("the previous run"), std::string::npos);
+  EXPECT_EQ(text.find("once closed"), std::string::npos);
+  EXPECT_EQ(ReadText(dir.string() + "/tinwing.log.1"), "the previous run\n");
+
+  // A third run: the second becomes .1, and the early lines went into one file only.
+  ASSERT_TRUE(OpenLogFile(path.string()));
+  CloseLogFile();
+  EXPECT_NE(ReadText(dir.string() + "/tinwing.log.1").find("logged after"), std::string::npos);
+  EXPECT_EQ(ReadText(path).find("logged before"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Log, AFileThatCannotBeOpenedWarnsOnceAndLeavesStderr) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("tinwing_log_bad_" + std::to_string(::getpid()));
+  // A directory where the file should be: no process, not even root, can open it for writing.
+  std::filesystem::create_directories(dir / "tinwing.log");
+  const std::string path = (dir / "tinwing.log").string();
+  const int before = LogCount(LogLevel::Warning);
+  EXPECT_FALSE(OpenLogFile(path));
+  EXPECT_FALSE(OpenLogFile(path));
+  EXPECT_EQ(LogCount(LogLevel::Warning), before + 1);
+  EXPECT_NE(LastLogProblem().find(path), std::string::npos);
+  EXPECT_EQ(LogFilePath(), "");
+  EXPECT_TRUE(std::filesystem::is_directory(path));  // not moved aside as a previous log
+  LogInfo("still logging");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Log, OnceKeysLogOnlyTheFirstTime) {

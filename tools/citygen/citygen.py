@@ -22,6 +22,11 @@ PIECE_LENGTH = 180.0
 PIECE_COUNT = 3
 ROAD_HALF = 5.0
 BUILDING_FRONT = 8.5
+SIDEWALK_WIDTH = 3.5  # from the kerb to the building fronts
+LAWN_OUTER = 70.0
+# The lawns reach under the sidewalks' outer edge, so that no strip of the ground is missing
+# between the buildings (the sky would show through it as a line).
+LAWN_INNER = ROAD_HALF + SIDEWALK_WIDTH - 0.1
 MIXER = {"asset": "audio/main_mixer.json"}
 
 # ---------------------------------------------------------------------------------------------
@@ -338,12 +343,16 @@ def piece(index, rng):
         shape("Road", [0, -0.05, 0], [2 * ROAD_HALF, 0.1, PIECE_LENGTH], (0.24, 0.25, 0.29)),
         shape("EdgeLineL", [-ROAD_HALF + 0.3, 0.005, 0], [0.15, 0.02, PIECE_LENGTH], WHITE),
         shape("EdgeLineR", [ROAD_HALF - 0.3, 0.005, 0], [0.15, 0.02, PIECE_LENGTH], WHITE),
-        shape("SidewalkL", [-(ROAD_HALF + 1.75), 0.12, 0], [3.5, 0.24, PIECE_LENGTH], (0.80, 0.77, 0.72)),
-        shape("SidewalkR", [ROAD_HALF + 1.75, 0.12, 0], [3.5, 0.24, PIECE_LENGTH], (0.80, 0.77, 0.72)),
+        shape("SidewalkL", [-(ROAD_HALF + SIDEWALK_WIDTH / 2), 0.12, 0], [SIDEWALK_WIDTH, 0.24, PIECE_LENGTH],
+              (0.80, 0.77, 0.72)),
+        shape("SidewalkR", [ROAD_HALF + SIDEWALK_WIDTH / 2, 0.12, 0], [SIDEWALK_WIDTH, 0.24, PIECE_LENGTH],
+              (0.80, 0.77, 0.72)),
         shape("KerbL", [-ROAD_HALF - 0.1, 0.14, 0], [0.2, 0.28, PIECE_LENGTH], (0.95, 0.35, 0.3)),
         shape("KerbR", [ROAD_HALF + 0.1, 0.14, 0], [0.2, 0.28, PIECE_LENGTH], (0.95, 0.35, 0.3)),
-        shape("LawnL", [-40, -0.06, 0], [60, 0.1, PIECE_LENGTH], (0.45, 0.75, 0.35)),
-        shape("LawnR", [40, -0.06, 0], [60, 0.1, PIECE_LENGTH], (0.45, 0.75, 0.35)),
+        shape("LawnL", [-(LAWN_INNER + LAWN_OUTER) / 2, -0.06, 0], [LAWN_OUTER - LAWN_INNER, 0.1, PIECE_LENGTH],
+              (0.45, 0.75, 0.35)),
+        shape("LawnR", [(LAWN_INNER + LAWN_OUTER) / 2, -0.06, 0], [LAWN_OUTER - LAWN_INNER, 0.1, PIECE_LENGTH],
+              (0.45, 0.75, 0.35)),
     ]
     # Dashed centre line between the two lanes.
     z = -half + 3

@@ -217,9 +217,18 @@ class SceneServiceImpl {
   bool Resolve(const std::string& nameOrIndex, int& index, std::string& error) const {
     if (!ParseIndex(nameOrIndex, index)) index = IndexOf(nameOrIndex);
     if (ValidIndex(index)) return true;
-    error = "build.json: no scene \"" + content::EchoText(nameOrIndex) + "\" in the build (" +
-            std::to_string(build.size()) + " scenes)";
+    error = "build.json: no scene \"" + content::EchoText(nameOrIndex) + "\" in the build; " +
+            SceneList();
     return false;
+  }
+
+  // "the scenes are 0 Splash, 1 S1_MainMenu, ..." for messages about a scene that is not there.
+  std::string SceneList() const {
+    if (build.empty()) return "the build lists no scenes";
+    std::string list = "the scenes are";
+    for (std::size_t i = 0; i < build.size(); ++i)
+      list += (i == 0 ? " " : ", ") + std::to_string(i) + " " + content::EchoText(build[i].name);
+    return list;
   }
 
   std::shared_ptr<SceneLoad> StartAsync(int index) {
@@ -284,6 +293,11 @@ bool SceneService::ReadBuildList(std::string& error) {
     error = f.Text();
     return false;
   }
+}
+
+bool SceneService::CheckInBuild(const std::string& nameOrIndex, std::string& error) const {
+  int index = -1;
+  return impl_->Resolve(nameOrIndex, index, error);
 }
 
 bool SceneService::LoadNow(const std::string& nameOrIndex, const std::function<void()>& unloadOld,

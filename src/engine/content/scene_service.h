@@ -24,6 +24,9 @@ class SceneService : public SceneLoader, public Resources {
 
   // Reads build.json. False with a message naming the file and the place in it.
   bool ReadBuildList(std::string& error);
+  // True when the build lists a scene of that name or index; else false with a message that lists
+  // the scenes there are.
+  bool CheckInBuild(const std::string& nameOrIndex, std::string& error) const;
 
   // Parses and builds a scene now, replacing the current one: `unloadOld` is called between the
   // successful parse and the build (it removes the old scene's objects). On a content error the

@@ -4,6 +4,17 @@
 namespace tinwing {
 
 StartFailure StartEngine(Engine& engine, const EngineSetup& setup, std::string& error) {
+  // A wrong start scene is a mistake on the command line: say so before any device opens.
+  if (!setup.typesOnly && !setup.startScene.empty()) {
+    switch (engine.CheckScene(setup.config, setup.startScene, error)) {
+      case Engine::SceneCheck::Found:
+        break;
+      case Engine::SceneCheck::NotInBuild:
+        return StartFailure::Scene;
+      case Engine::SceneCheck::BadContent:
+        return StartFailure::Init;
+    }
+  }
   // The order matters: the UI's list is built before drawing, the game's types may extend the
   // engine's, and the window's subsystems (input, drawing) come after everything they read.
   InstallCoreTypes(engine);
@@ -17,8 +28,12 @@ StartFailure StartEngine(Engine& engine, const EngineSetup& setup, std::string& 
     return StartFailure::Types;
   }
   if (setup.typesOnly) return StartFailure::None;
-  if (!setup.config.headless && !InstallWindow(engine, setup.window, error))
-    return StartFailure::Window;
+  if (!setup.config.headless) {
+    WindowOptions window = setup.window;
+    if (window.controllerMappings.empty() && !setup.config.dataDir.empty())
+      window.controllerMappings = setup.config.dataDir + "/gamecontrollerdb.txt";
+    if (!InstallWindow(engine, window, error)) return StartFailure::Window;
+  }
   if (setup.addLateSubsystems) setup.addLateSubsystems(engine);
   if (!engine.Init(setup.config, error)) return StartFailure::Init;
   return StartFailure::None;

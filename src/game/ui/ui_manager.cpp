@@ -137,6 +137,9 @@ void UiManager::FncIncreaseMoneyInBank(int amount) {
 void UiManager::FncPauseGame(bool isGamePaused) {
   // The time scale is set first: the audio side also reads a time scale of 0 as paused.
   world().time().SetTimeScale(isGamePaused ? 0.0f : 1.0f);
+  // The screen stays awake through a running level; menus and the pause let it sleep.
+  world().screen().SetSleepTimeout(!isGamePaused && LevelRunning() ? kSleepNever
+                                                                   : kSleepSystemSetting);
   AudioManager::Instance().FncGamePaused(isGamePaused);
   if (isGamePaused) world().store().AtSafePoint(SafePoint::Pause);
 }

@@ -21,7 +21,8 @@ bool InstallWindow(Engine& engine, const WindowOptions& options, std::string& er
   if (!window) return false;
   auto renderer = std::make_unique<GlRenderer>(engine, window);
   if (!renderer->Init(error)) return false;
-  engine.AddSubsystem(std::make_unique<SdlInput>(engine.world(), window));
+  engine.AddSubsystem(
+      std::make_unique<SdlInput>(engine.world(), window, options.controllerMappings));
   engine.AddSubsystem(std::move(renderer));
   return true;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/sdl/controller_mappings.h"
+#include "platform/log.h"
 #include "platform/world.h"
 
 namespace tinwing {
@@ -82,7 +84,8 @@ float StepTowards(float v, float target, float step) {
 
 }  // namespace
 
-SdlInput::SdlInput(World& world, std::shared_ptr<SdlWindow> window)
+SdlInput::SdlInput(World& world, std::shared_ptr<SdlWindow> window,
+                   const std::string& controllerMappings)
     : world_(world),
       window_(std::move(window)),
       keyboardHeld_(static_cast<std::size_t>(Key::Count), false),
@@ -91,8 +94,10 @@ SdlInput::SdlInput(World& world, std::shared_ptr<SdlWindow> window)
   // from mouse to touch. Touch-to-mouse stays on, so the first finger also drives the pointer.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    AddControllerMappings(controllerMappings);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+  }
   if (SDL_WasInit(SDL_INIT_SENSOR)) {
     for (int i = 0; i < SDL_NumSensors(); ++i)
       if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
@@ -144,11 +149,43 @@ void SdlInput::PollInput() {
   while (SDL_PollEvent(&e)) HandleEvent(&e);
 
   // Game code may ask for fullscreen through the Screen service.
-  if (world_.screen().fullscreen() != window_->fullscreen())
+  // A switch the window refuses is asked for once, not again every frame.
+  if (world_.screen().fullscreen() != window_->fullscreen()) {
     window_->SetFullscreen(world_.screen().fullscreen());
+    world_.screen().SetFullscreen(window_->fullscreen());
+  }
+  ApplySleepTimeout();
   PublishTouches();
   UpdateControllers();
   UpdateAcceleration(dt);
+}
+
+void SdlInput::ToggleFullscreen() {
+  window_->SetFullscreen(!window_->fullscreen());
+  world_.screen().SetFullscreen(window_->fullscreen());
+  // The new size is not known yet: the window system resizes the window later and says so with a
+  // size-changed event (see ResizeScreen).
+}
+
+void SdlInput::ResizeScreen() {
+  window_->RefreshSize();
+  Screen& screen = world_.screen();
+  const int w = window_->drawableWidth(), h = window_->drawableHeight();
+  if (w != screen.width() || h != screen.height())
+    LogInfo("drawing at " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
+  screen.SetSize(w, h, window_->dpi());
+}
+
+void SdlInput::ApplySleepTimeout() {
+  // The desktop's own time-out cannot be changed from here, only held off: "never" holds the
+  // screen saver off, anything else lets the desktop's setting apply.
+  const bool hold = world_.screen().sleepTimeout() == kSleepNever;
+  if (hold == screenSaverHeld_) return;
+  screenSaverHeld_ = hold;
+  if (hold)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 }
 
 void SdlInput::ApplyKey(Key k) {
@@ -180,9 +217,7 @@ void SdlInput::HandleEvent(const void* raw) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-          window_->RefreshSize();
-          world_.screen().SetSize(window_->drawableWidth(), window_->drawableHeight(),
-                                  window_->dpi());
+          ResizeScreen();
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -193,9 +228,7 @@ void SdlInput::HandleEvent(const void* raw) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
           window_->SetMinimized(false);
-          window_->RefreshSize();
-          world_.screen().SetSize(window_->drawableWidth(), window_->drawableHeight(),
-                                  window_->dpi());
+          ResizeScreen();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys released while another window had focus would stay held forever.
@@ -217,10 +250,7 @@ void SdlInput::HandleEvent(const void* raw) {
         if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
             (alt && (e.key.keysym.scancode == SDL_SCANCODE_RETURN ||
                      e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER))) {
-          window_->SetFullscreen(!window_->fullscreen());
-          world_.screen().SetFullscreen(window_->fullscreen());
-          world_.screen().SetSize(window_->drawableWidth(), window_->drawableHeight(),
-                                  window_->dpi());
+          ToggleFullscreen();
           if (e.key.keysym.scancode != SDL_SCANCODE_F11) break;  // Alt+Enter is not an Enter press
         }
       }
@@ -285,6 +315,7 @@ void SdlInput::HandleEvent(const void* raw) {
       if (it != controllers_.end()) {
         SDL_GameControllerClose(*it);
         controllers_.erase(it);
+        LogInfo("game controller disconnected");
       }
       break;
     }

@@ -1,7 +1,8 @@
 // The SDL input backend: once per frame, before anything else runs, it drains SDL's event queue
 // into the world's Input (keys, mouse as the primary pointer, touches, game controllers, the
 // accelerometer or its desktop emulation) and answers window events (resize, minimise, close,
-// fullscreen toggles on F11 and Alt+Enter).
+// fullscreen toggles on F11 and Alt+Enter). It also holds the screen saver off while the Screen
+// service's sleep time-out is kSleepNever.
 //
 // Tilt emulation, on a desktop with no accelerometer: the reported acceleration rests at the pose
 // of a phone held tilted back (y = -0.4, the neutral pose of tilt steering). I / K tilt the top
@@ -12,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/backends/sdl/sdl_window.h"
@@ -27,7 +29,9 @@ class World;
 
 class SdlInput : public EngineSubsystem {
  public:
-  SdlInput(World& world, std::shared_ptr<SdlWindow> window);
+  // `controllerMappings`: a gamecontrollerdb.txt to add before controllers are opened (empty or
+  // missing: none).
+  SdlInput(World& world, std::shared_ptr<SdlWindow> window, const std::string& controllerMappings);
   ~SdlInput() override;
 
   // Frame step 1: clears last frame's edges, applies every pending event, reads controllers and
@@ -53,6 +57,12 @@ class SdlInput : public EngineSubsystem {
   void SetPadKey(Key k, bool down);
   void ApplyKey(Key k);
   void OpenController(int deviceIndex);
+  // F11 / Alt+Enter: asks for the other mode; the size follows with the resize event.
+  void ToggleFullscreen();
+  // Takes the window's new drawable size into the Screen service, where the UI reads it.
+  void ResizeScreen();
+  // Holds the screen saver off while the Screen service's sleep time-out says "never".
+  void ApplySleepTimeout();
 
   World& world_;
   std::shared_ptr<SdlWindow> window_;
@@ -63,6 +73,7 @@ class SdlInput : public EngineSubsystem {
   std::vector<bool> keyboardHeld_, padHeld_;
   float tiltPitch_ = 0, tiltRoll_ = 0;
   bool tiltMouse_ = false;
+  bool screenSaverHeld_ = false;
   Vec2 tiltMouseDelta_;
 };
 

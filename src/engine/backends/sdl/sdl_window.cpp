@@ -18,8 +18,9 @@ std::string NoDisplayMessage(const char* what) {
 }  // namespace
 
 std::shared_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
-  // Keep the screen saver out of the way of a game driven by tilt or a controller.
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  // The screen saver is allowed until the game asks to hold it off (Screen's sleep time-out, while
+  // a level runs); SDL would otherwise disable it for the whole process.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   Uint32 subsystems = kSubsystems;
   if (SDL_InitSubSystem(subsystems) != 0) {
     // Controllers or sensors missing must not cost the window: retry with video alone.
@@ -65,6 +66,9 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     return nullptr;
   }
   w->fullscreen_ = options.fullscreen;
+  // A game started in fullscreen leaves it for a window of the size asked for.
+  w->windowedW_ = width;
+  w->windowedH_ = height;
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (w->context_ == nullptr) {
     error = std::string("cannot create an ") +
@@ -105,12 +109,16 @@ void SdlWindow::RefreshSize() {
 
 void SdlWindow::SetFullscreen(bool on) {
   if (on == fullscreen_) return;
+  if (on) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     LogWarning(std::string("cannot switch fullscreen: ") + SDL_GetError());
     return;
   }
+  // Not every video driver (nor every window manager) gives the window its old size back.
+  if (!on && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+  // The size is read when the window system reports the resize: right after the request it is
+  // usually still the old one.
   fullscreen_ = on;
-  RefreshSize();
 }
 
 bool SdlWindow::SetVsync(bool on) {

@@ -34,7 +34,8 @@ class SdlWindow {
   bool minimized() const { return minimized_; }
   void SetMinimized(bool m) { minimized_ = m; }
   bool fullscreen() const { return fullscreen_; }
-  // Desktop-sized borderless fullscreen, or back to the window.
+  // Desktop-sized borderless fullscreen, or back to the window. The new size comes with the
+  // window's resize event (RefreshSize), not at once.
   void SetFullscreen(bool on);
   bool vsync() const { return vsync_; }
   // False when the driver refuses (Xvfb has no vsync); the request is remembered anyway.
@@ -51,6 +52,7 @@ class SdlWindow {
   void* context_ = nullptr;
   uint32_t sdlSubsystems_ = 0;  // what Open initialised, quit again on close
   int drawableW_ = 0, drawableH_ = 0;
+  int windowedW_ = 0, windowedH_ = 0;  // window size before fullscreen, restored after it
   float pixelScale_ = 1;
   float dpi_ = 96;
   bool minimized_ = false;
