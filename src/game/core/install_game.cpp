@@ -4,7 +4,8 @@
 #include "game/core/delay.h"
 #include "game/core/markers.h"
 #include "game/core/sc_manager.h"
-#include "game/flight/player_controls_custom.h"
+#include "game/flight/register_flight.h"
+#include "game/legacy/register_legacy.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/register_world.h"
@@ -25,10 +26,11 @@ void InstallGame(ModuleRegistrar& r) {
   r.RegisterComponent<PickupCollector>();
   r.RegisterComponent<CustomClasses>();
   r.RegisterComponent<MyDebug>();
-  r.RegisterComponent<PlayerControlsCustom>();
   r.RegisterComponent<UiManager>();
   r.RegisterComponent<AudioManager>();
+  RegisterFlightTypes(r);
   RegisterWorldTypes(r);
+  RegisterLegacyTypes(r);
 }
 
 }  // namespace tinwing
