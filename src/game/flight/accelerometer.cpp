@@ -28,9 +28,8 @@ void Accelerometer::OnCreate() {
   } else {
     LogWarningOnce("Accelerometer.sensitivity." + who,
                    "Accelerometer on \"" + who +
-                       "\": the stored \"SensitivityValue\" is not a "
-                       "number; easing by the default " +
-                       std::to_string(sensitivity_));
+                       "\": the stored \"SensitivityValue\" is not a finite number; "
+                       "easing by the default 0.1");
   }
 
   const Vec3 rest(store.GetFloat(Prefs::AccelerometerX), store.GetFloat(Prefs::AccelerometerY),
@@ -38,7 +37,7 @@ void Accelerometer::OnCreate() {
   Quat q;  // no rotation
   if (!IsFinite(rest)) {
     LogWarningOnce("Accelerometer.rest." + who, "Accelerometer on \"" + who +
-                                                    "\": the stored rest pose is not a number; the "
+                                                    "\": the stored rest pose is not finite; the "
                                                     "tilt is read uncalibrated");
   } else if (std::sqrt(Dot(rest, rest)) < kShortestRestPose) {
     LogWarningOnce("Accelerometer.rest." + who, "Accelerometer on \"" + who +
