@@ -7,6 +7,7 @@
 
 #include "engine/backends/headless/headless_application.h"
 #include "game/core/constants.h"
+#include "game/legacy/scene_link.h"
 #include "game/ui/button_press.h"
 #include "game/ui/gc_game_play.h"
 #include "legacy_test_util.h"
@@ -170,6 +171,20 @@ TEST(GcGamePlay, RestartReloadsTheSceneAndExitQuits) {
   h.input().SetPointer({80, 170}, false);
   h.Step(1);
   EXPECT_TRUE(h.world().app().quitRequested());
+}
+
+TEST(SceneLink, OpensTheNamedSceneAndIgnoresAnUnknownOne) {
+  Harness h(LegacyOptions());
+  ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
+  h.Step(1);
+  ASSERT_TRUE(h.LoadSceneText(Scene(R"({"name": "Link", "components": [{"type": "SceneLink"}]})"),
+                              "Here", 3));
+  h.Find("Link")->Get<SceneLink>()->FncOpen("NoSuchScene");
+  h.Step(1);
+  EXPECT_EQ(h.world().scenes().activeName(), "Here");
+  h.Find("Link")->Get<SceneLink>()->FncOpen("S1_MainMenu");
+  h.Step(1);
+  EXPECT_EQ(h.world().scenes().activeName(), "S1_MainMenu");
 }
 
 }  // namespace

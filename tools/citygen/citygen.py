@@ -238,7 +238,7 @@ AIRPLANES = [
 
 
 def airplane(index, name, main, trim, span, chord):
-    propeller = obj("Propeller", [0, 0, 0.98], comps=[comp("AutoRotate", RotateSpeed=[0, 0, 1440])], children=[
+    propeller = obj("Propeller", [0, 0, 0.98], comps=[comp("FanRotate", Axis=[0, 0, 1440])], children=[
         shape("BladeA", [0, 0, 0], [0.08, 1.0, 0.03], DARK),
         shape("BladeB", [0, 0, 0], [1.0, 0.08, 0.03], DARK),
     ])
@@ -246,7 +246,9 @@ def airplane(index, name, main, trim, span, chord):
         {"type": "LineRenderer", "fields": {
             "worldSpace": False, "points": [[0, 0, 0], [0, 0, -2.5], [0, 0, -5]],
             "startWidth": 0.09, "endWidth": 0.01,
-            "startColor": [1, 1, 1, 0.85], "endColor": [1, 1, 1, 0]}}])
+            "startColor": [1, 1, 1, 0.85], "endColor": [1, 1, 1, 0]}},
+        # The tint fades the trail in with the pitch input.
+        comp("Trail")])
     body_parts = [
         shape("Fuselage", [0, 0, 0], [0.55, 0.8, 0.55], main, "Capsule", rot=[90, 0, 0]),
         shape("Cockpit", [0, 0.26, 0.15], [0.38, 0.3, 0.55], (0.55, 0.8, 1.0, 0.85), "Sphere", mode="Transparent",

@@ -11,6 +11,7 @@
 #include "game/legacy/prototype/ring_rotate.h"
 #include "game/legacy/prototype/rotation_universal.h"
 #include "game/legacy/prototype/speed_movement.h"
+#include "game/legacy/scene_link.h"
 #include "game/ui/button_press.h"
 #include "game/ui/gc_game_play.h"
 #include "platform/module.h"
@@ -24,6 +25,7 @@ void RegisterLegacyTypes(ModuleRegistrar& r) {
   r.RegisterComponent<PlayerControlsOrgCustom>();
   r.RegisterComponent<ButtonPress>();
   r.RegisterComponent<GcGamePlay>();
+  r.RegisterComponent<SceneLink>();
 
   ModuleRegistrar& proto = r.Module("Prototype");
   proto.RegisterComponent<prototype::PlayerControls>();
