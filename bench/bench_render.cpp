@@ -18,7 +18,7 @@
 #include "engine/backends/gl/gl_renderer.h"
 #include "engine/engine.h"
 #include "engine/install.h"
-#include "engine/render/ui_draw_sink.h"
+#include "engine/ui/ui_draw_sink.h"
 #include "harness/harness.h"
 #include "platform/render.h"
 

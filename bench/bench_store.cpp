@@ -53,6 +53,30 @@ void BM_StoreUpsertFull(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreUpsertFull)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// A coin pickup: the bank's one-statement addition followed by its checkpoint.
+void BM_StoreBankAdd(benchmark::State& state) {
+  const fs::path dir = BenchDir();
+  fs::remove_all(dir);
+  std::string error;
+  auto store = tinwing::SqlitePreferenceStore::Open(dir.string(), error);
+  if (!store) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<double> micros;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(store->AddInt("MoneyInBank", 1));
+    micros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  Percentiles(state, micros);
+  store.reset();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_StoreBankAdd)->Unit(benchmark::kMicrosecond);
+
 void BM_StoreRead(benchmark::State& state) {
   const fs::path dir = BenchDir();
   fs::remove_all(dir);

@@ -7,9 +7,10 @@ packages=(
   libsdl2-dev libepoxy-dev xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0 libgles2
   libsdl2-ttf-dev fonts-dejavu-core libstb-dev libsdl2-mixer-dev
   libbullet-dev libsqlite3-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   nlohmann-json3-dev libglm-dev libgtest-dev googletest libbenchmark-dev libcli11-dev
   clang-14 libclang-rt-14-dev
+  sox
 )
 missing=()
 for p in "${packages[@]}"; do

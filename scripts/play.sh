@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and runs it in a window. Arguments go to the game (see `tinwing --help`).
-# Until the splash and menu scenes are built, it opens the city run directly.
+# With no arguments the game opens at its splash, then the main menu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-args=("$@")
-if [ ${#args[@]} -eq 0 ]; then args=(--scene S3_CityToy); fi
-exec "${TINWING_BUILD_DIR:-build}/src/tinwing" "${args[@]}"
+exec "${TINWING_BUILD_DIR:-build}/src/tinwing" "$@"

@@ -80,7 +80,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
                               "windowed)")
                    ->check(seedNumber);
   cli.add_option("--data-dir", o.dataDir,
-                 "Preference store and log directory (default: the per-user data directory)")
+                 "Preference store and log directory (default: the per-user data directory); "
+                 "one game at a time: a second exits with code 75")
       ->check(directory);
   cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
   cli.add_flag("--autopilot", o.autopilot,
@@ -93,6 +94,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
   cli.add_option("--vsync", o.vsync, "Wait for the display's refresh: on or off (default on)")
       ->check(CLI::IsMember({"on", "off"}));
   cli.add_flag("--list-types", o.listTypes, "Print every content type with its fields and exit");
+  cli.add_option("--sound-log", o.soundLog,
+                 "Write the device frame and clip of every sound as it starts to this file");
+  cli.add_option("--script", o.script,
+                 "Play the timed player actions of this JSON file (see the README); a failed step "
+                 "ends the run with exit code 1");
 
   CommandLine result;
   try {

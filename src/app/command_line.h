@@ -25,6 +25,8 @@ struct Options {
   bool fullscreen = false;
   std::string vsync = "on";
   bool listTypes = false;
+  std::string script;    // --script: a JSON file of timed player actions
+  std::string soundLog;  // --sound-log: a line per sound as it starts
 };
 
 // What reading the command line came to: run with the options, or exit with `exitCode` after

@@ -3,25 +3,52 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_paths.h"
 #include "app/command_line.h"
 #include "app/summary.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/script_player.h"
 #include "engine/engine.h"
 #include "engine/install.h"
+#include "engine/ui/content_error_notice.h"
 #include "platform/log.h"
 
 namespace {
 
 using namespace tinwing;
 
+constexpr int kExitScript = 1;    // a --script step failed
 constexpr int kExitContent = 65;  // content could not be loaded
-constexpr int kExitSystem = 70;   // window, data directory or output failed
+constexpr int kExitSystem = 70;   // window, data directory or output failed, or progress unsaved
 constexpr int kExitTypes = 78;    // two of the program's own types share a name (a build fault)
+constexpr int kExitInUse = 75;    // another game process is using the data directory
 
 int Run(const Options& o) {
+  // One line per sound as it starts: the device frame it starts at, whether it loops, the clip's
+  // length and path. Opened before the engine so that it outlives it.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> soundLog(nullptr, &std::fclose);
+  if (!o.soundLog.empty()) {
+    soundLog.reset(std::fopen(o.soundLog.c_str(), "w"));
+    if (!soundLog) {
+      std::fprintf(stderr, "tinwing: cannot write the sound log %s\n", o.soundLog.c_str());
+      return kExitSystem;
+    }
+    // Line-buffered, so a run that is stopped from outside still leaves every line written.
+    std::setvbuf(soundLog.get(), nullptr, _IOLBF, 0);
+    std::fputs("# output_frame loop|once seconds clip\n", soundLog.get());
+  }
+
+  std::vector<ScriptStep> steps;
+  std::string error;
+  if (!o.script.empty() && !LoadScriptFile(o.script, steps, error)) {
+    std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+    return kExitUsage;
+  }
+
   EngineSetup setup;
   EngineConfig& config = setup.config;
   config.contentDir = o.content.empty() ? DefaultContentDir() : o.content;
@@ -29,6 +56,7 @@ int Run(const Options& o) {
   config.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   config.headless = o.headless;
   config.autopilot = o.autopilot;
+  config.waitForSceneReads = o.headless;
   config.seed = o.seedGiven ? o.seed : (o.headless ? 1 : ClockSeed());
   setup.audioDevice = !o.headless;
   setup.window.width = o.width;
@@ -39,9 +67,29 @@ int Run(const Options& o) {
   setup.typesOnly = o.listTypes;
 
   Engine engine;
-  std::string error;
+  ScriptPlayer* script = nullptr;
+  if (!o.script.empty()) {
+    setup.addLateSubsystems = [&](Engine& e) {
+      ScriptPlayer::Hooks hooks;
+      if (!o.headless) {
+        hooks.requestScreenshot = [&e] { RequestScreenshot(e); };
+        hooks.saveScreenshot = [&e](const std::string& file, std::string& err) {
+          return SaveScreenshot(e, file, err);
+        };
+      }
+      script = &e.AddSubsystem(
+          std::make_unique<ScriptPlayer>(e.world(), std::move(steps), o.headless, hooks));
+    };
+  }
   switch (StartEngine(engine, setup, error)) {
     case StartFailure::None:
+      if (AudioSystem* audio = engine.world().Subsystem<AudioSystem>(); audio && soundLog) {
+        std::FILE* f = soundLog.get();
+        audio->SetStartListener([f](const AudioSystem::VoiceStart& v) {
+          std::fprintf(f, "%lld %s %.4f %s\n", static_cast<long long>(v.outputFrame),
+                       v.loop ? "loop" : "once", v.clip->length(), v.clip->path().c_str());
+        });
+      }
       break;
     case StartFailure::Types:
       std::fprintf(stderr, "tinwing: %s\n", error.c_str());
@@ -51,6 +99,7 @@ int Run(const Options& o) {
       return kExitSystem;
     case StartFailure::Init:
       std::fprintf(stderr, "tinwing: %s\n", error.c_str());
+      if (engine.dataDirInUse()) return kExitInUse;
       return error.find("data directory") != std::string::npos ? kExitSystem : kExitContent;
   }
   if (o.listTypes) {
@@ -62,8 +111,9 @@ int Run(const Options& o) {
     return kExitContent;
   }
 
-  // Headless runs are bounded (600 frames unless told); a window runs until quit or --frames.
-  const int frames = o.frames >= 0 ? o.frames : (o.headless ? 600 : -1);
+  // Headless runs are bounded (600 frames unless told); a window runs until quit or --frames. A
+  // script without --frames runs until it is done.
+  const int frames = o.frames >= 0 ? o.frames : (o.headless && script == nullptr ? 600 : -1);
   const bool fixedDt = o.headless || o.dt > 0;
   const float dt = o.dt > 0 ? o.dt : 1.0f / 60.0f;
 
@@ -86,12 +136,14 @@ int Run(const Options& o) {
     engine.RunFrame(frameDt);
     times.Add(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     aliveMax = std::max(aliveMax, engine.world().objectCount());
+    // Bad content ends a headless run (scripts and CI see the exit code); with a window the
+    // player sees the message and the game goes back to a scene that loaded, if there is one.
     std::string loadError = engine.TakeLoadError();
     if (!loadError.empty()) {
       std::fprintf(stderr, "tinwing: %s\n", loadError.c_str());
-      return kExitContent;
+      if (o.headless || !ShowContentErrorAndGoBack(engine, loadError)) return kExitContent;
     }
-    if (engine.quitRequested()) {
+    if (engine.quitRequested() || (script != nullptr && (script->failed() || script->finished()))) {
       ++ran;
       break;
     }
@@ -99,6 +151,19 @@ int Run(const Options& o) {
   engine.Shutdown();
 
   int code = 0;
+  if (script != nullptr) {
+    script->RunEnded();
+    if (script->failed()) {
+      std::fprintf(stderr, "tinwing: script %s: %s\n", o.script.c_str(), script->failure().c_str());
+      code = kExitScript;
+    }
+  }
+  // The store retried at the quit: what it still holds in memory ends with the process.
+  if (const std::string unsaved = engine.world().store().saveProblem(); !unsaved.empty()) {
+    std::fprintf(stderr, "tinwing: progress of this session was not saved: %s (see tinwing.log)\n",
+                 unsaved.c_str());
+    code = kExitSystem;
+  }
   if (!o.screenshot.empty() && !SaveScreenshot(engine, o.screenshot, error)) {
     std::fprintf(stderr, "tinwing: screenshot %s: %s\n", o.screenshot.c_str(), error.c_str());
     code = kExitSystem;

@@ -2,7 +2,12 @@
 // platform/component.h; each step below is marked with its number.
 #include "engine/engine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -10,12 +15,12 @@
 #include <vector>
 
 #include "engine/backends/headless/headless_application.h"
+#include "engine/backends/headless/memory_store.h"
 #include "engine/backends/sqlite/sqlite_store.h"
 #include "engine/content/scene_service.h"
 #include "engine/core/frame_clock.h"
 #include "engine/core/world_impl.h"
 #include "engine/services/desktop_application.h"
-#include "engine/services/memory_store.h"
 #include "platform/log.h"
 
 namespace tinwing {
@@ -40,14 +45,14 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
     return false;
   }
   // Creating a file is the only reliable test of writability (permissions, read-only mounts).
-  fs::path probe = fs::path(dir) / ".tinwing-write-test";
-  {
-    std::ofstream f(probe);
-    if (!f || !(f << "ok") || !f.flush()) {
-      error = "the data directory " + dir + " is not writable";
-      return false;
-    }
+  // A full disk is no reason to refuse: the store keeps the session's values until it has room.
+  const std::string probe = (fs::path(dir) / ".tinwing-write-test").string();
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 && errno != ENOSPC && errno != EDQUOT) {
+    error = "the data directory " + dir + " is not writable: " + std::strerror(errno);
+    return false;
   }
+  if (fd >= 0) ::close(fd);
   fs::remove(probe, ec);
   return true;
 }
@@ -84,6 +89,13 @@ class EngineImpl {
   void SceneLoaded() {
     for (auto& s : subsystems) s->SceneLoaded();
     for (const auto& callback : registry.sceneLoadedCallbacks()) callback(*world);
+    // A scene start is a safe point: the store syncs its journal and takes its backup.
+    store->AtSafePoint(SafePoint::SceneStart);
+  }
+  void RunQuitHooks() {
+    quitHooksRan = true;
+    world->graph().RunQuitHooks();
+    store->AtSafePoint(SafePoint::Quit);
   }
   bool EnsureScenes(std::string& error) {
     if (scenes) return true;
@@ -103,8 +115,12 @@ class EngineImpl {
   bool initialized = false;
   bool ownsLogFile = false;
   bool quitHooksRan = false;
-  double accumulator = 0;  // scaled seconds not yet simulated by physics
+  bool dataDirInUse = false;  // Init failed because another process holds the store
+  double accumulator = 0;     // scaled seconds not yet simulated by physics
   std::string loadError;
+  // The failure in loadError is in the active scene's own content (a resource loaded on first
+  // use), not in a load that left the scene before it in place.
+  bool loadErrorInActiveScene = false;
 };
 
 void EngineImpl::RunFrame(float dt) {
@@ -159,15 +175,21 @@ void EngineImpl::RunFrame(float dt) {
   // 8. End of frame. Removal comes last so that every hook of this frame saw a consistent scene;
   // the scene switch after it starts from a scene with nothing half-removed.
   graph.TickDelayedDestroys(time.deltaTime());
-  if (app->quitRequested() && !quitHooksRan) {
-    quitHooksRan = true;
-    graph.RunQuitHooks();
-  }
+  if (app->quitRequested() && !quitHooksRan) RunQuitHooks();
   graph.FlushDestroyed([this](SceneObject& o) { ObjectRemoved(o); });
   if (scenes) {
     std::string error;
-    if (scenes->ActivatePending([this] { UnloadScene(); }, error)) SceneLoaded();
-    if (!error.empty()) loadError = error;
+    const bool changed = scenes->ActivatePending([this] { UnloadScene(); }, error);
+    if (changed) SceneLoaded();
+    std::string firstUse = scenes->TakeFirstUseError();
+    if (!error.empty()) {
+      loadError = error;
+      loadErrorInActiveScene = false;
+    } else if (!firstUse.empty() && loadError.empty()) {
+      loadError = firstUse;
+      // A scene that has just replaced the one that failed is not the one to leave.
+      loadErrorInActiveScene = !changed;
+    }
   }
 }
 
@@ -206,6 +228,7 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
   }
   m.scenes = std::make_unique<SceneService>(m.registry, m.world->graph(), config.contentDir,
                                             config.generatedDir);
+  m.scenes->SetWaitForReads(config.waitForSceneReads);
   if (!m.scenes->ReadBuildList(error)) {
     m.scenes.reset();
     return false;
@@ -216,7 +239,7 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
   if (config.useStore) {
     std::string storeError;
     std::unique_ptr<PreferenceStore> store =
-        SqlitePreferenceStore::Open(config.dataDir, storeError);
+        SqlitePreferenceStore::Open(config.dataDir, storeError, &m.dataDirInUse);
     if (!store) {
       error = "cannot open the preference store in " + config.dataDir + ": " + storeError;
       return false;
@@ -272,8 +295,7 @@ bool Engine::quitRequested() const { return impl_->app->quitRequested() && impl_
 
 void Engine::Shutdown() {
   if (impl_->quitHooksRan) return;
-  impl_->quitHooksRan = true;
-  impl_->world->graph().RunQuitHooks();
+  impl_->RunQuitHooks();
 }
 
 World& Engine::world() { return *impl_->world; }
@@ -281,6 +303,23 @@ World& Engine::world() { return *impl_->world; }
 SceneGraph& Engine::sceneGraph() { return impl_->world->graph(); }
 
 std::string Engine::TakeLoadError() { return std::exchange(impl_->loadError, {}); }
+
+bool Engine::RecoverFromContentError() {
+  EngineImpl& m = *impl_;
+  if (!m.scenes) return false;
+  if (!m.loadErrorInActiveScene) return m.scenes->activeBuildIndex() >= 0;
+  m.loadErrorInActiveScene = false;
+  const int previous = m.scenes->previousBuildIndex();
+  if (previous < 0) return false;
+  std::string error;
+  if (LoadScene(std::to_string(previous), error)) {
+    // The scene left behind is bad: a failure in the one restored must not bounce back to it.
+    m.scenes->ForgetPreviousScene();
+    return true;
+  }
+  LogError("going back to scene " + std::to_string(previous) + " failed: " + error);
+  return false;
+}
 
 void Engine::SetStore(std::unique_ptr<PreferenceStore> store) {
   if (!store) return;
@@ -296,5 +335,7 @@ std::string Engine::ListTypes() {
 }
 
 const EngineConfig& Engine::config() const { return impl_->config; }
+
+bool Engine::dataDirInUse() const { return impl_->dataDirInUse; }
 
 }  // namespace tinwing

@@ -26,6 +26,10 @@ struct EngineConfig {
   // --autopilot: a built-in pilot flies in every gameplay scene. The engine hands this and
   // `headless` to the game through World::launchOptions().
   bool autopilot = false;
+  // An asynchronous load allowed to activate switches at the end of the frame it is allowed in,
+  // waiting for its files if need be. For runs whose frame time is not real time (headless,
+  // tests), where frames would otherwise outrun the reader and each run switch at another frame.
+  bool waitForSceneReads = false;
 };
 
 class EngineImpl;
@@ -81,8 +85,14 @@ class Engine {
   World& world();
   // The scene graph behind world() (engine side: tests and tools that walk every object).
   SceneGraph& sceneGraph();
-  // Content error from an asynchronous load that failed during RunFrame, if any (cleared on read).
+  // Content error found during RunFrame, if any (cleared on read): an asynchronous scene load that
+  // failed (the scene before it stays), or a resource the active scene loaded on first use. One
+  // message: file, JSON pointer, what was expected.
   std::string TakeLoadError();
+  // After such an error, brings back a scene whose content loaded: the scene still shown after a
+  // failed load, or else the build scene shown before the active one (loaded at once). False
+  // when there is none to go back to.
+  bool RecoverFromContentError();
 
   // Replaces the preference store (tests).
   void SetStore(std::unique_ptr<PreferenceStore> store);
@@ -92,6 +102,8 @@ class Engine {
   std::string ListTypes();
   // The configuration given to Init.
   const EngineConfig& config() const;
+  // True when Init failed because another game process is using the data directory's store.
+  bool dataDirInUse() const;
 
  private:
   std::unique_ptr<EngineImpl> impl_;

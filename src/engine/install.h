@@ -4,6 +4,7 @@
 // single ones before Engine::Init.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct EngineSetup {
   std::vector<void (*)(ModuleRegistrar&)> modules;
   // Register the types and stop: no window, no data directory, no content (--list-types).
   bool typesOnly = false;
+  // Adds the subsystems that must run after the window's (a scripted player's input lands on top
+  // of what the devices reported). Called after the window, before Engine::Init; may be empty.
+  std::function<void(Engine&)> addLateSubsystems;
 };
 
 // Where StartEngine stopped.

@@ -14,6 +14,7 @@
 //   pausedSnapshot.TransitionTo(0);                      // immediate switch
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -116,6 +117,10 @@ class AudioMixer : public Asset {
   // Group that temporary sources (PlayClipAtPoint) go through when the caller names none; empty:
   // none, they then bypass the mixer.
   std::string defaultGroup;
+  // Distance up to which those temporary sources play at full level ("pointMinDistance" in the
+  // mixer file, default 1). A sound played where something happened stays there while a moving
+  // listener goes on; a few units of full level keep it from fading before it is heard.
+  float pointMinDistance = 1;
 
   // --- Levels ---
   // Sets an exposed level (clamped to -80..+20). Unknown name or NaN: false, nothing changes.
@@ -200,21 +205,24 @@ class AudioListener : public Component {
 //
 // Positional sound (spatialBlend > 0) is attenuated by distance to the listener (full up to
 // minDistance, then minDistance / distance, silent beyond maxDistance) and panned by the side
-// the source is on.
+// the source is on (less so within minDistance, where it narrows to the centre).
 class AudioSource : public Component {
  public:
   static constexpr const char* kTypeName = "AudioSource";
 
   std::shared_ptr<AudioClip> clip;  // what Play plays
-  float volume = 1;                 // linear gain, 0..1 (values above 1 amplify)
-  float pitch = 1;                  // playback speed, > 0
-  bool loop = false;                // the main voice starts over at the end
-  bool playOnStart = true;          // Play when the component starts and whenever re-enabled after
-  bool mute = false;                // plays on, silently
-  MixerGroupRef output;             // mixer group; unset: straight to the output
-  float spatialBlend = 0;           // 0 plain stereo, 1 fully positional
-  float minDistance = 1;            // units, > 0
-  float maxDistance = 500;          // units, >= minDistance
+  // Linear gain, 0..1, and playback speed (2: an octave up and twice as fast). Both may change
+  // while the source plays; the voices follow from the next frame, the level gliding so that it
+  // does not click. Values out of range play clamped (see PlayedVolume, PlayedPitch).
+  float volume = 1;
+  float pitch = 1;
+  bool loop = false;        // the main voice starts over at the end
+  bool playOnStart = true;  // Play when the component starts and whenever re-enabled after
+  bool mute = false;        // plays on, silently
+  MixerGroupRef output;     // mixer group; unset: straight to the output
+  float spatialBlend = 0;   // 0 plain stereo, 1 fully positional
+  float minDistance = 1;    // units, > 0
+  float maxDistance = 500;  // units, >= minDistance
 
   // Plays `clip` from the start on the main voice (a main voice already playing restarts).
   // Not enabled, or no clip: nothing plays (warning once).
@@ -237,6 +245,14 @@ class AudioSource : public Component {
   void SetTime(float seconds);
 
   static constexpr int kMaxOneShots = 16;
+  static constexpr float kMinPitch = 0.05f;
+  static constexpr float kMaxPitch = 4.0f;
+  // The volume and pitch the voices actually play at: clamped into 0..1 and
+  // kMinPitch..kMaxPitch; a non-number reads as silence and as pitch 1.
+  float PlayedVolume() const { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0; }
+  float PlayedPitch() const {
+    return std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0f;
+  }
 
   void OnStart() override;
   void OnEnable() override;
@@ -247,9 +263,14 @@ class AudioSource : public Component {
 };
 
 // Plays `clip` once at a world position on a temporary positional source object that is removed
-// when the sound ends. `output` picks the mixer group; nullptr uses the default group of the
+// when the sound ends. One clip plays at a point once at a time, so that a row of coins collected
+// in quick succession is a run of chimes rather than a pile of them that grows loud and clips:
+// played again within kClipAtPointJoinSeconds of an earlier play of the same clip, it joins that
+// sound (at the louder volume of the two); played later, the new sound takes over and the older
+// ones fade out at once. `output` picks the mixer group; nullptr uses the default group of the
 // mixer loaded last that names one ("defaultGroup" in the mixer file). Returns the source (valid
 // until the sound ends), or nullptr when there is no clip.
+constexpr double kClipAtPointJoinSeconds = 0.06;
 AudioSource* PlayClipAtPoint(World& world, const std::shared_ptr<AudioClip>& clip, Vec3 position,
                              float volume = 1, const MixerGroupRef* output = nullptr);
 

@@ -143,6 +143,11 @@ struct TypeDesc {
         if (e.name == name) return &e;
     return nullptr;
   }
+  // Component types: the resource paths its code loads (Resources::Load). A scene holding the
+  // component, directly or in a template it names, is read together with these resources, so the
+  // load fails on a bad one and no file is read on the main thread when the code asks for it.
+  std::vector<std::string> resources;
+  const FieldDesc* FindField(const std::string& n) const;
 };
 
 template <class V>
@@ -172,6 +177,11 @@ class TypeBuilder {
   TypeBuilder& Entry(const char* name, EntryArgKind argKind, F f) {
     desc_.entries.push_back(EntryPointDesc{
         name, argKind, [f](Component& c, const EntryArgs& a) { f(static_cast<T&>(c), a); }});
+    return *this;
+  }
+  // Declares that the type's code loads the resource at `path` (see TypeDesc::resources).
+  TypeBuilder& UsesResource(const char* path) {
+    desc_.resources.emplace_back(path);
     return *this;
   }
 

@@ -1,6 +1,7 @@
 // Resources: described records stored as content files under content/resources/, loaded by path
 // without extension ("Scriptable Objects/PlayerAirplanes"). A loaded resource is cached for the
-// whole process and survives scene changes.
+// whole process and survives scene changes. A component type whose code loads one declares it
+// (TypeBuilder::UsesResource): scene loads then read it with the scene, and Load finds it ready.
 // Implemented in engine/content/scene_service.cpp.
 #pragma once
 
@@ -20,7 +21,8 @@ class Resources {
  public:
   virtual ~Resources() = default;
   // Loads (once) and returns the resource at `path`, or nullptr with an error logged that names
-  // the path when it is missing, malformed or of another type.
+  // the file when it is missing, malformed or of another type. Such a failure is a content error
+  // of the running scene: a headless run ends on it.
   template <class T>
   std::shared_ptr<T> Load(std::string_view path) {
     return std::dynamic_pointer_cast<T>(LoadResource(path, T::kTypeName));

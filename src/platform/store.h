@@ -1,13 +1,19 @@
 // The persistent preference store: text keys to 32-bit integers, floats and texts.
-// Implemented by engine/backends/sqlite/sqlite_store.cpp and engine/services/memory_store.cpp.
-// A missing key reads as 0, 0.0 or "". Every write is durable when it returns. Reading a key
-// stored with another kind converts (int <-> float); a text read as a number is 0.
+// Implemented by engine/backends/sqlite/sqlite_store.cpp and
+// engine/backends/headless/memory_store.cpp. A missing key reads as 0, 0.0 or "". Every write is
+// durable when it returns, unless the store reports that it cannot write (see saveProblem): it then
+// keeps the session's values in memory and writes them when it can again. Reading a key stored with
+// another kind converts (int <-> float); a text read as a number is 0.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <string_view>
 
 namespace tinwing {
+
+// Moments when the game's state is consistent and a little disk work does not disturb play.
+enum class SafePoint { SceneStart, LevelEnd, Pause, Background, Quit };
 
 class PreferenceStore {
  public:
@@ -18,9 +24,18 @@ class PreferenceStore {
   virtual void SetInt(std::string_view key, int value) = 0;
   virtual void SetFloat(std::string_view key, float value) = 0;
   virtual void SetString(std::string_view key, std::string_view value) = 0;
+  // Adds `delta` to the integer under `key` (missing or not an integer: 0) in one step that no
+  // other writer can interleave with, holding the sum inside [min, max]; returns the new value.
+  virtual int AddInt(std::string_view key, int delta, int min = INT_MIN, int max = INT_MAX) = 0;
   virtual bool HasKey(std::string_view key) = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
+  // Tells the store that the game is at a safe point: it may sync its journal, take a backup
+  // (at a scene start) and retry writes that failed.
+  virtual void AtSafePoint(SafePoint /*point*/) {}
+  // Empty while writes reach the disk; otherwise why they do not, in a few words for the player
+  // ("the disk is full"). The session's values are kept until they can be written.
+  virtual std::string saveProblem() const { return {}; }
 };
 
 }  // namespace tinwing

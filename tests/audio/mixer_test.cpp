@@ -116,6 +116,7 @@ TEST(MixerFileTest, BrokenFilesAreRefusedWithThePlace) {
   };
   const Case cases[] = {
       {"{\"groups\": [{\"name\": \"master\"}", "line 1, column 31"},
+      {R"({"groups": [{"name": "master", "level": 1e309}]})", "not valid JSON: "},
       {"[]", "/: expected an object"},
       {"{}", "/groups: expected an array"},
       {R"({"groups": []})", "/groups: expected at least one group"},
@@ -134,6 +135,8 @@ TEST(MixerFileTest, BrokenFilesAreRefusedWithThePlace) {
       {R"({"groups": [{"name": "master"}], "snapshots": [{"name": "S"}], "startSnapshot": "T"})",
        "/startSnapshot"},
       {R"({"groups": [{"name": "master"}], "defaultGroup": "sfx"})", "/defaultGroup"},
+      {R"({"groups": [{"name": "master"}], "pointMinDistance": 0})", "/pointMinDistance"},
+      {R"({"groups": [{"name": "master"}], "pointMinDistance": "far"})", "/pointMinDistance"},
   };
   for (const Case& c : cases) {
     AudioMixer m;

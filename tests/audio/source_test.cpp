@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
+#include "engine/backends/ffmpeg/audio_file_decoder.h"
 
 namespace tinwing::audiotest {
 namespace {
@@ -18,7 +19,7 @@ TEST_F(SourceTest, ClipsDecodeWithTheirLength) {
       SourceObject("Music", R"("clip": {"asset": "audio/music_loop.ogg"}, "playOnStart": false)")))
       << h->lastError();
   const AudioClip& coin = *Get<AudioSource>("Coin")->clip;
-  EXPECT_EQ(coin.sampleRate, 44100);
+  EXPECT_EQ(coin.sampleRate, kClipSampleRate);  // every clip plays at the device's rate
   EXPECT_EQ(coin.channels, 1);
   EXPECT_NEAR(coin.length(), kCoinSeconds, 1e-3);
   const AudioClip& music = *Get<AudioSource>("Music")->clip;  // OGG Vorbis through FFmpeg

@@ -270,13 +270,13 @@ TEST(ScManagerStart, MissingOrMistypedCatalogIsAClearErrorNamingThePath) {
     o.contentDir = ContentWithCatalog(text);
     {
       Harness h(o);
-      const int errorsBefore = LogCount(LogLevel::Error);
-      ASSERT_TRUE(h.LoadSceneText(HudScene()));
+      // The scene's components load the catalog, so the scene load reads it and fails on it.
+      EXPECT_FALSE(h.LoadSceneText(HudScene()));
+      EXPECT_NE(h.lastError().find("resources/Scriptable Objects/PlayerAirplanes.json"),
+                std::string::npos)
+          << h.lastError();
       h.Step(3);
       EXPECT_EQ(h.world().FindWithTag(Tags::Player), nullptr);
-      EXPECT_GT(LogCount(LogLevel::Error), errorsBefore);
-      EXPECT_NE(LastLogProblem().find("Scriptable Objects/PlayerAirplanes"), std::string::npos)
-          << LastLogProblem();
       EXPECT_EQ(DataAirplanes::Instance(), nullptr);
     }
     fs::remove_all(o.contentDir);

@@ -77,7 +77,9 @@ TEST(WorldCity, AMinuteOfAutopilotCollectsAndStaysBounded) {
 
 // The HUD's buttons as the scene wires them: pause, resume, and restart from the pause panel.
 TEST(WorldCity, TheHudButtonsPauseResumeAndRestart) {
-  Harness h;
+  HarnessOptions options;
+  options.waitForSceneReads = true;  // the restart's scene switch comes at a fixed frame
+  Harness h(options);
   ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
   h.StepSeconds(1);
   auto click = [&](const std::string& path) {
@@ -101,7 +103,8 @@ TEST(WorldCity, TheHudButtonsPauseResumeAndRestart) {
   ASSERT_GT(z, 10);
   click("Btn_Pause");
   click("PausePanel/Card/Btn_Restart");
-  h.Step(2);
+  // The restart goes through the fader: a fade-out of its FadeDuration (1.5 s), then the switch.
+  h.StepSeconds(1.6f);
   EXPECT_LT(h.world().FindWithTag("Player")->transform().position().z, z)
       << "a fresh run from the spawn point";
   EXPECT_EQ(h.world().time().timeScale(), 1);

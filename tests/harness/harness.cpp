@@ -48,6 +48,7 @@ Harness::Harness(HarnessOptions options) : engine_(std::make_unique<Engine>()) {
   setup.audio = options.installAudio;
   setup.audioDevice = options.withAudioDevice;
   if (options.installGame) setup.modules.push_back(InstallGame);
+  setup.config.waitForSceneReads = options.waitForSceneReads;
   std::string error;
   if (StartEngine(*engine_, setup, error) != StartFailure::None) {
     lastError_ = error;

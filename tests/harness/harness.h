@@ -27,6 +27,8 @@ struct HarnessOptions {
   bool installGame = true;       // register the game's component types
   bool installAudio = true;      // audio core with no device (state only)
   bool withAudioDevice = false;  // open SDL audio (dummy driver) as well
+  // Scene switches at a fixed frame whatever the reader's speed (EngineConfig::waitForSceneReads).
+  bool waitForSceneReads = false;
 };
 
 class Harness {

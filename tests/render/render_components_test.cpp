@@ -108,6 +108,20 @@ TEST(Particles, SameSeedSameBurstAndCapRespected) {
   EXPECT_EQ(capped->aliveCount(), 20);
 }
 
+TEST(Particles, RateTooLargeForAnIntFillsTheCap) {
+  Harness h;
+  ASSERT_TRUE(h.LoadSceneText(R"({"objects": [
+    {"name": "Flood", "components": [{"type": "ParticleEmitter", "fields": {
+      "rate": 3e38, "lifetime": 10, "maxParticles": 50}}]}
+  ]})"))
+      << h.lastError();
+  auto* flood = h.Find("Flood")->Get<ParticleEmitter>();
+  for (int frame = 1; frame <= 3; ++frame) {
+    h.Step();
+    EXPECT_EQ(flood->aliveCount(), 50) << "frame " << frame;
+  }
+}
+
 TEST(Particles, BadFieldsAreAContentError) {
   Harness h;
   EXPECT_FALSE(h.LoadSceneText(R"({"objects": [{"name": "P", "components": [

@@ -13,7 +13,7 @@
 #include "engine/engine.h"
 #include "engine/install.h"
 #include "engine/render/asset_loaders.h"
-#include "engine/render/ui_draw_sink.h"
+#include "engine/ui/ui_draw_sink.h"
 #include "engine/subsystem.h"
 #include "engine/ui/ui_draw_list.h"
 #include "harness/harness.h"

@@ -8,6 +8,7 @@
 #include "harness/harness.h"
 #include "platform/object.h"
 #include "platform/world.h"
+#include "support/recording_store.h"
 
 namespace tinwing {
 namespace {
@@ -112,6 +113,28 @@ TEST_F(SdlInputTest, AltEnterTogglesFullscreenWithoutPressingEnter) {
   Key(SDL_SCANCODE_F11, true);
   h_.Step(1);
   EXPECT_FALSE(h_.world().screen().fullscreen());
+}
+
+// Losing the focus, being minimised and going to the background are safe points for the store.
+TEST_F(SdlInputTest, FocusLossAndTheBackgroundAreSafePoints) {
+  RecordingStore& store = UseRecordingStore(h_.engine());
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(e);
+  h_.Step(1);
+  EXPECT_EQ(store.Count(SafePoint::Background), 1);
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  Push(e);
+  h_.Step(1);
+  EXPECT_EQ(store.Count(SafePoint::Background), 1);
+  e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  Push(e);
+  SDL_Event background{};
+  background.type = SDL_APP_WILLENTERBACKGROUND;
+  Push(background);
+  h_.Step(1);
+  EXPECT_EQ(store.Count(SafePoint::Background), 3);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/math.h"
 
 namespace tinwing {
@@ -127,6 +129,31 @@ TEST(Matrices, SingularInverseIsIdentity) {
   // Small but regular scales still invert.
   const Mat4 tiny = TRS({}, Quat::Identity(), {0.001f, 0.001f, 0.001f});
   ExpectNear(TransformPoint(Inverse(tiny), {0.001f, 0, 0}), {1, 0, 0});
+}
+
+TEST(Matrices, PlacementsFarFromTheOriginStillInvert) {
+  // The camera's view is the inverse of its placement; along the corridor it flies thousands of
+  // units out. A point just ahead of it must come out just ahead, not as the identity's fallback.
+  struct Case {
+    Vec3 position;
+    Vec3 angles;
+    Vec3 scale;
+  } cases[] = {
+      {{0, 5, 1000}, {10, 0, 0}, {1, 1, 1}},
+      {{3, 12, 25000}, {-5, 20, 3}, {1, 1, 1}},
+      {{-40, 2, 100000}, {0, 0, 0}, {0.01f, 0.01f, 0.01f}},
+      {{8000, -300, 8000}, {30, 200, -15}, {4, 0.5f, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << c.position.z);
+    const Mat4 placement = TRS(c.position, FromEuler(c.angles), c.scale);
+    const Mat4 view = Inverse(placement);
+    const Vec3 local{0.5f, -0.25f, 100};
+    const Vec3 world = TransformPoint(placement, local);
+    // Float world positions this far out keep about 1e-7 of their size.
+    const float tolerance = 1e-6f * c.position.Length() / std::min(c.scale.x, 1.0f) + 1e-3f;
+    ExpectNear(TransformPoint(view, world), local, tolerance);
+  }
 }
 
 TEST(Matrices, PerspectiveAndLookAtAreLeftHandedWithGlDepth) {

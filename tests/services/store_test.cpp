@@ -11,33 +11,14 @@
 #include <memory>
 
 #include "engine/backends/sqlite/sqlite_store.h"
-#include "engine/services/memory_store.h"
+#include "engine/backends/headless/memory_store.h"
 #include "platform/log.h"
+#include "support/temp_dir.h"
 
 namespace tinwing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh directory under the system temp dir, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            ("tinwing_store_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::unique_ptr<PreferenceStore> OpenOrFail(const fs::path& dir) {
   std::string error;
@@ -133,6 +114,25 @@ TEST_P(StoreRules, DeleteKeyAndDeleteAll) {
   for (const char* k : {"a", "b", "c"}) EXPECT_FALSE(s.HasKey(k)) << k;
   s.SetInt("a", 5);  // usable after clearing
   EXPECT_EQ(s.GetInt("a"), 5);
+}
+
+TEST_P(StoreRules, AddIntStartsFromZeroAndHoldsItsLimits) {
+  PreferenceStore& s = *store_;
+  EXPECT_EQ(s.AddInt("Bank", 5), 5);  // missing counts as 0
+  EXPECT_EQ(s.AddInt("Bank", -8), -3);
+  EXPECT_EQ(s.AddInt("Bank", 0), -3);
+  s.SetInt("Big", INT_MAX - 1);
+  EXPECT_EQ(s.AddInt("Big", 10), INT_MAX);  // saturates instead of wrapping
+  s.SetInt("Low", INT_MIN + 1);
+  EXPECT_EQ(s.AddInt("Low", -10), INT_MIN);
+  EXPECT_EQ(s.AddInt("Capped", 50, 0, 20), 20);
+  EXPECT_EQ(s.AddInt("Capped", -100, 0, 20), 0);
+  s.SetFloat("F", 7.5f);  // another kind counts as 0 and becomes an integer
+  EXPECT_EQ(s.AddInt("F", 2), 2);
+  s.SetString("T", "40");
+  EXPECT_EQ(s.AddInt("T", 1), 1);
+  EXPECT_EQ(s.GetString("T", "x"), "");
+  EXPECT_EQ(s.GetInt("Bank"), -3);
 }
 
 INSTANTIATE_TEST_SUITE_P(

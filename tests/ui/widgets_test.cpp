@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/render/ui_draw_sink.h"
+#include "engine/ui/ui_draw_sink.h"
 #include "engine/ui/ui_system.h"
 #include "ui_test_util.h"
 

@@ -10,6 +10,7 @@ and centred on their z, leapfrog 540 units ahead once the airplane is 150 units 
 centre, so the corridor never ends.
 """
 import json
+import math
 import os
 import random
 import sys
@@ -454,8 +455,9 @@ def hud():
             ] + rows + buttons)])
 
     pause = panel("PausePanel", "pausePanel", "PAUSED", [], [
-        button("Btn_Resume", (0.5, 1), (520, 120), (0, -220), "RESUME", (0.25, 0.7, 0.35, 1), "HudButtons.FncResume"),
-        button("Btn_Restart", (0.5, 1), (520, 120), (0, -70), "RESTART", (0.9, 0.35, 0.25, 1), "HudButtons.FncRestart"),
+        button("Btn_Resume", (0.5, 1), (520, 110), (0, -330), "RESUME", (0.25, 0.7, 0.35, 1), "HudButtons.FncResume"),
+        button("Btn_Restart", (0.5, 1), (520, 110), (0, -195), "RESTART", (0.9, 0.35, 0.25, 1), "HudButtons.FncRestart"),
+        button("Btn_Home", (0.5, 1), (520, 110), (0, -60), "MENU", (0.2, 0.45, 0.95, 1), "HudButtons.FncMainMenu"),
     ])
     complete = panel("LevelCompletePanel", "completePanel", "RUN OVER", [
         label("CoinsLabel", (0.5, 0), (360, 80), (-200, 180), "coins", 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
@@ -463,8 +465,9 @@ def hud():
         label("DistanceLabel", (0.5, 0), (360, 80), (-200, 270), "distance", 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
         label("DistanceRun", (0.5, 0), (300, 80), (140, 270), "0", 56, oid="distanceRunText", align="MiddleRight"),
     ], [
-        button("Btn_Restart", (0.5, 1), (520, 120), (0, -60), "FLY AGAIN", (0.25, 0.7, 0.35, 1),
+        button("Btn_Restart", (0.5, 1), (380, 110), (-200, -50), "FLY AGAIN", (0.25, 0.7, 0.35, 1),
                "HudButtons.FncRestart"),
+        button("Btn_Home", (0.5, 1), (380, 110), (200, -50), "MENU", (0.2, 0.45, 0.95, 1), "HudButtons.FncMainMenu"),
     ])
     canvas = obj("Canvas", oid="hud", comps=[comp("Canvas", referenceResolution=[1920, 1080]), comp("HudButtons")],
                  children=top + [joystick, tilt, pause, complete])
@@ -476,6 +479,49 @@ def hud():
         "ControlTypes": {"Buttons": {"ref": "controlsButtons"}, "Accelerometer": {"ref": "controlsTilt"}},
     })])
     return [canvas, ui_manager]
+
+
+# ---------------------------------------------------------------------------------------------
+# Scene fader: every scene of the build carries one, so that every change of scene fades out,
+# shows the loading display and fades in.
+
+INK = [0.06, 0.07, 0.12]  # the fader's cover colour: the night blue behind the HUD's panels
+PANEL_BG = [0.1, 0.12, 0.2, 0.8]
+
+
+def fader_overlay(fade_duration=1.5, start_alpha=1.0):
+    """The fader canvas (drawn above every other canvas) and the object carrying the SceneFader.
+    The cover image starts at `start_alpha`, so a scene opens covered and fades in."""
+    stretch = rect((0, 0), (0, 0), anchor_max=(1, 1), pivot=(0, 0))
+    # The wheel is a toy propeller: two crossed blades about a hub. Children turn with their parent
+    # about their own centres, and the blades share the wheel's centre, so the whole cross spins.
+    blades = [obj("Blade", comps=[rect((0.5, 0.5), (18, 96)), image([1, 0.85, 0.3, 1], False)]),
+              obj("Hub", comps=[rect((0.5, 0.5), (30, 30)), image([0.93, 0.22, 0.2, 1], False)])]
+    holder = obj("LoadingDisplay", oid="faderHolder", active=False, children=[
+        obj("Card", comps=[rect((0.5, 0.5), (820, 300)), image(PANEL_BG, False)], children=[
+            label("Title", (0.5, 0), (800, 110), (0, 20), "LOADING", 72, (1, 0.85, 0.3, 1), "MiddleCenter"),
+            obj("WheelSpot", comps=[rect((0, 1), (96, 96), (55, -52), pivot=(0, 1))], children=[
+                obj("Wheel", oid="faderWheel", comps=[rect((0.5, 0.5), (96, 18)), image([1, 0.85, 0.3, 1], False)],
+                    children=blades)]),
+            obj("BarFrame", comps=[rect((0, 1), (460, 44), (180, -78), pivot=(0, 1)),
+                                   image([0.05, 0.05, 0.08, 0.9], False)], children=[
+                obj("BarFill", oid="faderBar", comps=[rect((0, 0), (-8, -8), (4, 4), pivot=(0, 0), anchor_max=(1, 1)),
+                                                      comp("Image", color=[1, 0.82, 0.2, 1], raycastTarget=False,
+                                                           fillAmount=0)]),
+            ]),
+            obj("Percent", oid="faderText", comps=[rect((1, 1), (150, 80), (-20, -60), pivot=(1, 1)),
+                                                   text("0 %", 48, (1, 1, 1, 1), "MiddleRight")]),
+        ]),
+    ])
+    canvas = obj("FaderCanvas", comps=[comp("Canvas", referenceResolution=[1920, 1080], sortOrder=100)], children=[
+        # Takes the pointer while it shows, so nothing under a fade can be pressed twice.
+        obj("Fader", oid="faderImage", comps=[stretch, image(INK + [start_alpha])]),
+        holder,
+    ])
+    fader = obj("SceneFader", comps=[comp("SceneFader", ImgFader={"ref": "faderImage"}, HolderData={"ref": "faderHolder"},
+                                          ImgProgressBar={"ref": "faderBar"}, ImgProgressWheel={"ref": "faderWheel"},
+                                          TxtProgress={"ref": "faderText"}, FadeDuration=fade_duration)])
+    return [canvas, fader]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -523,6 +569,7 @@ def scene():
     ]
     objects += [piece(i, rng) for i in range(PIECE_COUNT)]
     objects += hud()
+    objects += fader_overlay()
     return {"objects": objects}
 
 

@@ -1,10 +1,13 @@
 // soundgen: synthesises the game's sound effects and music loop from code, so no recorded audio
-// has to live in the repository. Writes 16-bit PCM WAV files (44.1 kHz) and, through FFmpeg's
-// Vorbis encoder, an OGG copy of the music loop.
+// has to live in the repository. Writes 16-bit PCM WAV files at 48 kHz (the rate the game's
+// sound device runs at) and, through FFmpeg's Vorbis encoder, an OGG copy of the music loop.
 //
 //   soundgen OUTPUT_DIR
 //
-// Every sound is deterministic (fixed noise seed), so rebuilding gives identical files.
+// Every sound is deterministic (fixed noise seed), so rebuilding gives identical files. Every
+// sound leaves with no DC offset and a peak below full scale. Bright tones (square, saw) are
+// built by adding their harmonics up to a ceiling instead of from the sharp waveform, which
+// would fold its harmonics above half the sample rate back down as inharmonic aliases.
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +24,16 @@ extern "C" {
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = 48000;
 constexpr double kTau = 6.283185307179586;
+// Highest partial of any bright tone; comfortably below half the sample rate.
+constexpr double kToneCeilingHz = 16000;
+// The engine hum stays below this, so that it sits under the effects and music.
+constexpr double kEngineCeilingHz = 3600;
 
 struct Sound {
   int channels = 1;
+  bool loop = false;
   std::vector<float> samples;  // interleaved
   std::size_t frames() const { return samples.size() / channels; }
 };
@@ -48,16 +56,47 @@ struct Noise {
   }
 };
 
-double Square(double phase) { return std::sin(phase) >= 0 ? 1.0 : -1.0; }
-double Saw(double phase) {
-  double t = phase / kTau;
-  return 2.0 * (t - std::floor(t + 0.5));
+// Noise darkened by a few one-pole low-pass stages (`a` near 1: bright, near 0: dark), so that
+// it, too, stays well below half the sample rate.
+struct DarkNoise {
+  Noise noise;
+  double a;
+  double stage[3] = {0, 0, 0};
+  explicit DarkNoise(double a) : a(a) {}
+  double Next() {
+    double x = noise.Next();
+    for (double& y : stage) x = y += a * (x - y);
+    return x;
+  }
+};
+
+enum class Wave { Sine, Square, Saw };
+
+// One sample of a band-limited wave at `phase` (radians) for a fundamental of `hz`: the sum of
+// its harmonics below `ceilingHz`. Square: odd harmonics at 1/k; saw: all harmonics at 1/k.
+// Scaled so the wave's peak stays near 1. Harmonics fade out over the top quarter below the
+// ceiling, so that in a sweep they leave gradually instead of switching off with a click.
+double BandLimited(Wave wave, double phase, double hz, double ceilingHz = kToneCeilingHz) {
+  if (wave == Wave::Sine || hz <= 0) return std::sin(phase);
+  const int stride = wave == Wave::Square ? 2 : 1;
+  const double fadeFrom = 0.75 * ceilingHz;
+  double sum = 0;
+  for (int k = 1; k * hz < ceilingHz || k == 1; k += stride) {
+    const double f = k * hz;
+    const double w =
+        f <= fadeFrom
+            ? 1.0
+            : 0.5 + 0.5 * std::cos(3.14159265358979 * (f - fadeFrom) / (ceilingHz - fadeFrom));
+    sum += w * std::sin(k * phase) / k;
+  }
+  return wave == Wave::Square ? sum * 4 / 3.14159265358979 * 0.9 : sum * 2 / 3.14159265358979;
 }
+
 double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
 // Adds a tone with an attack/decay envelope at `start` seconds.
-void AddTone(Sound& s, double start, double seconds, double hz, double level, int wave = 0,
-             double pan = 0) {
+void AddTone(Sound& s, double start, double seconds, double hz, double level,
+             Wave wave = Wave::Sine, double pan = 0) {
   std::size_t first = static_cast<std::size_t>(start * kRate);
   std::size_t count = static_cast<std::size_t>(seconds * kRate);
   double phase = 0;
@@ -65,7 +104,7 @@ void AddTone(Sound& s, double start, double seconds, double hz, double level, in
     double t = static_cast<double>(i) / kRate;
     double attack = std::min(1.0, t / 0.005);
     double env = attack * std::exp(-4.0 * t / seconds) * (1.0 - static_cast<double>(i) / count);
-    double v = wave == 0 ? std::sin(phase) : wave == 1 ? 0.5 * Square(phase) : 0.6 * Saw(phase);
+    double v = BandLimited(wave, phase, hz) * (wave == Wave::Sine ? 1.0 : 0.5);
     phase += kTau * hz / kRate;
     float x = static_cast<float>(v * env * level);
     if (s.channels == 1) {
@@ -77,10 +116,38 @@ void AddTone(Sound& s, double start, double seconds, double hz, double level, in
   }
 }
 
+// A sustained, mellow chord tone (odd harmonics falling as 1/k^2, like a triangle) that swells
+// in and fades out within its `seconds`, slightly wider in stereo than the arpeggio.
+void AddPad(Sound& s, double start, double seconds, double hz, double level) {
+  std::size_t first = static_cast<std::size_t>(start * kRate);
+  std::size_t count = static_cast<std::size_t>(seconds * kRate);
+  for (std::size_t i = 0; i < count && first + i < s.frames(); ++i) {
+    double t = static_cast<double>(i) / kRate;
+    double env = std::min({1.0, t / 0.15, (seconds - t) / 0.3});
+    double v = 0;
+    for (int k = 1; k * hz < 6000; k += 2) v += std::sin(kTau * k * hz * t) / (k * k);
+    double x = level * env * v;
+    double wobble = 0.15 * std::sin(kTau * 0.5 * t);  // a slow drift across the stereo field
+    s.samples[(first + i) * 2] += static_cast<float>(x * (1 - wobble));
+    s.samples[(first + i) * 2 + 1] += static_cast<float>(x * (1 + wobble));
+  }
+}
+
 Sound Coin() {
+  // Two quick chimes, B6 then E7 (with a faint octave above for sparkle). Each rings at nearly
+  // full level at first, so the chime is heard at once over the music.
   Sound s = Silence(0.35);
-  AddTone(s, 0.0, 0.08, NoteHz(83), 0.5);   // B5
-  AddTone(s, 0.07, 0.28, NoteHz(88), 0.5);  // E6
+  auto chime = [&](double start, double end, double hz, double level, double decay) {
+    for (std::size_t i = static_cast<std::size_t>(start * kRate);
+         i < static_cast<std::size_t>(end * kRate) && i < s.frames(); ++i) {
+      double t = static_cast<double>(i) / kRate - start;
+      double env = std::min({1.0, t / 0.003, (end - start - t) / 0.01}) * std::exp(-decay * t);
+      s.samples[i] += static_cast<float>(level * env * std::sin(kTau * hz * t));
+    }
+  };
+  chime(0.0, 0.09, NoteHz(95), 0.5, 6);
+  chime(0.08, 0.35, NoteHz(100), 0.5, 9);
+  chime(0.08, 0.35, NoteHz(112), 0.06, 12);
   return s;
 }
 
@@ -89,18 +156,30 @@ Sound Battery() {
   double phase = 0;
   for (std::size_t i = 0; i < s.frames(); ++i) {
     double t = static_cast<double>(i) / kRate;
-    double hz = 300 + 900 * t / 0.45;
+    double hz = 600 + 900 * t / 0.45;
     phase += kTau * hz / kRate;
-    double env = std::min(1.0, t / 0.01) * (1.0 - t / 0.45);
-    s.samples[i] = static_cast<float>(0.35 * Square(phase) * env);
+    double env = std::min(1.0, t / 0.005) * (1.0 - t / 0.45) * (0.6 + 0.4 * std::exp(-6.0 * t));
+    s.samples[i] = static_cast<float>(0.35 * BandLimited(Wave::Square, phase, hz) * env);
   }
   return s;
 }
 
 Sound PowerUp() {
   Sound s = Silence(0.7);
-  const int notes[] = {72, 76, 79, 84};
-  for (int i = 0; i < 4; ++i) AddTone(s, i * 0.09, 0.35, NoteHz(notes[i]), 0.4, 1);
+  // A rising arpeggio of bright (band-limited square) notes that barely overlap, each at nearly
+  // full level from its start, the last one ringing on.
+  const int notes[] = {84, 88, 91, 96};
+  for (int n = 0; n < 4; ++n) {
+    const double start = n * 0.09, length = n == 3 ? 0.25 : 0.1, hz = NoteHz(notes[n]);
+    double phase = 0;
+    for (std::size_t i = static_cast<std::size_t>(start * kRate);
+         i < static_cast<std::size_t>((start + length) * kRate) && i < s.frames(); ++i) {
+      double t = static_cast<double>(i) / kRate - start;
+      double env = std::min({1.0, t / 0.003, (length - t) / 0.015}) * std::exp(-4.0 * t);
+      s.samples[i] += static_cast<float>(0.5 * env * BandLimited(Wave::Square, phase, hz));
+      phase += kTau * hz / kRate;
+    }
+  }
   return s;
 }
 
@@ -119,15 +198,33 @@ Sound Crash() {
   return s;
 }
 
-// A seamless loop: every component completes whole cycles in the loop's two seconds.
+// A toy propeller's hum: the buzz of the blades passing (a 120 Hz fundamental with falling
+// harmonics and a soft resonance near 700 Hz), the thin whine of the little motor, and the
+// flutter of the blades' air. Everything is a sum of sines, so nothing rises above
+// kEngineCeilingHz, and every frequency completes whole cycles in the loop's two seconds
+// (multiples of 0.5 Hz), so the loop joins without a step.
 Sound EngineLoop() {
   Sound s = Silence(2.0);
+  s.loop = true;
+  constexpr double buzzHz = 120.0;
+  constexpr double whineHz = 1020.0;
+  constexpr double flutterHz = 15.0;
+  const int harmonics = static_cast<int>(kEngineCeilingHz / buzzHz);
+  std::vector<double> weight(harmonics + 1, 0.0);
+  for (int k = 1; k <= harmonics; ++k) {
+    double f = k * buzzHz;
+    double resonance = 1.0 + 1.5 * std::exp(-std::pow((f - 700.0) / 250.0, 2));
+    // Rolls off towards the ceiling so the top partial is already quiet.
+    double taper = 0.5 + 0.5 * std::cos(3.14159265358979 * f / (kEngineCeilingHz + buzzHz));
+    weight[k] = resonance * taper / std::pow(k, 1.1);
+  }
   for (std::size_t i = 0; i < s.frames(); ++i) {
     double t = static_cast<double>(i) / kRate;
-    double tremolo = 0.8 + 0.2 * std::sin(kTau * 6.0 * t);
-    double v = 0.5 * Saw(kTau * 90.0 * t) + 0.3 * std::sin(kTau * 180.0 * t) +
-               0.15 * std::sin(kTau * 45.0 * t);
-    s.samples[i] = static_cast<float>(0.45 * v * tremolo);
+    double buzz = 0;
+    for (int k = 1; k <= harmonics; ++k) buzz += weight[k] * std::sin(kTau * k * buzzHz * t + k);
+    double flutter = 1.0 + 0.18 * std::sin(kTau * flutterHz * t);
+    double whine = 0.06 * std::sin(kTau * whineHz * t) + 0.03 * std::sin(kTau * 2 * whineHz * t);
+    s.samples[i] = static_cast<float>(0.3 * buzz * flutter + whine);
   }
   return s;
 }
@@ -135,16 +232,16 @@ Sound EngineLoop() {
 // A car passing by: the tone falls as it goes past (Doppler), loudest in the middle.
 Sound CarPass() {
   Sound s = Silence(1.6);
-  Noise n;
-  double phase = 0, low = 0;
+  DarkNoise n(0.08);
+  double phase = 0;
   for (std::size_t i = 0; i < s.frames(); ++i) {
     double t = static_cast<double>(i) / kRate;
     double x = (t - 0.8) / 0.35;
     double hz = 140 * (1.0 - 0.18 * std::tanh(x));
     phase += kTau * hz / kRate;
-    low += 0.08 * (n.Next() - low);
     double env = 1.0 / (1.0 + x * x);
-    s.samples[i] = static_cast<float>(env * (0.35 * Saw(phase) + 0.5 * low));
+    s.samples[i] =
+        static_cast<float>(env * (0.35 * BandLimited(Wave::Saw, phase, hz, 6000) + 1.5 * n.Next()));
   }
   return s;
 }
@@ -158,38 +255,61 @@ Sound Click() {
   return s;
 }
 
-// Sixteen seconds at 120 beats per minute: eight bars of C, A minor, F, G, twice, with bass,
-// an arpeggio and a soft beat. Notes end before the loop point so the loop joins cleanly.
+// Sixteen seconds at 120 beats per minute: eight bars of C, A minor, F, G, twice, with bass, a
+// soft chord pad, an arpeggio and a light beat. The pad and the arpeggio carry the level, the
+// bass and the beat stay moderate, so the loop is full without sharp peaks. Notes end before the
+// loop point so the loop joins cleanly.
 Sound MusicLoop() {
   constexpr double beat = 0.5;
   Sound s = Silence(16.0, 2);
+  s.loop = true;
   const int roots[] = {48, 45, 41, 43};
   const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
-  Noise n;
+  DarkNoise n(0.45);
   for (int bar = 0; bar < 8; ++bar) {
     int c = bar % 4;
     double barStart = bar * 4 * beat;
     for (int b = 0; b < 4; ++b)
-      AddTone(s, barStart + b * beat, beat * 0.9, NoteHz(roots[c]), 0.35, 2, 0);
+      AddTone(s, barStart + b * beat, beat * 0.9, NoteHz(roots[c]), 0.16, Wave::Saw, 0);
+    for (int note : chords[c]) AddPad(s, barStart, 4 * beat, NoteHz(note), 0.07);
     for (int step = 0; step < 8; ++step) {
       int note = chords[c][step % 3] + (step >= 6 ? 12 : 0);
       double pan = step % 2 == 0 ? -0.4 : 0.4;
-      AddTone(s, barStart + step * beat / 2, beat * 0.45, NoteHz(note + 12), 0.18, 1, pan);
+      AddTone(s, barStart + step * beat / 2, beat * 0.45, NoteHz(note + 12), 0.22, Wave::Square,
+              pan);
     }
     // Beat: a low thump on 1 and 3, a noise tick on 2 and 4.
     for (int b = 0; b < 4; ++b) {
       std::size_t first = static_cast<std::size_t>((barStart + b * beat) * kRate);
       for (std::size_t i = 0; i < static_cast<std::size_t>(0.15 * kRate); ++i) {
         double t = static_cast<double>(i) / kRate;
-        float v = b % 2 == 0 ? static_cast<float>(0.5 * std::sin(kTau * (90 - 200 * t) * t) *
+        float v = b % 2 == 0 ? static_cast<float>(0.18 * std::sin(kTau * (90 - 200 * t) * t) *
                                                   std::exp(-25.0 * t))
-                             : static_cast<float>(0.12 * n.Next() * std::exp(-60.0 * t));
+                             : static_cast<float>(0.2 * n.Next() * std::exp(-60.0 * t));
         s.samples[(first + i) * 2] += v;
         s.samples[(first + i) * 2 + 1] += v;
       }
     }
   }
   return s;
+}
+
+// Removes the mean of each channel. A loop repeats, so a constant shift keeps it continuous
+// across the join. A one-shot starts and ends in silence, so its mean is taken out under a
+// raised-cosine window instead, which is zero at both ends and adds no step.
+void RemoveDc(Sound& s) {
+  const std::size_t n = s.frames();
+  if (n < 2) return;
+  for (int c = 0; c < s.channels; ++c) {
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += s.samples[i * s.channels + c];
+    const double mean = sum / static_cast<double>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      // The window's mean is 1/2, so twice the mean under it removes exactly the mean.
+      double w = s.loop ? 1.0 : 1.0 - std::cos(kTau * static_cast<double>(i) / (n - 1));
+      s.samples[i * s.channels + c] -= static_cast<float>(mean * w);
+    }
+  }
 }
 
 void Normalise(Sound& s, float peakTarget) {
@@ -321,24 +441,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string dir = argv[1];
+  // Peaks: the effects near full scale (they must stand out), the beds lower. The game's
+  // mixer and source volumes set the final balance.
   struct Entry {
     const char* name;
     Sound (*make)();
     float peak;
   };
   const Entry entries[] = {
-      {"coin.wav", Coin, 0.8f},
-      {"battery.wav", Battery, 0.7f},
-      {"powerup.wav", PowerUp, 0.7f},
-      {"crash.wav", Crash, 0.9f},
-      {"engine_loop.wav", EngineLoop, 0.6f},
-      {"car_pass.wav", CarPass, 0.7f},
+      {"coin.wav", Coin, 0.42f},
+      {"battery.wav", Battery, 0.35f},
+      {"powerup.wav", PowerUp, 0.37f},
+      {"crash.wav", Crash, 0.6f},
+      {"engine_loop.wav", EngineLoop, 0.5f},
+      {"car_pass.wav", CarPass, 0.4f},
       {"click.wav", Click, 0.6f},
-      {"music_loop.wav", MusicLoop, 0.7f},
+      {"music_loop.wav", MusicLoop, 0.5f},
   };
   Sound music;
   for (const Entry& e : entries) {
     Sound s = e.make();
+    RemoveDc(s);
     Normalise(s, e.peak);
     if (!WriteWav(dir + "/" + e.name, s)) {
       std::fprintf(stderr, "soundgen: cannot write %s/%s\n", dir.c_str(), e.name);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio.h"
@@ -37,5 +38,11 @@ class AudioOutput {
   virtual int sampleRate() const = 0;
   virtual OutputStats stats() const = 0;
 };
+
+// The device output, through SDL2_mixer (implemented in engine/backends/mixer/): opens the default
+// device at 48 kHz stereo (the device may choose another rate) and renders the published voices
+// from the mixer's post-mix hook. Nullptr with `error` when there is no usable device (set
+// SDL_AUDIODRIVER=dummy where there is no sound card).
+std::unique_ptr<AudioOutput> OpenSdlAudioOutput(std::string& error);
 
 }  // namespace tinwing

@@ -1,6 +1,8 @@
 // AudioSource and PlayClipAtPoint: thin front ends over the audio system, which holds the voices.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/audio/audio_system.h"
 #include "platform/log.h"
@@ -144,14 +146,29 @@ AudioSource* PlayClipAtPoint(World& world, const std::shared_ptr<AudioClip>& cli
                    "sound is not installed in this engine; audio sources stay silent");
     return nullptr;
   }
+  const float level = std::isfinite(volume) && volume > 0 ? volume : 0;
+  std::vector<AudioSource*> same;
+  system->TemporariesPlaying(*clip, same);
+  for (AudioSource* s : same)
+    if (s->time() < kClipAtPointJoinSeconds) {
+      s->volume = std::max(s->volume, level);
+      return s;
+    }
+  // The new sound takes over: the older copies fade out (within one device block) and end
+  // silently.
+  for (AudioSource* s : same) s->volume = 0;
   SceneObject& object = world.CreateObject("One shot audio");
   object.transform().SetPosition(position);
   AudioSource* source = object.Add<AudioSource>();
   source->playOnStart = false;
   source->clip = clip;
-  source->volume = std::isfinite(volume) && volume > 0 ? volume : 0;
+  source->volume = level;
   source->spatialBlend = 1;
   source->output = output ? *output : system->DefaultOutput();
+  if (source->output.mixer) {
+    source->minDistance = source->output.mixer->pointMinDistance;
+    source->maxDistance = std::max(source->maxDistance, source->minDistance);
+  }
   source->Play();
   system->AddTemporary(object);
   return source;

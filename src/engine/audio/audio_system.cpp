@@ -104,6 +104,15 @@ bool AudioSystem::VoiceGains(const AudioSource& source, float& left, float& righ
 
 void AudioSystem::AddTemporary(SceneObject& object) { temporaries_.emplace_back(object); }
 
+void AudioSystem::TemporariesPlaying(const AudioClip& clip, std::vector<AudioSource*>& out) const {
+  for (const Ref<SceneObject>& ref : temporaries_) {
+    SceneObject* o = ref.get();
+    if (!o || o->IsDestroyed()) continue;
+    AudioSource* s = o->Get<AudioSource>();
+    if (s && s->clip.get() == &clip && MainPosition(*s) >= 0) out.push_back(s);
+  }
+}
+
 MixerGroupRef AudioSystem::DefaultOutput() const {
   std::lock_guard<std::mutex> lock(mixersMutex_);
   MixerGroupRef ref;
@@ -148,7 +157,7 @@ AudioSystem::Listener AudioSystem::FindListener() const {
 
 void AudioSystem::ComputeGains(Voice& v, const Listener& listener) const {
   const AudioSource* s = v.source.get();
-  float base = s->mute ? 0.0f : std::max(0.0f, s->volume) * v.volumeScale * s->output.Gain();
+  float base = s->mute ? 0.0f : s->PlayedVolume() * v.volumeScale * s->output.Gain();
   float blend = std::clamp(s->spatialBlend, 0.0f, 1.0f);
   float attenuation = 1, pan = 0;
   if (blend > 0 && listener.present) {
@@ -165,6 +174,9 @@ void AudioSystem::ComputeGains(Voice& v, const Listener& listener) const {
       pan =
           std::clamp(dir.x * listener.right.x + dir.y * listener.right.y + dir.z * listener.right.z,
                      -1.0f, 1.0f);
+      // Within minDistance the sound is all around the listener: it narrows towards the centre
+      // instead of jumping hard to one side for a source a hand's breadth off the axis.
+      pan *= std::min(1.0f, dist / minD);
     }
   }
   float level = base * ((1 - blend) + blend * attenuation);
@@ -216,7 +228,7 @@ void AudioSystem::Advance(float seconds) {
       return false;
     }
     if (v.paused) return false;
-    v.position += static_cast<double>(seconds) * std::max(0.0f, s->pitch);
+    v.position += static_cast<double>(seconds) * s->PlayedPitch();
     double length = v.clip->length();
     if (v.position < length) return false;
     if (v.main && s->loop && length > 0) {
@@ -232,6 +244,16 @@ void AudioSystem::Advance(float seconds) {
   }
   RemoveFinishedTemporaries();
 
+  if (startListener_) {
+    const int64_t rendered = output_ ? static_cast<int64_t>(output_->stats().frames) : -1;
+    for (Voice& v : voices_) {
+      if (v.announced) continue;
+      v.announced = true;
+      const AudioSource* s = v.source.get();
+      startListener_(VoiceStart{v.clip.get(), v.main && s && s->loop, rendered});
+    }
+  }
+
   if (output_) {
     published_.clear();
     for (const Voice& v : voices_) {
@@ -240,7 +262,7 @@ void AudioSystem::Advance(float seconds) {
       p.clip = v.clip;
       p.position = v.position;
       p.seekSerial = v.seekSerial;
-      p.pitch = v.source->pitch;
+      p.pitch = v.source->PlayedPitch();
       p.gainLeft = v.gainLeft;
       p.gainRight = v.gainRight;
       p.loop = v.main && v.source->loop;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -45,6 +46,8 @@ class AudioSystem : public EngineSubsystem {
   // --- Temporary sources ---
   // The object is removed once its source has stopped playing.
   void AddTemporary(SceneObject& object);
+  // Adds to `out` every temporary source whose voice plays `clip`.
+  void TemporariesPlaying(const AudioClip& clip, std::vector<AudioSource*>& out) const;
   // Mixer and group that temporary sources use when none is given (see AudioMixer::defaultGroup).
   MixerGroupRef DefaultOutput() const;
 
@@ -55,6 +58,20 @@ class AudioSystem : public EngineSubsystem {
   // --- Device ---
   void SetOutput(std::unique_ptr<AudioOutput> output);
   AudioOutput* output() const { return output_.get(); }
+
+  // A voice beginning to play, as told to the start listener.
+  struct VoiceStart {
+    const AudioClip* clip = nullptr;  // clip->path() names the file
+    bool loop = false;                // a looping main voice (music, an engine), else it ends
+    // Output frames the device had rendered when the voice was handed to it: the voice is heard
+    // from the next block on. -1 without a device.
+    int64_t outputFrame = -1;
+  };
+  // Called on the main thread once for every voice, in the frame it is first handed to the
+  // device (or would be, without one). For diagnostics such as a log of when each sound starts.
+  void SetStartListener(std::function<void(const VoiceStart&)> listener) {
+    startListener_ = std::move(listener);
+  }
 
   // Final left and right gains of the source's newest voice as of the last frame (mixer, volume
   // and placement included). False when the source has no voice.
@@ -83,6 +100,7 @@ class AudioSystem : public EngineSubsystem {
     float volumeScale = 1;
     uint32_t seekSerial = 0;
     float gainLeft = 0, gainRight = 0;
+    bool announced = false;  // told to the start listener
   };
   struct Listener {
     bool present = false;
@@ -106,6 +124,7 @@ class AudioSystem : public EngineSubsystem {
 
   std::unique_ptr<AudioOutput> output_;
   std::vector<PublishedVoice> published_;
+  std::function<void(const VoiceStart&)> startListener_;
 };
 
 }  // namespace tinwing

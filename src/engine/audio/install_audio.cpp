@@ -2,19 +2,19 @@
 // audio and video subsystems, and (when asked) the SDL2_mixer output.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_output.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer_file.h"
-#include "engine/audio/video_system.h"
-#include "engine/audio/wav_reader.h"
 #include "engine/backends/ffmpeg/audio_file_decoder.h"
 #include "engine/backends/ffmpeg/video_decoder.h"
-#include "engine/backends/mixer/sdl_audio_output.h"
 #include "engine/engine.h"
 #include "engine/install.h"
+#include "engine/video/video_system.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/video.h"
@@ -50,27 +50,21 @@ bool ReadWholeFile(const std::string& path, long limit, std::vector<uint8_t>& ou
   return ok;
 }
 
+// Every sound file, WAV or compressed, goes through FFmpeg, which also resamples it to the rate
+// the device plays at.
 std::shared_ptr<Asset> LoadAudioClip(const std::string& path, std::string& error) {
-  std::vector<uint8_t> bytes;
-  std::string problem;
-  if (!ReadWholeFile(path, kMaxSoundFileBytes, bytes, problem)) {
-    error = problem;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    error = "cannot open the file";
+    return nullptr;
+  }
+  if (size > static_cast<std::uintmax_t>(kMaxSoundFileBytes)) {
+    error = "file too large (" + std::to_string(size) + " bytes)";
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();
-  WavResult wav = ReadWav(bytes.data(), bytes.size(), *clip, problem);
-  if (wav == WavResult::Ok) return clip;
-  if (wav == WavResult::Broken) {
-    error = "broken WAVE file: " + problem;
-    return nullptr;
-  }
-  // Not a plain PCM WAVE: OGG and other codings go through FFmpeg.
-  std::string decodeProblem;
-  *clip = AudioClip();
-  if (!DecodeAudioFile(path, *clip, decodeProblem)) {
-    error = (wav == WavResult::Unsupported ? problem + "; " : std::string()) + decodeProblem;
-    return nullptr;
-  }
+  if (!DecodeAudioFile(path, *clip, error)) return nullptr;
   return clip;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/audio/mixer_file.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 namespace tinwing {
@@ -60,10 +62,10 @@ bool OptionalString(const Value& obj, const char* key, const std::string& where,
 }
 
 bool OptionalNumber(const Value& obj, const char* key, const std::string& where, float& out,
-                    std::string& error) {
+                    std::string& error, const char* what = "a level in decibels") {
   const Value* v = Find(obj, key);
   if (!v) return true;
-  if (!Expect(v, Kind::number_float, "a level in decibels", where + "/" + key, error)) return false;
+  if (!Expect(v, Kind::number_float, what, where + "/" + key, error)) return false;
   out = v->get<float>();
   return true;
 }
@@ -74,7 +76,9 @@ bool ReadMixerFile(std::string_view text, AudioMixer& mixer, std::string& error)
   Value root;
   try {
     root = Value::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors, and numbers too large for a double (out_of_range), which the parser
+    // throws as another exception type.
     error = std::string("not valid JSON: ") + e.what();
     return false;
   }
@@ -165,6 +169,14 @@ bool ReadMixerFile(std::string_view text, AudioMixer& mixer, std::string& error)
     return false;
   }
   mixer.defaultGroup = defaultGroup;
+  float pointMinDistance = 1;
+  if (!OptionalNumber(root, "pointMinDistance", "", pointMinDistance, error, "a distance"))
+    return false;
+  if (!(pointMinDistance > 0) || !std::isfinite(pointMinDistance)) {
+    error = "/pointMinDistance: expected a distance above 0";
+    return false;
+  }
+  mixer.pointMinDistance = pointMinDistance;
   return true;
 }
 

@@ -31,13 +31,22 @@ void VoiceBank::Publish(const std::vector<PublishedVoice>& voices) {
   voices_.swap(scratch_);
 }
 
+double VoiceBank::Step(const AudioClip& clip, float pitch) const {
+  const float p =
+      std::isfinite(pitch) ? std::clamp(pitch, AudioSource::kMinPitch, AudioSource::kMaxPitch) : 1;
+  return static_cast<double>(clip.sampleRate) * p / rate_;
+}
+
 void VoiceBank::MixVoice(Voice& v, float* out, int frames) {
   const AudioClip& clip = *v.published.clip;
   const std::size_t length = clip.frameCount();
   const int ch = clip.channels;
   const float* s = clip.samples.data();
-  const double step =
-      static_cast<double>(clip.sampleRate) * std::max(0.01f, v.published.pitch) / rate_;
+  // The playback rate glides from the last block's to the new one, so a pitch that follows the
+  // game (an engine speeding up) changes smoothly rather than once per frame.
+  const double stepTo = Step(clip, v.published.pitch);
+  const double stepFrom = v.stepNow > 0 ? v.stepNow : stepTo;
+  const double dStep = (stepTo - stepFrom) / frames;
   const float dl = (v.published.gainLeft - v.leftNow) / frames;
   const float dr = (v.published.gainRight - v.rightNow) / frames;
   const float fromL = v.leftNow, fromR = v.rightNow;
@@ -65,9 +74,10 @@ void VoiceBank::MixVoice(Voice& v, float* out, int frames) {
     }
     out[2 * i] += l * gl;
     out[2 * i + 1] += r * gr;
-    cursor += step;
+    cursor += stepFrom + dStep * (i + 1);
   }
   v.cursor = cursor;
+  v.stepNow = stepTo;
   v.leftNow = v.published.gainLeft;
   v.rightNow = v.published.gainRight;
 }
@@ -81,8 +91,8 @@ void VoiceBank::Render(float* out, int frames) {
     if (v.published.gainLeft == 0 && v.published.gainRight == 0 && v.leftNow == 0 &&
         v.rightNow == 0) {
       // Silent voices still move on, so they are in the right place when they become audible.
-      v.cursor += static_cast<double>(v.published.clip->sampleRate) *
-                  std::max(0.01f, v.published.pitch) / rate_ * frames;
+      v.stepNow = Step(*v.published.clip, v.published.pitch);
+      v.cursor += v.stepNow * frames;
       if (v.cursor >= static_cast<double>(v.published.clip->frameCount())) {
         if (v.published.loop)
           v.cursor = std::fmod(v.cursor, static_cast<double>(v.published.clip->frameCount()));

@@ -16,7 +16,7 @@ class VoiceBank {
 
   void Publish(const std::vector<PublishedVoice>& voices);
   // Overwrites `out` with `frames` interleaved stereo frames of every voice mixed, clamped to
-  // -1..1. Gains glide across the block so level changes do not click. Allocates nothing once
+  // -1..1. Gains and pitch glide across the block so changes do not click. Allocates nothing once
   // the voice list has reached its size.
   void Render(float* out, int frames);
 
@@ -29,9 +29,12 @@ class VoiceBank {
     PublishedVoice published;
     double cursor = 0;                // clip frames
     float leftNow = 0, rightNow = 0;  // gains reached at the end of the last block
+    double stepNow = 0;               // clip frames per output frame at the end of the last block
     bool done = false;                // ran past the end (no loop); silent until unpublished
   };
   void MixVoice(Voice& v, float* out, int frames);
+  // Clip frames per output frame for `pitch` (clamped like AudioSource's).
+  double Step(const AudioClip& clip, float pitch) const;
 
   int rate_;
   mutable std::mutex mutex_;

@@ -212,6 +212,7 @@ PreparedScene ContentLibrary::PrepareSceneFile(const std::string& relative,
     Fail(relative, "", "scene file must be a relative path inside the content directory");
   std::string path = Locate(relative);
   if (path.empty()) Fail(relative, "", "file not found in the content directory");
+  NoteRead();
   return PrepareSceneJson(ReadJsonFile(path, relative), relative, progress);
 }
 
@@ -277,6 +278,7 @@ std::shared_ptr<const ParsedFile> ContentLibrary::Template(const std::string& na
   if (path.empty())
     Fail(file, place,
          "no template \"" + EchoText(name) + "\" (" + EchoText(relative) + " not found)");
+  NoteRead();
   Json json = ReadJsonFile(path, relative);
   if (progress) progress->total.fetch_add(CountReferences(json));
   auto parsed = std::make_shared<ParsedFile>();
@@ -313,6 +315,7 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const ValueDesc& desc, const st
     Fail(file, place, "asset file \"" + EchoText(path) + "\" not found in the content directory");
   std::string error;
   std::shared_ptr<Asset> asset;
+  NoteRead();
   try {
     asset = (*loader)(absolute, error);
   } catch (const std::exception& e) {
@@ -327,6 +330,10 @@ std::shared_ptr<Asset> ContentLibrary::LoadAsset(const ValueDesc& desc, const st
   if (asset->path().empty()) asset->setPath(path);
   std::lock_guard lock(mutex_);
   return assets_.emplace(key, std::move(asset)).first->second;
+}
+
+void ContentLibrary::NoteRead() {
+  if (std::this_thread::get_id() == ownerThread_) mainThreadReads_.fetch_add(1);
 }
 
 std::size_t ContentLibrary::assetCount() const {
@@ -365,11 +372,13 @@ ParsedResource ContentLibrary::PrepareResource(const std::string& path) {
   std::string absolute = Locate(relative);
   if (absolute.empty())
     Fail(relative, "", "no resource at \"" + EchoText(path) + "\" (file not found)");
+  NoteRead();
   Json json = ReadJsonFile(absolute, relative);
   if (!json.is_object())
     Fail(relative, "",
          "expected {\"type\": ..., \"fields\": {...}} (got " + DescribeJson(json) + ")");
   ParsedResource out;
+  out.path = path;
   out.file = relative;
   auto type = json.find("type");
   if (type == json.end() || !type->is_string())

@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -54,20 +56,23 @@ struct LoadProgress {
   const std::atomic<bool>* cancel = nullptr;  // set: stop at the next unit of work
 };
 
-// A scene ready to build: its file and every template it needs, directly or through templates.
-struct PreparedScene {
-  std::string name;
-  int buildIndex = -1;
-  std::shared_ptr<const ParsedFile> scene;
-  std::vector<std::shared_ptr<const ParsedFile>> templates;
-};
-
 struct ParsedResource {
+  std::string path;  // as code names it: "Scriptable Objects/PlayerAirplanes"
   std::string file;
   const ResourceType* type = nullptr;
   std::string typeName;
   std::vector<LoadedField> fields;
   std::vector<std::shared_ptr<const ParsedFile>> templates;
+};
+
+// A scene ready to build: its file, every template it needs (directly, through templates or
+// through resources), and the resources its components load (see TypeDesc::resources).
+struct PreparedScene {
+  std::string name;
+  int buildIndex = -1;
+  std::shared_ptr<const ParsedFile> scene;
+  std::vector<std::shared_ptr<const ParsedFile>> templates;
+  std::vector<ParsedResource> resources;  // in first-use order; without those already loaded
 };
 
 class ContentLibrary {
@@ -87,6 +92,16 @@ class ContentLibrary {
                                  LoadProgress* progress);
   // Reads resources/<path>.json: {"type": "TypeName", "fields": {...}}.
   ParsedResource PrepareResource(const std::string& path);
+  // Reads every resource that a component of `scene` (in the scene file, its templates, or the
+  // templates of those resources) declares, except the paths in `loaded`, into scene.resources,
+  // and adds their templates to scene.templates. Any thread. Fails naming the resource file and
+  // the component that asked for it.
+  void PrepareResources(PreparedScene& scene, const std::set<std::string>& loaded,
+                        LoadProgress* progress);
+
+  // Content files read on the thread that created the library (the main thread): what a scene
+  // change should leave untouched, since reading belongs to the loader thread.
+  int mainThreadReads() const { return mainThreadReads_.load(); }
 
   // The asset at `path` for a field of `desc`, loaded once per process (by type and path); fails
   // naming `file` and `place` (where it was asked for) when missing or unreadable.
@@ -102,6 +117,8 @@ class ContentLibrary {
                                              const Place& place, LoadProgress* progress);
   std::vector<std::shared_ptr<const ParsedFile>> TemplatesOf(const ParsedFile& file,
                                                              LoadProgress* progress);
+  // Counts a file read for mainThreadReads().
+  void NoteRead();
 
   const TypeRegistry& registry_;
   std::string contentDir_;
@@ -109,6 +126,8 @@ class ContentLibrary {
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<const ParsedFile>> templates_;
   std::map<std::string, std::shared_ptr<Asset>> assets_;  // by "type|path"
+  std::thread::id ownerThread_ = std::this_thread::get_id();
+  std::atomic<int> mainThreadReads_{0};
 };
 
 }  // namespace tinwing::content

@@ -54,6 +54,9 @@ std::string ListContentTypes(const TypeRegistry& registry) {
     out << "\n";
     WriteFields(out, *type);
     WriteEntryPoints(out, name, *type);
+    for (const TypeDesc* t = type; t != nullptr; t = t->base)
+      for (const std::string& path : t->resources)
+        out << "    (reads resource \"" << path << "\" with the scene)\n";
     CollectRecordsOf(*type, records);
   }
   out << "\nResource types (resources/PATH.json: {\"type\": NAME, \"fields\": {...}}):\n";

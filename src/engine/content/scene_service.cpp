@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "engine/content/content_build.h"
 #include "engine/content/content_files.h"
@@ -46,21 +47,25 @@ class AsyncSceneLoad : public SceneLoad {
   void SetAllowActivation(bool allow) override { allow_ = allow; }
   bool failed() const override { return failed_; }
 
-  void Start(content::ContentLibrary& library, std::string file) {
-    worker_ = std::thread([this, &library, file = std::move(file)] {
-      try {
-        prepared_ = library.PrepareSceneFile(file, &progress_);
-        prepared_->name = name_;
-        prepared_->buildIndex = buildIndex_;
-      } catch (const ContentFailure& f) {
-        error_ = f.Text();
-        workerFailed_ = true;
-      } catch (const std::exception& e) {
-        error_ = file + ": " + e.what();
-        workerFailed_ = true;
-      }
-      finished_.store(true, std::memory_order_release);
-    });
+  // `loadedResources`: resources already built, which the worker need not read again.
+  void Start(content::ContentLibrary& library, std::string file,
+             std::set<std::string> loadedResources) {
+    worker_ =
+        std::thread([this, &library, file = std::move(file), loaded = std::move(loadedResources)] {
+          try {
+            prepared_ = library.PrepareSceneFile(file, &progress_);
+            library.PrepareResources(*prepared_, loaded, &progress_);
+            prepared_->name = name_;
+            prepared_->buildIndex = buildIndex_;
+          } catch (const ContentFailure& f) {
+            error_ = f.Text();
+            workerFailed_ = true;
+          } catch (const std::exception& e) {
+            error_ = file + ": " + e.what();
+            workerFailed_ = true;
+          }
+          finished_.store(true, std::memory_order_release);
+        });
   }
   void Cancel() { cancel_ = true; }
   void Join() {
@@ -123,12 +128,51 @@ class SceneServiceImpl {
   int activeIndex = -1;
   std::optional<int> pendingImmediate;
   std::deque<std::shared_ptr<AsyncSceneLoad>> asyncLoads;
+  bool waitForReads = false;
   struct LoadedResource {
     std::shared_ptr<Resource> resource;
     std::string typeName;
   };
   std::map<std::string, LoadedResource> resources;  // by path, for the whole process
   std::set<std::string> reportedProblems;
+  // The build scene shown before the active one, to go back to when the active one's content
+  // fails; -1 when there is none (the first scene, or one not from build.json).
+  int previousIndex = -1;
+  bool activeFromBuild = false;
+  // The first content failure of a resource loaded on first use, until the engine takes it.
+  std::string firstUseError;
+
+  std::set<std::string> LoadedResourcePaths() const {
+    std::set<std::string> paths;
+    for (const auto& [path, loaded] : resources) paths.insert(path);
+    return paths;
+  }
+
+  // Reads a scene on this thread, with the resources its components load.
+  content::PreparedScene PrepareNow(const std::function<content::PreparedScene()>& read) {
+    content::PreparedScene prepared = read();
+    library.PrepareResources(prepared, LoadedResourcePaths(), nullptr);
+    return prepared;
+  }
+
+  // Builds a parsed resource: its templates (unless built), then its fields. Fails with the
+  // resource file and the place in it.
+  LoadedResource BuildResource(const content::ParsedResource& parsed) {
+    for (const auto& t : parsed.templates)
+      if (!builder.TemplateRoot(t->templateName)) builder.Check(*t, parsed.templates);
+    builder.BuildTemplates(parsed.templates);
+    LoadedResource loaded;
+    loaded.resource = parsed.type->create();
+    builder.FillResource(parsed, *loaded.resource);
+    loaded.resource->setPath(parsed.path);
+    loaded.typeName = parsed.typeName;
+    return loaded;
+  }
+
+  void ReportFirstUse(const std::string& message) {
+    if (firstUseError.empty()) firstUseError = message;
+    ReportOnce(message);
+  }
 
   int IndexOf(std::string_view name) const {
     for (std::size_t i = 0; i < build.size(); ++i)
@@ -140,18 +184,23 @@ class SceneServiceImpl {
   // Check, build templates, remove the old scene, build the new one. Everything that can fail
   // from the content alone fails before the old scene is touched.
   bool Activate(const content::PreparedScene& prepared, const std::function<void()>& unloadOld,
-                std::string& error) {
+                bool fromBuild, std::string& error) {
     try {
       for (const auto& t : prepared.templates)
         if (!builder.TemplateRoot(t->templateName)) builder.Check(*t, prepared.templates);
       builder.Check(*prepared.scene, prepared.templates);
       builder.BuildTemplates(prepared.templates);
+      // Kept even if the scene fails below: they are good content, and shared by every scene.
+      for (const content::ParsedResource& r : prepared.resources)
+        if (resources.find(r.path) == resources.end()) resources.emplace(r.path, BuildResource(r));
       builder.CheckSceneFields(*prepared.scene);
     } catch (const ContentFailure& f) {
       error = f.Text();
       return false;
     }
     if (unloadOld) unloadOld();
+    previousIndex = activeFromBuild ? activeIndex : -1;
+    activeFromBuild = fromBuild;
     activeName = prepared.name;
     activeIndex = prepared.buildIndex;
     try {
@@ -179,7 +228,7 @@ class SceneServiceImpl {
       return nullptr;
     }
     auto load = std::make_shared<AsyncSceneLoad>(build[index].name, index);
-    load->Start(library, build[index].file);
+    load->Start(library, build[index].file, LoadedResourcePaths());
     asyncLoads.push_back(load);
     return load;
   }
@@ -242,11 +291,11 @@ bool SceneService::LoadNow(const std::string& nameOrIndex, const std::function<v
   int index = -1;
   if (!impl_->Resolve(nameOrIndex, index, error)) return false;
   try {
-    content::PreparedScene prepared =
-        impl_->library.PrepareSceneFile(impl_->build[index].file, nullptr);
+    content::PreparedScene prepared = impl_->PrepareNow(
+        [&] { return impl_->library.PrepareSceneFile(impl_->build[index].file, nullptr); });
     prepared.name = impl_->build[index].name;
     prepared.buildIndex = index;
-    return impl_->Activate(prepared, unloadOld, error);
+    return impl_->Activate(prepared, unloadOld, /*fromBuild=*/true, error);
   } catch (const ContentFailure& f) {
     error = f.Text();
     return false;
@@ -256,10 +305,11 @@ bool SceneService::LoadNow(const std::string& nameOrIndex, const std::function<v
 bool SceneService::LoadFromText(const std::string& json, const std::string& name, int buildIndex,
                                 const std::function<void()>& unloadOld, std::string& error) {
   try {
-    content::PreparedScene prepared = impl_->library.PrepareSceneText(json, name, nullptr);
+    content::PreparedScene prepared =
+        impl_->PrepareNow([&] { return impl_->library.PrepareSceneText(json, name, nullptr); });
     prepared.name = name;
     prepared.buildIndex = buildIndex;
-    return impl_->Activate(prepared, unloadOld, error);
+    return impl_->Activate(prepared, unloadOld, /*fromBuild=*/false, error);
   } catch (const ContentFailure& f) {
     error = f.Text();
     return false;
@@ -283,7 +333,13 @@ bool SceneService::ActivatePending(const std::function<void()>& unloadOld, std::
   // Asynchronous loads activate in the order they were started; a held one keeps later ones back.
   while (!impl_->asyncLoads.empty()) {
     std::shared_ptr<AsyncSceneLoad> load = impl_->asyncLoads.front();
-    if (!load->finished()) break;
+    if (!load->finished()) {
+      // Simulated time can outrun the reader (a headless run with a fixed frame time does a
+      // thousand frames in the time it reads a scene). Then a load that may activate is waited
+      // for, so the scene switches at the same frame in every run.
+      if (!impl_->waitForReads || !load->allowActivation()) break;
+      load->Join();
+    }
     if (!load->workerFailed() && !load->allowActivation()) break;
     impl_->asyncLoads.pop_front();
     load->Join();
@@ -293,13 +349,15 @@ bool SceneService::ActivatePending(const std::function<void()>& unloadOld, std::
       continue;
     }
     std::string e;
-    bool ok = impl_->Activate(load->prepared(), unloadOld, e);
+    bool ok = impl_->Activate(load->prepared(), unloadOld, /*fromBuild=*/true, e);
     load->Finish(!ok);
     if (ok) return true;
     fail(e);
   }
   return false;
 }
+
+void SceneService::SetWaitForReads(bool wait) { impl_->waitForReads = wait; }
 
 int SceneService::activeBuildIndex() const { return impl_->activeIndex; }
 const std::string& SceneService::activeName() const { return impl_->activeName; }
@@ -341,31 +399,38 @@ std::shared_ptr<Resource> SceneService::LoadResource(std::string_view pathView,
   std::string path(pathView);
   auto cached = impl_->resources.find(path);
   if (cached == impl_->resources.end()) {
-    SceneServiceImpl::LoadedResource loaded;
+    // Only a resource no component type declares gets here (see TypeDesc::resources): it is read
+    // now, on the main thread.
     try {
       content::ParsedResource parsed = impl_->library.PrepareResource(path);
-      for (const auto& t : parsed.templates)
-        if (!impl_->builder.TemplateRoot(t->templateName))
-          impl_->builder.Check(*t, parsed.templates);
-      impl_->builder.BuildTemplates(parsed.templates);
-      loaded.resource = parsed.type->create();
-      impl_->builder.FillResource(parsed, *loaded.resource);
-      loaded.resource->setPath(path);
-      loaded.typeName = parsed.typeName;
+      cached = impl_->resources.emplace(path, impl_->BuildResource(parsed)).first;
     } catch (const ContentFailure& f) {
       // Not cached: a later call reads the file again, but says so only once.
-      impl_->ReportOnce("resource \"" + content::EchoText(path) + "\": " + f.Text());
+      impl_->ReportFirstUse(f.Text());
       return nullptr;
     }
-    cached = impl_->resources.emplace(path, std::move(loaded)).first;
   }
   // The caller's cast decides; a type registered under another name may still derive from it.
   if (!expectedType.empty() && cached->second.typeName != expectedType)
-    impl_->ReportOnce("resource \"" + content::EchoText(path) + "\" holds a " +
-                      cached->second.typeName + " where a " + content::EchoText(expectedType) +
-                      " was asked for");
+    impl_->ReportFirstUse(
+        content::ContentFailure{"resources/" + content::EchoText(path) + ".json", "/type",
+                                "expected a " + content::EchoText(expectedType) +
+                                    " resource (got a " + cached->second.typeName + ")"}
+            .Text());
   return cached->second.resource;
 }
+
+bool SceneService::HasResource(std::string_view path) const {
+  return impl_->resources.find(std::string(path)) != impl_->resources.end();
+}
+
+int SceneService::mainThreadReads() const { return impl_->library.mainThreadReads(); }
+
+int SceneService::previousBuildIndex() const { return impl_->previousIndex; }
+
+void SceneService::ForgetPreviousScene() { impl_->previousIndex = -1; }
+
+std::string SceneService::TakeFirstUseError() { return std::exchange(impl_->firstUseError, {}); }
 
 std::string SceneService::ContentPath(std::string_view relative) const {
   std::string r(relative);

@@ -37,6 +37,9 @@ class SceneService : public SceneLoader, public Resources {
   // parsed and allowed to activate. Returns true when the scene changed. A failed load logs its
   // message, leaves the old scene, and reports it through `error`.
   bool ActivatePending(const std::function<void()>& unloadOld, std::string& error);
+  // At the end of a frame, wait for the files of a load that is allowed to activate instead of
+  // letting it activate in a later frame (see EngineConfig::waitForSceneReads).
+  void SetWaitForReads(bool wait);
 
   // SceneLoader
   int activeBuildIndex() const override;
@@ -52,6 +55,16 @@ class SceneService : public SceneLoader, public Resources {
   std::shared_ptr<Resource> LoadResource(std::string_view path,
                                          std::string_view expectedType) override;
   std::string ContentPath(std::string_view relative) const override;
+
+  // Whether the resource at `path` is loaded (read with a scene that declares it, or on first use).
+  bool HasResource(std::string_view path) const;
+  // Content files read on the main thread so far (see ContentLibrary::mainThreadReads).
+  int mainThreadReads() const;
+  // The build scene shown before the active one; -1 when there is none.
+  int previousBuildIndex() const;
+  void ForgetPreviousScene();
+  // The first content failure of a resource loaded on first use since the last call, or "".
+  std::string TakeFirstUseError();
 
   // Writes every registered component, resource and asset type with its fields (--list-types).
   std::string ListTypes() const;

@@ -3,7 +3,6 @@
 #include "engine/engine.h"
 #include "engine/install.h"
 #include "engine/render/asset_loaders.h"
-#include "engine/render/ui_draw_sink.h"
 #include "platform/render.h"
 
 namespace tinwing {
@@ -32,8 +31,6 @@ void InstallRenderComponents(Engine& engine) {
                           return LoadFontFile(path, error);
                         });
 
-  // The UI fills this each frame whether or not anything draws it.
-  engine.AddSubsystem(std::make_unique<UiDrawSink>());
 }
 
 }  // namespace tinwing

@@ -2,6 +2,7 @@
 // effects and headless runs simulate exactly what a windowed run would draw.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "platform/object.h"
 #include "platform/render.h"
@@ -75,8 +76,12 @@ void ParticleEmitter::Simulate(float dt) {
                    particles_.end());
   if (rate > 0) {
     rateCarry_ += rate * dt;
-    const int n = static_cast<int>(rateCarry_);
-    rateCarry_ -= static_cast<float>(n);
+    // Whole particles due. Those beyond the room left are dropped here, which also keeps the
+    // count inside an int for any rate content may give.
+    const float due = std::floor(rateCarry_);
+    const int room = std::max(0, maxParticles - aliveCount());
+    const int n = due < static_cast<float>(room) ? static_cast<int>(due) : room;
+    rateCarry_ = std::isfinite(rateCarry_) ? rateCarry_ - due : 0.0f;
     Emit(n);
   }
 }

@@ -19,6 +19,7 @@ StartFailure StartEngine(Engine& engine, const EngineSetup& setup, std::string& 
   if (setup.typesOnly) return StartFailure::None;
   if (!setup.config.headless && !InstallWindow(engine, setup.window, error))
     return StartFailure::Window;
+  if (setup.addLateSubsystems) setup.addLateSubsystems(engine);
   if (!engine.Init(setup.config, error)) return StartFailure::Init;
   return StartFailure::None;
 }

@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 #include "engine/install.h"
+#include "engine/ui/ui_draw_sink.h"
 #include "engine/ui/ui_system.h"
 #include "platform/ui.h"
 
@@ -15,8 +16,9 @@ void InstallUi(Engine& engine) {
   types.RegisterComponent<Button>();
   types.RegisterComponent<Slider>();
   types.RegisterComponent<OnScreenJoystick>();
-  // Added after the render components (which hold the draw sink) and before the window's GL
-  // renderer, so the list is built before it is drawn.
+  // The UI fills the draw sink each frame whether or not anything draws it. Both are added before
+  // the window's GL renderer, so the list is built before it is drawn.
+  engine.AddSubsystem(std::make_unique<UiDrawSink>());
   engine.AddSubsystem(std::make_unique<UiSystem>(engine));
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "engine/render/ui_draw_sink.h"
+#include "engine/ui/ui_draw_sink.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/ui_widgets.h"
@@ -460,6 +460,34 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
   }
 }
 
+void UiSystem::ShowMessage(std::string text, float seconds) {
+  message_ = std::move(text);
+  messageSecondsLeft_ = seconds;
+}
+
+void UiSystem::AddMessage(UiDrawList& list) {
+  if (message_.empty()) return;
+  messageSecondsLeft_ -= world().time().unscaledDeltaTime();
+  if (messageSecondsLeft_ <= 0) {
+    message_.clear();
+    return;
+  }
+  const float width = static_cast<float>(world().screen().width());
+  constexpr float kFontSize = 18, kMargin = 12;
+  UiDrawCommand banner;
+  banner.kind = UiDrawCommand::Kind::Quad;
+  banner.quad.rect = {0, 0, width, kFontSize * 4 + 2 * kMargin};
+  banner.quad.color = {0.45f, 0.05f, 0.05f, 0.9f};
+  list.commands.push_back(std::move(banner));
+  UiDrawCommand text;
+  text.kind = UiDrawCommand::Kind::Text;
+  text.text.rect = {kMargin, kMargin, width - 2 * kMargin, kFontSize * 4};
+  text.text.text = message_;
+  text.text.fontSize = kFontSize;
+  text.text.color = Color::White();
+  list.commands.push_back(std::move(text));
+}
+
 void UiSystem::Render(float) {
   Layout();  // placements may have moved since the pointer pass
   UiDrawSink* sink = world().Subsystem<UiDrawSink>();
@@ -468,6 +496,7 @@ void UiSystem::Render(float) {
   BuildDrawList(list);
   for (auto& cmd : guiCommands_) list.commands.push_back(std::move(cmd));
   guiCommands_.clear();
+  AddMessage(list);
   guiRectsShown_ = std::move(guiRects_);
   guiRects_.clear();
   lastList_ = &list;

@@ -39,6 +39,11 @@ class UiSystem : public EngineSubsystem {
   bool GuiButton(UiRect rect, std::string_view label);
   void GuiLabel(UiRect rect, std::string_view text, float fontSize, Color color);
 
+  // Shows `text` in a banner across the top of the window, over everything, for `seconds` of
+  // real time (engine messages such as a content error; the game has its own panels).
+  void ShowMessage(std::string text, float seconds);
+  const std::string& message() const { return message_; }
+
   // Pointer travel in window pixels before a press becomes a drag.
   static constexpr float kDragThreshold = 8;
 
@@ -86,6 +91,7 @@ class UiSystem : public EngineSubsystem {
   void SetHover(PointerState& s, SceneObject* target, const PointerEvent& e);
   void Select(SceneObject* object);
   void BuildDrawList(UiDrawList& out);
+  void AddMessage(UiDrawList& list);
   void ResetPointer(PointerState& s);
 
   Engine& engine_;
@@ -111,6 +117,9 @@ class UiSystem : public EngineSubsystem {
 
   UiDrawList ownList_;
   UiDrawList* lastList_ = &ownList_;
+
+  std::string message_;
+  float messageSecondsLeft_ = 0;
 };
 
 }  // namespace tinwing

@@ -1,6 +1,8 @@
 // The airplane catalog: every airplane the player can fly or buy, in display order. One resource
-// at "Scriptable Objects/PlayerAirplanes", loaded on first use and shared by every reader; it is
-// read-only at run time and owned by the engine's resource cache.
+// at "Scriptable Objects/PlayerAirplanes", shared by every reader; it is read-only at run time and
+// owned by the engine's resource cache. Every component type that reads it declares so
+// (UsesResource), so it is read with the first scene that holds one, off the main thread, and a
+// bad catalog fails that scene's load.
 #pragma once
 
 #include <memory>

@@ -6,6 +6,7 @@
 #include "game/core/sc_manager.h"
 #include "game/flight/register_flight.h"
 #include "game/legacy/register_legacy.h"
+#include "game/sceneflow/register_sceneflow.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/register_world.h"
@@ -30,6 +31,7 @@ void InstallGame(ModuleRegistrar& r) {
   r.RegisterComponent<AudioManager>();
   RegisterFlightTypes(r);
   RegisterWorldTypes(r);
+  RegisterSceneflowTypes(r);
   RegisterLegacyTypes(r);
 }
 

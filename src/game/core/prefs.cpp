@@ -26,17 +26,15 @@ int SaturatingAdd(int a, int b) {
 }
 
 int AddToStoredBank(PreferenceStore& store, int amount) {
-  const int stored = store.GetInt(Prefs::MoneyInBank);
-  if (stored < 0)
+  // One step in the store: no other writer can slip between reading and writing the bank.
+  const int next = store.AddInt(Prefs::MoneyInBank, amount);
+  if (next < 0)
     LogWarningOnce(
         "prefs.MoneyInBank.negative",
-        "stored \"MoneyInBank\" is negative (" + std::to_string(stored) + "); keeping it as it is");
-  const long long wide = static_cast<long long>(stored) + amount;
-  if (wide > INT_MAX || wide < INT_MIN)
+        "stored \"MoneyInBank\" is negative (" + std::to_string(next) + "); keeping it as it is");
+  if ((amount > 0 && next == INT_MAX) || (amount < 0 && next == INT_MIN))
     LogWarningOnce("prefs.MoneyInBank.range",
-                   "the bank would leave the 32-bit range; it is held at its limit");
-  const int next = SaturatingAdd(stored, amount);
-  store.SetInt(Prefs::MoneyInBank, next);
+                   "the bank reached the end of the 32-bit range; it is held at its limit");
   return next;
 }
 

@@ -17,8 +17,8 @@ int ReadControlType(PreferenceStore& store);
 // a + b, held at the ends of the 32-bit range instead of overflowing.
 int SaturatingAdd(int a, int b);
 
-// Adds `amount` to the stored bank ("MoneyInBank") and returns the new balance. A stored balance
-// below 0 is kept (it is reported once), but the sum never wraps around.
+// Adds `amount` to the stored bank ("MoneyInBank") in one atomic store operation and returns the
+// new balance. A balance below 0 is kept (it is reported once), but the sum never wraps around.
 int AddToStoredBank(PreferenceStore& store, int amount);
 
 // The ownership key of a catalog record: its Name exactly as the catalog holds it, then "On".

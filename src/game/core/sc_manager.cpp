@@ -14,7 +14,8 @@ void ScManager::Describe(TypeBuilder<ScManager>& b) {
       .Field<&ScManager::PlayerSpawnPoint>("PlayerSpawnPoint")
       .Field<&ScManager::ClsGosHandleAtStart>("ClsGosHandleAtStart")
       .Field<&ScManager::IsPlayerInvincible>("IsPlayerInvincible")
-      .Field<&ScManager::IsLevelStarted>("IsLevelStarted");
+      .Field<&ScManager::IsLevelStarted>("IsLevelStarted")
+      .UsesResource(DataAirplanes::kResourcePath);
 }
 
 void ScManager::OnStart() {

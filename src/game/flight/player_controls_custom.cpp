@@ -56,7 +56,8 @@ void PlayerControlsCustom::Describe(TypeBuilder<PlayerControlsCustom>& b) {
       .Field<&PlayerControlsCustom::Z_Max>("Z_Max")
       .Field<&PlayerControlsCustom::Plane_Nitro>("Plane_Nitro")
       .Field<&PlayerControlsCustom::Plane_Magnet>("Plane_Magnet")
-      .Field<&PlayerControlsCustom::Plane_Shield>("Plane_Shield");
+      .Field<&PlayerControlsCustom::Plane_Shield>("Plane_Shield")
+      .UsesResource(DataAirplanes::kResourcePath);
 }
 
 // --- Cached lookups ---

@@ -2,6 +2,7 @@
 
 #include "game/flight/accelerometer.h"
 #include "game/flight/constrain_motion.h"
+#include "game/flight/engine_sound.h"
 #include "game/flight/fan_rotate.h"
 #include "game/flight/missile_launcher.h"
 #include "game/flight/missile_trajectory.h"
@@ -14,6 +15,7 @@ namespace tinwing::game {
 
 void RegisterFlightTypes(ModuleRegistrar& r) {
   r.RegisterComponent<PlayerControlsCustom>();
+  r.RegisterComponent<EngineSound>();
   r.RegisterComponent<Accelerometer>();
   r.RegisterComponent<TiltCalibration>();
   r.RegisterComponent<Trail>();

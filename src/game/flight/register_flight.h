@@ -1,4 +1,4 @@
-// Registers the flight component types: the player's airplane, tilt calibration, the cosmetic
+// Registers the flight component types: the player's airplane and its engine sound, tilt calibration, the cosmetic
 // movers and the missiles. Called from InstallGame.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "game/ui/ui_manager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -9,6 +10,7 @@
 #include "game/core/prefs.h"
 #include "game/core/sc_manager.h"
 #include "game/ui/audio_manager.h"
+#include "platform/gui.h"
 #include "platform/log.h"
 
 namespace tinwing::game {
@@ -37,7 +39,8 @@ void SetActive(const Ref<SceneObject>& object, bool active) {
 }  // namespace
 
 void UiManager::Describe(TypeBuilder<UiManager>& b) {
-  b.Field<&UiManager::ClsUi>("ClsUi");
+  // Start-up writes the ownership key of the catalog's first airplane.
+  b.Field<&UiManager::ClsUi>("ClsUi").UsesResource(DataAirplanes::kResourcePath);
   b.Entry("FncPauseGame", EntryArgKind::Bool,
           [](UiManager& m, const EntryArgs& a) { m.FncPauseGame(a.AsBool()); })
       .Entry("FncIncreaseMoneyInBank", EntryArgKind::Int,
@@ -120,6 +123,7 @@ Routine UiManager::DelayPauseGame(bool isPaused) {
     LogWarningOnce(
         "UiManager.LevelComplete",
         "UiManager: ClsUi.Panels.LevelComplete is not set; the run ends without its panel");
+  world().store().AtSafePoint(SafePoint::LevelEnd);
   FncPauseGame(isPaused);
 }
 
@@ -134,6 +138,7 @@ void UiManager::FncPauseGame(bool isGamePaused) {
   // The time scale is set first: the audio side also reads a time scale of 0 as paused.
   world().time().SetTimeScale(isGamePaused ? 0.0f : 1.0f);
   AudioManager::Instance().FncGamePaused(isGamePaused);
+  if (isGamePaused) world().store().AtSafePoint(SafePoint::Pause);
 }
 
 void UiManager::TogglePanelPause(const Ref<SceneObject>& panel, const char* what) {
@@ -158,6 +163,17 @@ void UiManager::ExitGame() { TogglePanelPause(ClsUi.Panels.Quit, "Quit"); }
 void UiManager::OnFrame() {
   CheckForShortkeys();
   Quitting();
+}
+
+void UiManager::OnGui() {
+  // The store's one notice when it cannot save: shown as long as that lasts, over the HUD.
+  const std::string problem = world().store().saveProblem();
+  if (problem.empty()) return;
+  const float width = static_cast<float>(world().screen().width());
+  GuiLabel(world(), UiRect{16, 16, std::max(0.0f, width - 32), 32},
+           "Progress cannot be saved: " + problem +
+               ". Your coins are kept while the game runs and saved when it can.",
+           20, Color(1.0f, 0.85f, 0.2f));
 }
 
 void UiManager::CheckForShortkeys() {

@@ -41,6 +41,8 @@ class UiManager : public GenericSingleton<UiManager> {
 
   void OnStart() override;
   void OnFrame() override;
+  // Shows the preference store's notice while it cannot save.
+  void OnGui() override;
 
   // Fields, and the entry points content wires buttons to.
   static void Describe(TypeBuilder<UiManager>& b);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "game/core/constants.h"
 #include "game/flight/player_controls_custom.h"
+#include "game/sceneflow/scene_fader.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_common.h"
 #include "platform/physics.h"
@@ -37,7 +39,9 @@ void HudButtons::FncResume() {
   ui.FncPauseGame(false);
 }
 
-void HudButtons::FncRestart() { world().scenes().Load(world().scenes().activeBuildIndex()); }
+void HudButtons::FncRestart() { SceneFader::Instance().LoadScene(world().scenes().activeName()); }
+
+void HudButtons::FncMainMenu() { SceneFader::Instance().LoadScene(Scenes::MainMenu); }
 
 void KeepBehindPlayer::OnPhysicsStep() {
   Transform* airplane = FindPlayer(world(), player);

@@ -41,13 +41,16 @@ class BatteryBar : public Component {
 // What the HUD's buttons do, as entry points for their onClick lists:
 //   "HudButtons.FncShowPause"  shows the UI manager's pause panel and pauses the game;
 //   "HudButtons.FncResume"     hides it and resumes;
-//   "HudButtons.FncRestart"    reloads the active scene (a fresh run; the new scene unpauses).
+//   "HudButtons.FncRestart"    reloads the active scene through the fader (a fresh run);
+//   "HudButtons.FncMainMenu"   goes back to the main menu through the fader.
+// The fader unpauses the game, so its fade-out runs from the pause and level-complete panels.
 class HudButtons : public Component {
  public:
   static constexpr const char* kTypeName = "HudButtons";
   void FncShowPause();
   void FncResume();
   void FncRestart();
+  void FncMainMenu();
 
   static void Describe(TypeBuilder<HudButtons>& b) {
     b.Entry("FncShowPause", EntryArgKind::None,
@@ -55,7 +58,9 @@ class HudButtons : public Component {
         .Entry("FncResume", EntryArgKind::None,
                [](HudButtons& h, const EntryArgs&) { h.FncResume(); })
         .Entry("FncRestart", EntryArgKind::None,
-               [](HudButtons& h, const EntryArgs&) { h.FncRestart(); });
+               [](HudButtons& h, const EntryArgs&) { h.FncRestart(); })
+        .Entry("FncMainMenu", EntryArgKind::None,
+               [](HudButtons& h, const EntryArgs&) { h.FncMainMenu(); });
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/backends/ffmpeg/ffmpeg_util.h"
@@ -10,6 +12,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
 }
 
 namespace tinwing {
@@ -21,7 +24,13 @@ struct Contexts {
   AVCodecContext* codec = nullptr;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
+  SwrContext* resampler = nullptr;
+  AVChannelLayout inLayout{};
+  AVChannelLayout outLayout{};
   ~Contexts() {
+    swr_free(&resampler);
+    av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&outLayout);
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
@@ -29,66 +38,79 @@ struct Contexts {
   }
 };
 
-// One sample of channel `c`, frame `i`, as a float in -1..1.
-float ReadSample(const AVFrame* f, int channels, int c, int i) {
-  auto fmt = static_cast<AVSampleFormat>(f->format);
-  bool planar = av_sample_fmt_is_planar(fmt);
-  const uint8_t* base = planar ? f->extended_data[c] : f->extended_data[0];
-  int index = planar ? i : i * channels + c;
-  float v = 0;
-  switch (av_get_packed_sample_fmt(fmt)) {
-    case AV_SAMPLE_FMT_U8:
-      v = (base[index] - 128) / 128.0f;
-      break;
-    case AV_SAMPLE_FMT_S16: {
-      int16_t s;
-      std::memcpy(&s, base + 2 * index, 2);
-      v = s / 32768.0f;
-      break;
-    }
-    case AV_SAMPLE_FMT_S32: {
-      int32_t s;
-      std::memcpy(&s, base + 4 * index, 4);
-      v = s / 2147483648.0f;
-      break;
-    }
-    case AV_SAMPLE_FMT_S64: {
-      int64_t s;
-      std::memcpy(&s, base + 8 * index, 8);
-      v = static_cast<float>(s / 9223372036854775808.0);
-      break;
-    }
-    case AV_SAMPLE_FMT_FLT:
-      std::memcpy(&v, base + 4 * index, 4);
-      break;
-    case AV_SAMPLE_FMT_DBL: {
-      double d;
-      std::memcpy(&d, base + 8 * index, 8);
-      v = static_cast<float>(d);
-      break;
-    }
-    default:
-      return 0;
+// Converts (and resamples) one decoded frame, or flushes the resampler when `f` is null, and
+// appends the result to the clip. False with `error` once the clip would grow too long.
+bool Convert(Contexts& ctx, const AVFrame* f, AudioClip& clip, std::string& error) {
+  const int inFrames = f ? f->nb_samples : 0;
+  const int room = swr_get_out_samples(ctx.resampler, inFrames);
+  if (room < 0) {
+    error = "cannot resample the sound";
+    return false;
   }
-  if (!std::isfinite(v)) return 0;
-  return std::clamp(v, -1.0f, 1.0f);
-}
-
-bool Append(const AVFrame* f, AudioClip& clip, int inChannels, std::string& error) {
-  std::size_t limit = static_cast<std::size_t>(kMaxClipSeconds * clip.sampleRate) * clip.channels;
-  if (clip.samples.size() + static_cast<std::size_t>(f->nb_samples) * clip.channels > limit) {
+  if (room == 0) return true;
+  const std::size_t limit =
+      static_cast<std::size_t>(kMaxClipSeconds * kClipSampleRate) * clip.channels;
+  const std::size_t before = clip.samples.size();
+  // `room` is the resampler's upper bound, a little above what it makes: allow a block's slack.
+  if (before + static_cast<std::size_t>(room) * clip.channels > limit + 8192) {
     error = "longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) + " seconds";
     return false;
   }
-  for (int i = 0; i < f->nb_samples; ++i) {
-    if (clip.channels == inChannels) {
-      for (int c = 0; c < inChannels; ++c) clip.samples.push_back(ReadSample(f, inChannels, c, i));
-    } else {
-      float sum = 0;
-      for (int c = 0; c < inChannels; ++c) sum += ReadSample(f, inChannels, c, i);
-      clip.samples.push_back(sum / inChannels);
-    }
+  clip.samples.resize(before + static_cast<std::size_t>(room) * clip.channels);
+  uint8_t* out[1] = {reinterpret_cast<uint8_t*>(clip.samples.data() + before)};
+  const uint8_t** in = f ? const_cast<const uint8_t**>(f->extended_data) : nullptr;
+  const int made = swr_convert(ctx.resampler, out, room, in, inFrames);
+  if (made < 0) {
+    clip.samples.resize(before);
+    error = "cannot resample the sound: " + AvErrorText(made);
+    return false;
   }
+  clip.samples.resize(before + static_cast<std::size_t>(made) * clip.channels);
+  // A float file may hold samples beyond full scale or non-numbers; the mixer expects -1..1.
+  for (auto it = clip.samples.begin() + static_cast<std::ptrdiff_t>(before);
+       it != clip.samples.end(); ++it)
+    *it = std::isfinite(*it) ? std::clamp(*it, -1.0f, 1.0f) : 0.0f;
+  return true;
+}
+
+bool OpenResampler(Contexts& ctx, std::string& error) {
+  const AVCodecContext* c = ctx.codec;
+  const int inChannels = c->ch_layout.nb_channels;
+  if (c->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+    av_channel_layout_default(&ctx.inLayout, inChannels);
+  else if (av_channel_layout_copy(&ctx.inLayout, &c->ch_layout) < 0)
+    return (error = "out of memory", false);
+  av_channel_layout_default(&ctx.outLayout, std::min(inChannels, 2));
+  int r = swr_alloc_set_opts2(&ctx.resampler, &ctx.outLayout, AV_SAMPLE_FMT_FLT, kClipSampleRate,
+                              &ctx.inLayout, c->sample_fmt, c->sample_rate, 0, nullptr);
+  if (r >= 0) r = swr_init(ctx.resampler);
+  if (r < 0) {
+    error = "cannot convert this sound's format: " + AvErrorText(r);
+    return false;
+  }
+  return true;
+}
+
+// True when the file is a RIFF container (a WAV) whose header declares more bytes than the file
+// holds: an interrupted copy. FFmpeg plays such a file up to where it ends, which would turn a
+// damaged sound into a shorter one without a word. Sizes 0 and 0xFFFFFFFF mean "unknown" (a WAV
+// written to a pipe) and pass.
+bool CutShortRiff(const std::string& path, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  unsigned char head[8] = {};
+  const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
+  std::fseek(f, 0, SEEK_END);
+  const long size = std::ftell(f);
+  std::fclose(f);
+  if (!read || std::memcmp(head, "RIFF", 4) != 0 || size < 8) return false;
+  const uint32_t declared = static_cast<uint32_t>(head[4]) | static_cast<uint32_t>(head[5]) << 8 |
+                            static_cast<uint32_t>(head[6]) << 16 |
+                            static_cast<uint32_t>(head[7]) << 24;
+  if (declared == 0 || declared == 0xFFFFFFFFu) return false;
+  if (static_cast<uint64_t>(declared) + 8 <= static_cast<uint64_t>(size)) return false;
+  error = "cut short (the header declares " + std::to_string(declared + 8ull) +
+          " bytes, the file has " + std::to_string(size) + ")";
   return true;
 }
 
@@ -96,6 +118,7 @@ bool Append(const AVFrame* f, AudioClip& clip, int inChannels, std::string& erro
 
 bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::string& error) {
   QuietFfmpegLog();
+  if (CutShortRiff(absolutePath, error)) return false;
   Contexts ctx;
   int r = avformat_open_input(&ctx.format, absolutePath.c_str(), nullptr, nullptr);
   if (r < 0) {
@@ -119,29 +142,37 @@ bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::stri
     error = "cannot open the " + std::string(codec->name) + " decoder";
     return false;
   }
-  int inChannels = ctx.codec->ch_layout.nb_channels;
-  if (inChannels < 1 || ctx.codec->sample_rate < 1000 || ctx.codec->sample_rate > 384000) {
+  const int inChannels = ctx.codec->ch_layout.nb_channels;
+  if (inChannels < 1 || inChannels > 64 || ctx.codec->sample_rate < 1000 ||
+      ctx.codec->sample_rate > 384000) {
     error = "bad channel count or sample rate";
     return false;
   }
-  clip.sampleRate = ctx.codec->sample_rate;
-  clip.channels = inChannels <= 2 ? inChannels : 1;
+  if (!OpenResampler(ctx, error)) return false;
+  clip.sampleRate = kClipSampleRate;
+  clip.channels = std::min(inChannels, 2);
   clip.samples.clear();
   ctx.packet = av_packet_alloc();
   ctx.frame = av_frame_alloc();
+  if (!ctx.packet || !ctx.frame) {
+    error = "out of memory";
+    return false;
+  }
   int badPackets = 0;
+  int64_t decodedFrames = 0;
   bool draining = false;
   while (true) {
     r = avcodec_receive_frame(ctx.codec, ctx.frame);
     if (r == 0) {
-      // Frames may change layout mid-stream; trust each frame's own channel count.
-      int frameChannels =
-          ctx.frame->ch_layout.nb_channels > 0 ? ctx.frame->ch_layout.nb_channels : inChannels;
-      if (frameChannels != inChannels) {
-        error = "channel count changes mid-stream";
+      // Frames may change layout or rate mid-stream; the resampler was set up for the first.
+      if (ctx.frame->ch_layout.nb_channels != inChannels ||
+          ctx.frame->sample_rate != ctx.codec->sample_rate ||
+          ctx.frame->format != ctx.codec->sample_fmt) {
+        error = "the sound's format changes mid-stream";
         return false;
       }
-      bool ok = Append(ctx.frame, clip, inChannels, error);
+      decodedFrames += ctx.frame->nb_samples;
+      bool ok = Convert(ctx, ctx.frame, clip, error);
       av_frame_unref(ctx.frame);
       if (!ok) return false;
       continue;
@@ -171,7 +202,8 @@ bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::stri
     }
     av_packet_unref(ctx.packet);
   }
-  if (clip.samples.empty()) {
+  if (!Convert(ctx, nullptr, clip, error)) return false;
+  if (decodedFrames == 0 || clip.samples.empty()) {
     error = "no samples decoded (empty or damaged file)";
     return false;
   }

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/engine.h"
-#include "engine/render/ui_draw_sink.h"
+#include "engine/ui/ui_draw_sink.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/render.h"

@@ -1,4 +1,4 @@
-#include "engine/backends/mixer/sdl_audio_output.h"
+#include "engine/audio/audio_output.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

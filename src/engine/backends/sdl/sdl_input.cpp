@@ -170,6 +170,11 @@ void SdlInput::HandleEvent(const void* raw) {
     case SDL_QUIT:
       world_.app().Quit();
       break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_TERMINATING:
+      // A phone may end a game in the background without another word.
+      world_.store().AtSafePoint(SafePoint::Background);
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -182,6 +187,7 @@ void SdlInput::HandleEvent(const void* raw) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
           window_->SetMinimized(true);
+          world_.store().AtSafePoint(SafePoint::Background);
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -197,6 +203,7 @@ void SdlInput::HandleEvent(const void* raw) {
             keyboardHeld_[static_cast<std::size_t>(k)] = false;
             ApplyKey(static_cast<Key>(k));
           }
+          world_.store().AtSafePoint(SafePoint::Background);
           break;
         default:
           break;

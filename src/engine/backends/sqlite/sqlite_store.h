@@ -1,32 +1,44 @@
 // The preference store on SQLite: one file "prefs.db" in the data directory.
 // Every write is its own committed transaction (WAL journal, synchronous FULL), so a value is on
 // disk when the call returns and survives the process being killed. Keys and values reach SQL
-// only as bound parameters. Conversions between kinds follow platform/store.h; a float read as
-// an integer truncates toward zero (clamped to the 32-bit range, NaN reads 0).
+// only as bound parameters. Conversions between kinds follow platform/store.h.
+//
+// Faults around the file:
+// - One process at a time: a lock beside the file ("prefs.db.lock") refuses a second one.
+// - The journal is checkpointed into the file after every change of an integer by AddInt (the
+//   bank) and at every safe point, so the journal never holds more than the changes since then.
+//   A damaged journal is reported, and a copy of it kept, before SQLite reads what it can of it.
+// - A backup ("prefs.db.bak", SQLite's backup API) is taken at every scene start from a file
+//   that passes its check. A damaged file (not a database, or its check fails) is moved aside and
+//   the backup restored, or a fresh store started when there is none.
+// - A file that cannot be read or written (permissions, read-only, full disk) is never moved:
+//   the store keeps the session's changes in memory (saveProblem says why, logged once), retries
+//   at safe points and writes them all when it can again.
 #pragma once
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/backends/sqlite/pending_writes.h"
 #include "platform/store.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace tinwing {
 
+class DataDirLock;
+
 class SqlitePreferenceStore final : public PreferenceStore {
  public:
-  // Opens (creating if needed) dataDir/prefs.db; creates dataDir if missing. A corrupt or
-  // unreadable file is moved aside to prefs.db.corrupt-<timestamp> (logged) and a fresh store
-  // is created. Returns null with `error` set when no store can be opened at all (for example
-  // an unwritable directory); the caller may then fall back to a MemoryPreferenceStore.
-  static std::unique_ptr<PreferenceStore> Open(const std::string& dataDir, std::string& error);
+  // Opens (creating if needed) dataDir/prefs.db; creates dataDir if missing. Returns null with
+  // `error` set when the directory cannot be made or another process holds the store (`inUse`,
+  // when given, tells the latter). Every other fault still gives a store (see above).
+  static std::unique_ptr<PreferenceStore> Open(const std::string& dataDir, std::string& error,
+                                               bool* inUse = nullptr);
   // Same with the database file named directly (tests, tools).
   static std::unique_ptr<SqlitePreferenceStore> OpenFile(const std::string& path,
-                                                         std::string& error);
+                                                         std::string& error, bool* inUse = nullptr);
 
   ~SqlitePreferenceStore() override;
   SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -39,25 +51,42 @@ class SqlitePreferenceStore final : public PreferenceStore {
   // NaN is refused (logged) and the stored value kept: SQLite would store it as NULL.
   void SetFloat(std::string_view key, float value) override;
   void SetString(std::string_view key, std::string_view value) override;
+  // One upsert with the clamped sum computed in SQL, then a checkpoint.
+  int AddInt(std::string_view key, int delta, int min = INT_MIN, int max = INT_MAX) override;
   bool HasKey(std::string_view key) override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+  void AtSafePoint(SafePoint point) override;
+  std::string saveProblem() const override;
 
   // Runs PRAGMA integrity_check; true when it reports "ok" (tests, diagnostics).
   bool CheckIntegrity();
-  // The database file this store writes.
+  // Changes kept in memory because they could not be written yet.
+  std::size_t pendingCount() const;
+  // The database file this store writes, and its backup.
   const std::string& path() const { return path_; }
+  std::string backupPath() const { return path_ + ".bak"; }
 
  private:
-  struct Statements;
-  SqlitePreferenceStore(std::string path, sqlite3* db, std::unique_ptr<Statements> statements);
-  void Write(std::string_view key, int kind, long long intValue, double realValue,
-             std::string_view textValue);
+  struct Connection;
+  SqlitePreferenceStore(std::string path, std::unique_ptr<DataDirLock> lock,
+                        std::unique_ptr<Connection> connection, std::string problem);
+
+  std::optional<StoredValue> Read(std::string_view key);
+  std::optional<StoredValue> ReadRow(std::string_view key);
+  bool keeping() const { return !problem_.empty(); }
+  void StartKeeping(const std::string& reason);
+  void Write(std::string_view key, const StoredValue& value);
+  bool FlushPending(std::string& reason);
+  void ReopenIfNeeded();
+  void TakeBackup();
 
   std::string path_;
-  sqlite3* db_ = nullptr;
-  std::unique_ptr<Statements> statements_;
-  std::mutex mutex_;  // one connection and its cached statements: one caller at a time
+  std::unique_ptr<DataDirLock> lock_;
+  std::unique_ptr<Connection> connection_;  // null while the file cannot be opened
+  PendingWrites pending_;
+  std::string problem_;  // why writes are being kept in memory; empty while they reach the disk
+  mutable std::mutex mutex_;  // one connection and its cached statements: one caller at a time
 };
 
 }  // namespace tinwing

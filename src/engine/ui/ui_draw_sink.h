@@ -1,5 +1,5 @@
 // Where the UI toolkit leaves the frame's draw list for the renderer. Added by
-// InstallRenderComponents, so it exists headless too (the list is then built and never drawn).
+// InstallUi, so it exists headless too (the list is then built and never drawn).
 // The UI subsystem fills `list` after OnGui each frame (clearing it first); the GL renderer draws
 // it over the 3D image in the same frame. Reach it with world().Subsystem<UiDrawSink>().
 #pragma once

@@ -1,5 +1,6 @@
-// Opening the window: the SDL window and GL context, then the SDL input backend and the GL
-// renderer as engine subsystems. Install after the UI, so the UI's list is built before drawing.
+// Opening the window: the SDL window and GL context, then the SDL input backend and the GL renderer
+// as engine subsystems. It lives with the GL renderer, which builds on the SDL window, so the SDL
+// folder never includes the GL one. Install after the UI, so the UI's list is built before drawing.
 #include <memory>
 
 #include "engine/backends/gl/gl_renderer.h"

@@ -1,42 +1,32 @@
-#include "engine/services/memory_store.h"
+#include "engine/backends/headless/memory_store.h"
 
-#include <climits>
 #include <cmath>
 
 #include "platform/log.h"
 
 namespace tinwing {
 
+const StoredValue* MemoryPreferenceStore::Find(std::string_view key) const {
+  const auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
 int MemoryPreferenceStore::GetInt(std::string_view key, int fallback) {
   std::lock_guard lock(mutex_);
-  const auto it = values_.find(key);
-  if (it == values_.end()) return fallback;
-  if (const int* i = std::get_if<int>(&it->second)) return *i;
-  if (const float* f = std::get_if<float>(&it->second)) {
-    // Truncation toward zero, kept inside the int range.
-    const double d = *f;
-    if (d <= static_cast<double>(INT_MIN)) return INT_MIN;
-    if (d >= static_cast<double>(INT_MAX)) return INT_MAX;
-    return static_cast<int>(std::trunc(d));
-  }
-  return 0;
+  const StoredValue* v = Find(key);
+  return v ? StoredAsInt(*v) : fallback;
 }
 
 float MemoryPreferenceStore::GetFloat(std::string_view key, float fallback) {
   std::lock_guard lock(mutex_);
-  const auto it = values_.find(key);
-  if (it == values_.end()) return fallback;
-  if (const int* i = std::get_if<int>(&it->second)) return static_cast<float>(*i);
-  if (const float* f = std::get_if<float>(&it->second)) return *f;
-  return 0.0f;
+  const StoredValue* v = Find(key);
+  return v ? StoredAsFloat(*v) : fallback;
 }
 
 std::string MemoryPreferenceStore::GetString(std::string_view key, std::string_view fallback) {
   std::lock_guard lock(mutex_);
-  const auto it = values_.find(key);
-  if (it == values_.end()) return std::string(fallback);
-  if (const std::string* s = std::get_if<std::string>(&it->second)) return *s;
-  return {};
+  const StoredValue* v = Find(key);
+  return v ? StoredAsText(*v) : std::string(fallback);
 }
 
 void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
@@ -58,9 +48,18 @@ void MemoryPreferenceStore::SetString(std::string_view key, std::string_view val
   values_.insert_or_assign(std::string(key), std::string(value));
 }
 
+int MemoryPreferenceStore::AddInt(std::string_view key, int delta, int min, int max) {
+  std::lock_guard lock(mutex_);
+  const StoredValue* v = Find(key);
+  const int* old = v ? std::get_if<int>(v) : nullptr;
+  const int next = ClampedAdd(old ? *old : 0, delta, min, max);
+  values_.insert_or_assign(std::string(key), next);
+  return next;
+}
+
 bool MemoryPreferenceStore::HasKey(std::string_view key) {
   std::lock_guard lock(mutex_);
-  return values_.find(key) != values_.end();
+  return Find(key) != nullptr;
 }
 
 void MemoryPreferenceStore::DeleteKey(std::string_view key) {

@@ -1,4 +1,4 @@
-#include "engine/audio/video_system.h"
+#include "engine/video/video_system.h"
 
 #include <vector>
 

@@ -5,8 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <variant>
-
+#include "engine/services/stored_value.h"
 #include "platform/store.h"
 
 namespace tinwing {
@@ -20,14 +19,16 @@ class MemoryPreferenceStore final : public PreferenceStore {
   // NaN is refused (logged) and the stored value kept, as in the SQLite store.
   void SetFloat(std::string_view key, float value) override;
   void SetString(std::string_view key, std::string_view value) override;
+  int AddInt(std::string_view key, int delta, int min = INT_MIN, int max = INT_MAX) override;
   bool HasKey(std::string_view key) override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
 
  private:
-  using Value = std::variant<int, float, std::string>;
+  const StoredValue* Find(std::string_view key) const;
+
   std::mutex mutex_;
-  std::map<std::string, Value, std::less<>> values_;
+  std::map<std::string, StoredValue, std::less<>> values_;
 };
 
 }  // namespace tinwing
