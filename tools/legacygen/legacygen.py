@@ -81,9 +81,9 @@ def missile():
         # A missile that meets nothing is gone after a while.
         comp("DestroyAfter", seconds=6),
     ], children=[
-        shape("Casing", [0, 0, 0], [0.22, 0.5, 0.22], WHITE, "Capsule", rot=[90, 0, 0]),
-        shape("Tip", [0, 0, 0.5], [0.2, 0.2, 0.2], RED, "Sphere"),
-        shape("Flame", [0, 0, -0.6], [0.2, 0.2, 0.5], (1.0, 0.6, 0.1, 0.9), "Sphere", mode="Additive", lit=False),
+        shape("Casing", [0, 0, 0], [0.4, 0.9, 0.4], WHITE, "Capsule", rot=[90, 0, 0], emission=(0.3, 0.3, 0.3)),
+        shape("Tip", [0, 0, 0.85], [0.36, 0.36, 0.36], YELLOW, "Sphere", emission=(0.5, 0.4, 0.0)),
+        shape("Flame", [0, 0, -1.1], [0.45, 0.45, 1.2], (1.0, 0.6, 0.1, 0.9), "Sphere", mode="Additive", lit=False),
     ])
 
 
@@ -95,29 +95,35 @@ def tilt_preview():
 # ---------------------------------------------------------------------------------------------
 # S4_Classic
 
+def target(x, z, soft):
+    """A red crate tagged "enemy" bursts when a missile hits it; grey armour tagged "Enemy" takes
+    the hit and stands. Both stand on the road below the airplane's box."""
+    return obj("Target" if soft else "Armour", [x, 2, z], tag="enemy" if soft else "Enemy", comps=[
+        comp("BoxCollider", size=[2.2, 4, 2.2]),
+    ], children=[
+        shape("Crate", [0, 0, 0], [2.2, 4, 2.2], RED if soft else GREY),
+        shape("Band", [0, 0.8, 0], [2.25, 0.35, 2.25], YELLOW if soft else DARK),
+    ])
+
+
 def targets(piece_index, rng):
-    """Targets standing on the road of one piece: red crates tagged "enemy" burst, grey armoured
-    ones tagged "Enemy" take the hit."""
+    """The targets of one piece. The first piece opens with a crate and an armour block straight
+    ahead of the start, so the first shot meets each kind."""
     out = []
-    z = -PIECE_LENGTH / 2 + 30 + (40 if piece_index == 0 else 0)
+    z = -PIECE_LENGTH / 2 + 20
+    if piece_index == 0:
+        out += [target(0, 45, True), target(0, 80, False)]
+        z = 110
     while z < PIECE_LENGTH / 2 - 10:
-        x = rng.choice([-2.6, 0, 2.6])
-        soft = rng.random() < 0.65
-        colour = RED if soft else GREY
-        out.append(obj("Target" if soft else "Armour", [x, 2, z], tag="enemy" if soft else "Enemy", comps=[
-            comp("BoxCollider", size=[2.2, 4, 2.2]),
-        ], children=[
-            shape("Crate", [0, 0, 0], [2.2, 4, 2.2], colour),
-            shape("Band", [0, 0.8, 0], [2.25, 0.35, 2.25], YELLOW if soft else DARK),
-        ]))
+        out.append(target(rng.choice([-2.6, 0, 2.6]), z, rng.random() < 0.65))
         z += rng.uniform(22, 34)
     return out
 
 
 def rings(piece_index):
     out = []
-    for i, z in enumerate((-50, 10, 70)):
-        out.append(obj("Ring", [0, 6.8, z], comps=[comp("Prototype.RingRotate", rotateSpeed=60 + 30 * i)], children=[
+    for i, z in enumerate((-60, 10, 70) if piece_index else (130,)):
+        out.append(obj("Ring", [0, 6.6, z], comps=[comp("Prototype.RingRotate", rotateSpeed=60 + 30 * i)], children=[
             shape("Hoop", [0, 0, 0], [3.2, 3.2, 3.2], ORANGE if (i + piece_index) % 2 else BLUE, "Torus",
                   rot=[90, 0, 0], emission=(0.15, 0.1, 0.05)),
             shape("Marker", [0, 1.55, 0], [0.3, 0.3, 0.3], YELLOW, "Sphere", emission=(0.6, 0.5, 0.1), lit=False),
@@ -127,12 +133,12 @@ def rings(piece_index):
 
 def classic():
     rng = random.Random(19740410)
-    airplane = obj("ClassicPlane", [0, 5.6, 0], tag="Player", oid="plane", comps=[
+    airplane = obj("ClassicPlane", [0, 5.0, 0], tag="Player", oid="plane", comps=[
         comp("RigidBody", mass=1, drag=0.8, angularDrag=5, useGravity=False),
         comp("BoxCollider", size=[1.3, 0.45, 1.6]),
         comp("PlayerControls", turnSpeed=0.12, maxTurnLeanHorizontal=35, maxTiltVertical=20, forwardForce=110,
              explosion={"template": "explosion"}, pieces={"template": "debris"},
-             X_Min=-5.2, X_Max=5.2, Y_Min=4.8, Y_Max=8.5),
+             X_Min=-5.2, X_Max=5.2, Y_Min=4.8, Y_Max=7.5),
         comp("MissileLauncher", missile={"template": "missile"}),
         comp("AudioSource", clip={"asset": "audio/engine_loop.wav"}, loop=True, playOnStart=True, volume=0.35,
              output={"mixer": MIXER, "group": "effects"}),
@@ -140,7 +146,9 @@ def classic():
     objects = light_and_sky() + [
         obj("MainCamera", [0, 9, -8], [12, 0, 0], tag="MainCamera", comps=[
             comp("Camera", fieldOfView=55, nearClip=0.3, farClip=400),
-            comp("CameraFollow", targetTag="Player", offset=[0, 3.2, -9], lookOffset=[0, -1.2, 14], smoothing=5),
+            # High enough behind the airplane that a missile ahead of it shows above it, and above
+            # the street lights whatever height the airplane flies at.
+            comp("CameraFollow", targetTag="Player", offset=[0, 5.4, -9], lookOffset=[0, -2.8, 14], smoothing=5),
             comp("AudioListener"),
         ]),
         obj("Music", comps=[music()]),
@@ -167,6 +175,9 @@ def classic():
                      "MissileLauncher.FncFire", font=56),
         wired_button("Btn_FreeFlight", (1, 0), (340, 110), (-40, 30), "FREE FLIGHT", (0.2, 0.45, 0.9, 0.9),
                      "overlay", "SceneLink.FncOpen", "S5_FreeFlight", font=38),
+        # The overlay's restart as a touch button too (the drawn pair sits at the top left).
+        wired_button("Btn_Restart", (1, 0), (340, 110), (-40, 160), "RESTART", (0.9, 0.45, 0.2, 0.9),
+                     "overlay", "GcGamePlay.FncBtnPress", "Restart", font=38),
     ]))
     return {"objects": objects}
 
@@ -229,7 +240,7 @@ def free_flight():
             label("Hint", (0.5, 0), (1400, 70), (0, 24),
                   "left / right turn, up / down pitch  -  drag up or down to set the speed", 34, (1, 1, 1, 0.9),
                   "MiddleCenter"),
-            label("SpeedLabel", (0, 1), (300, 60), (40, -40), "speed", 34, (1, 0.85, 0.3, 1), "MiddleLeft"),
+            label("SpeedLabel", (0, 0.5), (200, 60), (425, 230), "speed", 34, (1, 0.85, 0.3, 1), "MiddleLeft"),
             wired_button("Btn_Classic", (1, 0), (300, 110), (-40, 30), "CLASSIC", (0.9, 0.45, 0.2, 0.9), "overlay",
                          "SceneLink.FncOpen", "S4_Classic", font=38),
         ]),
