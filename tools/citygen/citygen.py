@@ -279,8 +279,10 @@ def airplane(index, name, main, trim, span, chord):
         comp("PlayerControlsCustom", AirplaneId=index, turnSpeed=0.13, maxTurnLeanHorizontal=35,
              maxTiltVertical=32, NitroForceMult=2, explosion={"template": "explosion"},
              pieces={"template": "debris"}, X_Min=-5.2, X_Max=5.2, Y_Min=0.8, Y_Max=6, Z_Min=0, Z_Max=0),
-        comp("AudioSource", clip={"asset": "audio/engine_loop.wav"}, loop=True, playOnStart=True, volume=0.35,
+        comp("AudioSource", clip={"asset": "audio/engine_loop.wav"}, loop=True, playOnStart=True, volume=0.2,
              output={"mixer": MIXER, "group": "effects"}),
+        comp("EngineSound", CruiseSpeed=25),
+        comp("AudioListener"),
     ], children=[
         obj("Body", children=body_parts),
         shape("Plane_Magnet", [0, 0, 0], [3.2, 3.2, 3.2], (0.95, 0.3, 0.4, 0.14), "Sphere", mode="Transparent",
@@ -538,7 +540,6 @@ def scene():
         obj("MainCamera", [0, 5.6, -8], [12, 0, 0], tag="MainCamera", comps=[
             comp("Camera", fieldOfView=55, nearClip=0.3, farClip=400),
             comp("CameraFollow", targetTag="Player", offset=[0, 3.6, -8], lookOffset=[0, -0.6, 12], smoothing=5),
-            comp("AudioListener"),
         ]),
         obj("PlayerSpawnPoint", [0, 3, 0], oid="spawn"),
         obj("ScManager", comps=[comp("ScManager", PlayerSpawnPoint={"ref": "spawn"})]),
@@ -547,7 +548,7 @@ def scene():
                                         AMS_Unpaused={"mixer": MIXER, "name": "Unpaused"},
                                         AS_Music={"ref": "music"})]),
         obj("Music", oid="music", comps=[comp("AudioSource", clip={"asset": "audio/music_loop.ogg"}, loop=True,
-                                              playOnStart=True, volume=0.6,
+                                              playOnStart=True, volume=0.8,
                                               output={"mixer": MIXER, "group": "music"})]),
         obj("PickupSpawner", comps=[comp("PickupSpawner",
                                          CoinSilver={"template": "coin_silver"}, CoinGold={"template": "coin_gold"},

@@ -66,7 +66,7 @@ def wired_button(name, anchor, size, offset, caption, colour, target, entry, arg
 
 
 def music():
-    return comp("AudioSource", clip={"asset": "audio/music_loop.ogg"}, loop=True, playOnStart=True, volume=0.6,
+    return comp("AudioSource", clip={"asset": "audio/music_loop.ogg"}, loop=True, playOnStart=True, volume=0.8,
                 output={"mixer": MIXER, "group": "music"})
 
 
@@ -140,7 +140,7 @@ def classic():
              explosion={"template": "explosion"}, pieces={"template": "debris"},
              X_Min=-5.2, X_Max=5.2, Y_Min=4.8, Y_Max=7.5),
         comp("MissileLauncher", missile={"template": "missile"}),
-        comp("AudioSource", clip={"asset": "audio/engine_loop.wav"}, loop=True, playOnStart=True, volume=0.35,
+        comp("AudioSource", clip={"asset": "audio/engine_loop.wav"}, loop=True, playOnStart=True, volume=0.2,
              output={"mixer": MIXER, "group": "effects"}),
     ], children=[model()])
     objects = light_and_sky() + [
@@ -222,7 +222,7 @@ def free_flight():
         # Flies where it points: no drift sideways or up and down in its own frame.
         comp("Prototype.ConstrainMotion", xMotion=True, yMotion=True, zMotion=False),
         comp("Prototype.speed movement"),
-        comp("AudioSource", clip={"asset": "audio/engine_loop.wav"}, loop=True, playOnStart=True, volume=0.35,
+        comp("AudioSource", clip={"asset": "audio/engine_loop.wav"}, loop=True, playOnStart=True, volume=0.2,
              output={"mixer": MIXER, "group": "effects"}),
     ], children=[model()])
     objects = light_and_sky() + [
