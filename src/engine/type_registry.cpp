@@ -36,6 +36,18 @@ bool IsPlainName(std::string_view name) {
   return true;
 }
 
+// A component type's name: plain words separated by single spaces ("rotation universal"), so
+// content may name a class whose name holds a space. The module's '.' stays the only dot.
+bool IsComponentTypeName(std::string_view name) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t space = name.find(' ', start);
+    if (!IsPlainName(name.substr(start, space - start))) return false;
+    if (space == std::string_view::npos) return true;
+    start = space + 1;
+  }
+}
+
 }  // namespace
 
 // A named module's registrar: everything it registers goes into the one registry, named
@@ -84,9 +96,10 @@ void TypeRegistry::AddResource(const TypeDesc& type, std::shared_ptr<Resource> (
 
 void TypeRegistry::AddComponentIn(const std::string& module, const ComponentType& type,
                                   const std::type_info& cls) {
-  if (!IsPlainName(type.name)) {
+  if (!IsComponentTypeName(type.name)) {
     Refuse("component type \"" + type.name + "\" of " + ClassName(cls) +
-           ": a type name is letters, digits and '_' (modules qualify it themselves)");
+           ": a component type name is words of letters, digits and '_' with single spaces "
+           "between them (modules qualify it themselves)");
     return;
   }
   const std::string name = Qualified(module, type.name);

@@ -31,7 +31,8 @@ class ModuleRegistrar {
  public:
   virtual ~ModuleRegistrar() = default;
 
-  // Registers component class T under its kTypeName, qualified by the module's name.
+  // Registers component class T under its kTypeName, qualified by the module's name. A component
+  // type name is words of letters, digits and '_', single spaces between them ("speed movement").
   template <class T>
   void RegisterComponent() {
     AddComponent(ComponentTypeOf<T>(), typeid(T));

@@ -244,7 +244,7 @@ AIRPLANES = [
 
 
 def airplane(index, name, main, trim, span, chord):
-    propeller = obj("Propeller", [0, 0, 0.98], comps=[comp("AutoRotate", RotateSpeed=[0, 0, 1440])], children=[
+    propeller = obj("Propeller", [0, 0, 0.98], comps=[comp("FanRotate", Axis=[0, 0, 1440])], children=[
         shape("BladeA", [0, 0, 0], [0.08, 1.0, 0.03], DARK),
         shape("BladeB", [0, 0, 0], [1.0, 0.08, 0.03], DARK),
     ])
@@ -252,7 +252,9 @@ def airplane(index, name, main, trim, span, chord):
         {"type": "LineRenderer", "fields": {
             "worldSpace": False, "points": [[0, 0, 0], [0, 0, -2.5], [0, 0, -5]],
             "startWidth": 0.09, "endWidth": 0.01,
-            "startColor": [1, 1, 1, 0.85], "endColor": [1, 1, 1, 0]}}])
+            "startColor": [1, 1, 1, 0.85], "endColor": [1, 1, 1, 0]}},
+        # The tint fades the trail in with the pitch input.
+        comp("Trail")])
     body_parts = [
         shape("Fuselage", [0, 0, 0], [0.55, 0.8, 0.55], main, "Capsule", rot=[90, 0, 0]),
         shape("Cockpit", [0, 0.26, 0.15], [0.38, 0.3, 0.55], (0.55, 0.8, 1.0, 0.85), "Sphere", mode="Transparent",
@@ -282,8 +284,10 @@ def airplane(index, name, main, trim, span, chord):
         comp("PlayerControlsCustom", AirplaneId=index, turnSpeed=0.13, maxTurnLeanHorizontal=35,
              maxTiltVertical=32, NitroForceMult=2, explosion={"template": "explosion"},
              pieces={"template": "debris"}, X_Min=-5.2, X_Max=5.2, Y_Min=0.8, Y_Max=6, Z_Min=0, Z_Max=0),
-        comp("AudioSource", clip={"asset": "audio/engine_loop.wav"}, loop=True, playOnStart=True, volume=0.35,
+        comp("AudioSource", clip={"asset": "audio/engine_loop.wav"}, loop=True, playOnStart=True, volume=0.2,
              output={"mixer": MIXER, "group": "effects"}),
+        comp("EngineSound", CruiseSpeed=25),
+        comp("AudioListener"),
     ], children=[
         obj("Body", children=body_parts),
         shape("Plane_Magnet", [0, 0, 0], [3.2, 3.2, 3.2], (0.95, 0.3, 0.4, 0.14), "Sphere", mode="Transparent",
@@ -545,7 +549,6 @@ def scene():
         obj("MainCamera", [0, 5.6, -8], [12, 0, 0], tag="MainCamera", comps=[
             comp("Camera", fieldOfView=55, nearClip=0.3, farClip=400),
             comp("CameraFollow", targetTag="Player", offset=[0, 3.6, -8], lookOffset=[0, -0.6, 12], smoothing=5),
-            comp("AudioListener"),
         ]),
         obj("PlayerSpawnPoint", [0, 3, 0], oid="spawn"),
         obj("ScManager", comps=[comp("ScManager", PlayerSpawnPoint={"ref": "spawn"})]),
@@ -554,7 +557,7 @@ def scene():
                                         AMS_Unpaused={"mixer": MIXER, "name": "Unpaused"},
                                         AS_Music={"ref": "music"})]),
         obj("Music", oid="music", comps=[comp("AudioSource", clip={"asset": "audio/music_loop.ogg"}, loop=True,
-                                              playOnStart=True, volume=0.6,
+                                              playOnStart=True, volume=0.8,
                                               output={"mixer": MIXER, "group": "music"})]),
         obj("PickupSpawner", comps=[comp("PickupSpawner",
                                          CoinSilver={"template": "coin_silver"}, CoinGold={"template": "coin_gold"},

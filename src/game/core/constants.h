@@ -25,6 +25,10 @@ struct Prefs {
   static constexpr const char* MagnetTime = "MagnetTime";
   static constexpr const char* NitroTime = "NitroTime";
   static constexpr const char* ShieldTime = "ShieldTime";
+  // floats, the device acceleration (in g) measured in the rest pose; read by Accelerometer
+  static constexpr const char* AccelerometerX = "AccelerometerX";
+  static constexpr const char* AccelerometerY = "AccelerometerY";
+  static constexpr const char* AccelerometerZ = "AccelerometerZ";
   // Appended to a catalog record's Name to form its ownership key (int, exactly 1 = owned).
   static constexpr const char* OwnedSuffix = "On";
 };

@@ -4,8 +4,8 @@
 #include "game/core/delay.h"
 #include "game/core/markers.h"
 #include "game/core/sc_manager.h"
-#include "game/flight/engine_sound.h"
-#include "game/flight/player_controls_custom.h"
+#include "game/flight/register_flight.h"
+#include "game/legacy/register_legacy.h"
 #include "game/sceneflow/register_sceneflow.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/ui_manager.h"
@@ -27,12 +27,12 @@ void InstallGame(ModuleRegistrar& r) {
   r.RegisterComponent<PickupCollector>();
   r.RegisterComponent<CustomClasses>();
   r.RegisterComponent<MyDebug>();
-  r.RegisterComponent<PlayerControlsCustom>();
-  r.RegisterComponent<EngineSound>();
   r.RegisterComponent<UiManager>();
   r.RegisterComponent<AudioManager>();
+  RegisterFlightTypes(r);
   RegisterWorldTypes(r);
   RegisterSceneflowTypes(r);
+  RegisterLegacyTypes(r);
 }
 
 }  // namespace tinwing

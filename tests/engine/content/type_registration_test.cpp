@@ -117,6 +117,51 @@ TEST(TypeRegistration, ANameTakenTwiceStopsTheStartNamingBothRegistrations) {
   }
 }
 
+// Component type names may hold single spaces between words; nothing else changes.
+template <int N>
+struct Spaced : Component {
+  static const char* const kTypeName;
+};
+template <>
+const char* const Spaced<0>::kTypeName = "speed movement";
+template <>
+const char* const Spaced<1>::kTypeName = " leading";
+template <>
+const char* const Spaced<2>::kTypeName = "trailing ";
+template <>
+const char* const Spaced<3>::kTypeName = "two  spaces";
+template <>
+const char* const Spaced<4>::kTypeName = "dotted.name";
+
+TEST(TypeRegistration, ComponentNamesMayHoldSingleSpacesBetweenWords) {
+  struct Case {
+    void (*install)(ModuleRegistrar&);
+    const char* refused;  // nullptr: registered
+  };
+  const Case cases[] = {
+      {[](ModuleRegistrar& r) { r.Module("Proto").RegisterComponent<Spaced<0>>(); }, nullptr},
+      {[](ModuleRegistrar& r) { r.RegisterComponent<Spaced<1>>(); }, "\" leading\""},
+      {[](ModuleRegistrar& r) { r.RegisterComponent<Spaced<2>>(); }, "\"trailing \""},
+      {[](ModuleRegistrar& r) { r.RegisterComponent<Spaced<3>>(); }, "\"two  spaces\""},
+      {[](ModuleRegistrar& r) { r.RegisterComponent<Spaced<4>>(); }, "\"dotted.name\""},
+  };
+  for (const Case& c : cases) {
+    Engine engine;
+    EngineSetup setup;
+    setup.modules = {c.install};
+    std::string error;
+    const StartFailure result = StartEngine(engine, setup, error);
+    if (c.refused == nullptr) {
+      EXPECT_EQ(engine.registry().errors().size(), 0u) << engine.registry().ErrorMessage();
+      EXPECT_NE(engine.registry().FindComponent("Proto.speed movement"), nullptr);
+      continue;
+    }
+    EXPECT_EQ(result, StartFailure::Types) << c.refused;
+    EXPECT_NE(error.find(std::string("component type ") + c.refused), std::string::npos) << error;
+    EXPECT_NE(error.find("single spaces"), std::string::npos) << error;
+  }
+}
+
 TEST(TypeRegistration, InitRefusesARegistryWithAClash) {
   Harness ok;  // a data directory and content to start from
   Engine engine;
