@@ -7,6 +7,10 @@
 #include "game/flight/player_controls_custom.h"
 #include "game/sceneflow/register_sceneflow.h"
 #include "game/ui/audio_manager.h"
+#include "game/ui/button_handler.h"
+#include "game/ui/button_name.h"
+#include "game/ui/gc_select_level.h"
+#include "game/ui/product_links.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/register_world.h"
 #include "platform/module.h"
@@ -29,6 +33,11 @@ void InstallGame(ModuleRegistrar& r) {
   r.RegisterComponent<PlayerControlsCustom>();
   r.RegisterComponent<UiManager>();
   r.RegisterComponent<AudioManager>();
+  r.RegisterResource<ProductLinks>();
+  r.RegisterComponent<GcSelectLevel>();
+  r.RegisterComponent<ButtonName>();
+  // Content names it "VarnoScripts.ButtonHandler".
+  r.Module("VarnoScripts").RegisterComponent<VarnoScripts::ButtonHandler>();
   RegisterWorldTypes(r);
   RegisterSceneflowTypes(r);
 }

@@ -9,6 +9,7 @@
 #include "game/core/prefs.h"
 #include "game/core/sc_manager.h"
 #include "game/ui/audio_manager.h"
+#include "game/ui/gc_select_level.h"
 #include "platform/log.h"
 
 namespace tinwing::game {
@@ -43,7 +44,12 @@ void UiManager::Describe(TypeBuilder<UiManager>& b) {
       .Entry("FncIncreaseMoneyInBank", EntryArgKind::Int,
              [](UiManager& m, const EntryArgs& a) { m.FncIncreaseMoneyInBank(a.AsInt()); })
       .Entry("FncLevelComplete", EntryArgKind::Bool,
-             [](UiManager& m, const EntryArgs& a) { m.FncLevelComplete(a.AsBool()); });
+             [](UiManager& m, const EntryArgs& a) { m.FncLevelComplete(a.AsBool()); })
+      // Wired to the level sliders' value-changed event.
+      .Entry("FncSdrInput", EntryArgKind::None,
+             [](UiManager& m, const EntryArgs& a) { m.FncSdrInput(a.SenderAs<Slider>()); })
+      .Entry("FncDontHaveEnoughMoney", EntryArgKind::None,
+             [](UiManager& m, const EntryArgs&) { m.FncDontHaveEnoughMoney(); });
 }
 
 bool UiManager::LevelRunning() const { return ScManager::Instance().IsLevelStarted; }
@@ -59,9 +65,13 @@ void UiManager::FncEnableDisableGos(const ClassGoEnableDisable& clsGos) {
 
 void UiManager::OnStart() {
   PreferenceStore& store = world().store();
+  // The first scene with a UI manager on a fresh store writes the settings defaults (once per
+  // store: the values missing keys read as anyway).
+  FirstGameRun();
   // A slider keeps the value inside its own range and tells its listeners.
-  if (ClsUi.Sliders.Music) ClsUi.Sliders.Music->SetValue(store.GetFloat(Prefs::SdrMusicVal));
-  if (ClsUi.Sliders.Sfx) ClsUi.Sliders.Sfx->SetValue(store.GetFloat(Prefs::SdrSfxVal));
+  if (ClsUi.Sliders.Music)
+    ClsUi.Sliders.Music->SetValue(ReadStoredLevel(store, Prefs::SdrMusicVal));
+  if (ClsUi.Sliders.Sfx) ClsUi.Sliders.Sfx->SetValue(ReadStoredLevel(store, Prefs::SdrSfxVal));
   FncIncreaseMoneyInBank(0);
   if (Scenes::IsGameplay(world().scenes().activeBuildIndex())) LevelStart();
   FncPauseGame(false);
