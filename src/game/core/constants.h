@@ -129,6 +129,8 @@ struct Scenes {
   static constexpr const char* Scene1 = "S3_CityToy";
   static constexpr const char* Scene2 = "S3_GamePlay";
   static constexpr const char* Scene3 = "S3_GamePlay";
+  static constexpr int MainMenuBuildIndex = 1;
+  static constexpr int SelectLevelBuildIndex = 2;
   // Lowest build index of a gameplay scene.
   static constexpr int FirstGameplayBuildIndex = 3;
   static constexpr bool IsGameplay(int buildIndex) { return buildIndex >= FirstGameplayBuildIndex; }

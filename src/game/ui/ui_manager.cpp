@@ -65,9 +65,10 @@ void UiManager::FncEnableDisableGos(const ClassGoEnableDisable& clsGos) {
 
 void UiManager::OnStart() {
   PreferenceStore& store = world().store();
-  // The first scene with a UI manager on a fresh store writes the settings defaults (once per
-  // store: the values missing keys read as anyway).
-  FirstGameRun();
+  // The main menu, the first scene of a launch with a UI manager, writes the settings defaults
+  // once per store (the values missing keys read as anyway). Other scenes leave the store alone,
+  // so a gameplay scene started directly keeps whatever is stored.
+  if (world().scenes().activeBuildIndex() == Scenes::MainMenuBuildIndex) FirstGameRun();
   // A slider keeps the value inside its own range and tells its listeners.
   if (ClsUi.Sliders.Music)
     ClsUi.Sliders.Music->SetValue(ReadStoredLevel(store, Prefs::SdrMusicVal));
