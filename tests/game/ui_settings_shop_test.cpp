@@ -215,9 +215,10 @@ TEST(Settings, StoredLevelsOutsideTheSliderOrNotFiniteNeverReachTheMixerAsSuch) 
     const float level = MixerLevel(*mixer, "MusicVol");
     EXPECT_TRUE(std::isfinite(level));
     EXPECT_EQ(level, c.slider);
-    if (std::isfinite(c.stored))
+    if (std::isfinite(c.stored)) {
       EXPECT_EQ(h.store().GetFloat(Prefs::SdrMusicVal), c.stored)
           << "the stored value is kept until the player applies";
+    }
   }
 }
 
