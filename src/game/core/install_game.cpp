@@ -10,6 +10,7 @@
 #include "game/ui/button_handler.h"
 #include "game/ui/button_name.h"
 #include "game/ui/gc_select_level.h"
+#include "game/ui/menu_focus.h"
 #include "game/ui/product_links.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/register_world.h"
@@ -36,6 +37,7 @@ void InstallGame(ModuleRegistrar& r) {
   r.RegisterResource<ProductLinks>();
   r.RegisterComponent<GcSelectLevel>();
   r.RegisterComponent<ButtonName>();
+  r.RegisterComponent<MenuFocus>();
   // Content names it "VarnoScripts.ButtonHandler".
   r.Module("VarnoScripts").RegisterComponent<VarnoScripts::ButtonHandler>();
   RegisterWorldTypes(r);

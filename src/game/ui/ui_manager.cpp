@@ -10,6 +10,7 @@
 #include "game/core/sc_manager.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/gc_select_level.h"
+#include "game/ui/menu_focus.h"
 #include "platform/log.h"
 
 namespace tinwing::game {
@@ -180,6 +181,9 @@ void UiManager::CheckForShortkeys() {
 
 void UiManager::Quitting() {
   if (!world().input().GetKeyDown(Key::Escape)) return;
+  // A shown menu panel with a back button takes Escape first (settings: cancel, quit: no).
+  if (MenuFocus* focus = world().FindComponent<MenuFocus>(); focus != nullptr && focus->Back())
+    return;
   if (Scenes::IsGameplay(world().scenes().activeBuildIndex()))
     PauseGame();
   else
