@@ -176,21 +176,24 @@ TEST(Settings, ControlTypeMarkingUsesTheButtonsChoiceColours) {
   EXPECT_EQ(m.h.FindAny("ChoiceTilt")->Get<Image>()->color, normal);
 }
 
+// A level is on at any level above silence (-80 dB), 0 dB included.
 TEST(Settings, OpeningTheScreenShowsTheStoredSwitchesAndLevels) {
   struct Case {
     float stored;
-    bool onShown, offShown;  // switch objects after "Btn_Settings" (both start shown)
-  } cases[] = {{5, true, true}, {0, true, false}, {-80, true, false}};
+    bool onShown, offShown;  // switch objects after "Btn_Settings"
+  } cases[] = {{0, true, false}, {-30, true, false}, {-80, false, true}, {-200, false, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.stored);
-    Menu m;
-    m.h.store().SetFloat(Prefs::SdrMusicVal, c.stored);
-    m.h.FindAny("MusicOnSwitch")->SetActive(true);
-    m.h.FindAny("MusicOffSwitch")->SetActive(true);
-    Click(m.h, "Btn_Settings");
-    EXPECT_EQ(m.Shown("MusicOnSwitch"), c.onShown);
-    EXPECT_EQ(m.Shown("MusicOffSwitch"), c.offShown);
-    EXPECT_EQ(MixerLevel(*m.mixer, "MusicVol"), std::min(0.0f, c.stored));
+    for (bool startShown : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.stored) + (startShown ? " from shown" : " from hidden"));
+      Menu m;
+      m.h.store().SetFloat(Prefs::SdrMusicVal, c.stored);
+      m.h.FindAny("MusicOnSwitch")->SetActive(startShown);
+      m.h.FindAny("MusicOffSwitch")->SetActive(startShown);
+      Click(m.h, "Btn_Settings");
+      EXPECT_EQ(m.Shown("MusicOnSwitch"), c.onShown);
+      EXPECT_EQ(m.Shown("MusicOffSwitch"), c.offShown);
+      EXPECT_EQ(MixerLevel(*m.mixer, "MusicVol"), std::max(-80.0f, c.stored));
+    }
   }
 }
 

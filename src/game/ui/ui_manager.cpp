@@ -126,6 +126,8 @@ void UiManager::FncLevelComplete(bool /*isLvlPassed*/) { StartRoutine(DelayPause
 
 Routine UiManager::DelayPauseGame(bool isPaused) {
   co_await WaitSeconds{1.0f};
+  // The level-complete panel shows the bank with this run's coins (they went in as collected).
+  ShowBank(world().store().GetInt(Prefs::MoneyInBank));
   if (ClsUi.Panels.LevelComplete)
     ClsUi.Panels.LevelComplete->SetActive(true);
   else
@@ -138,9 +140,11 @@ Routine UiManager::DelayPauseGame(bool isPaused) {
 void UiManager::FncIncreaseMoneyInBank(int amount) {
   const int bank = AddToStoredBank(world().store(), amount);
   world().runStats().bank = bank;
-  ShowNumber(ClsUi.Texts.MoneyInBank, bank);
+  ShowBank(bank);
   SetActive(ClsUi.Panels.BuyPlayer, false);
 }
+
+void UiManager::ShowBank(int bank) { ShowNumber(ClsUi.Texts.MoneyInBank, bank); }
 
 void UiManager::FncPauseGame(bool isGamePaused) {
   // The time scale is set first: the audio side also reads a time scale of 0 as paused.

@@ -86,6 +86,8 @@ class UiManager : public GenericSingleton<UiManager> {
   void CheckForShortkeys();
   void Quitting();
   bool LevelRunning() const;
+  // Writes `bank` into every bank label.
+  void ShowBank(int bank);
 
   // Settings (ui_manager_settings.cpp).
   void MusicSwitchOff();

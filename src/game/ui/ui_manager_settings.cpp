@@ -25,6 +25,12 @@ void SetActive(const Ref<Button>& button, bool active) {
   if (button) button->object().SetActive(active);
 }
 
+// Shows the on switch or the off switch of a channel.
+void ShowSwitch(const Ref<Button>& on, const Ref<Button>& off, bool playing) {
+  SetActive(on, playing);
+  SetActive(off, !playing);
+}
+
 // Gives the choice button's image one of its state sprites and a colour.
 void Mark(const Ref<Button>& button, const std::shared_ptr<Texture>& sprite, Color color) {
   if (!button) return;
@@ -112,16 +118,11 @@ void UiManager::ResetUiToLastSettings() {
   PreferenceStore& store = world().store();
   const float music = ReadStoredLevel(store, Prefs::SdrMusicVal);
   const float sfx = ReadStoredLevel(store, Prefs::SdrSfxVal);
-  // Only one switch object changes each: the on switch shows for a level above 0, the off
-  // switch hides otherwise (the buttons' own lists swap them when pressed).
-  if (music > 0)
-    SetActive(ClsUi.Buttons.MusicOn, true);
-  else
-    SetActive(ClsUi.Buttons.MusicOff, false);
-  if (sfx > 0)
-    SetActive(ClsUi.Buttons.SoundOn, true);
-  else
-    SetActive(ClsUi.Buttons.SoundOff, false);
+  // Levels are decibels, so a channel plays at any level above silence, 0 dB (the nominal level)
+  // included: the on switch shows then, the off switch otherwise. (Testing for a level above 0
+  // would show a silenced channel as playing, and its switch could never bring it back.)
+  ShowSwitch(ClsUi.Buttons.MusicOn, ClsUi.Buttons.MusicOff, music > kSilence);
+  ShowSwitch(ClsUi.Buttons.SoundOn, ClsUi.Buttons.SoundOff, sfx > kSilence);
   SetSlider(ClsUi.Sliders.Music, music);
   SetSlider(ClsUi.Sliders.Sfx, sfx);
   currentControlType = ReadControlType(store);
