@@ -10,6 +10,7 @@
 #include "game/core/constants.h"
 #include "game/core/prefs.h"
 #include "game/ui/gc_select_level.h"
+#include "game/ui/mixer_level_label.h"
 #include "ui_test_util.h"
 
 namespace tinwing::game::test {
@@ -363,6 +364,43 @@ TEST(Shop, ShopButtonsWithoutAShopWarnAndDoNothing) {
   Click(m.h, "Btn_StartGame");
   EXPECT_EQ(m.h.store().GetInt(Prefs::PlayerId), 0);
   EXPECT_EQ(m.ui().gcSelectPlayerScript(), nullptr);
+}
+
+}  // namespace
+}  // namespace tinwing::game::test
+
+namespace tinwing::game::test {
+namespace {
+
+TEST(BankDisplay, TheLevelCompletePanelShowsTheBankWithTheRunsCoins) {
+  Harness h(FixtureOptions());
+  h.store().SetInt(Prefs::MoneyInBank, 40);
+  ASSERT_TRUE(h.LoadSceneText(HudScene("", false), "Hud", 3)) << h.lastError();
+  h.Step();
+  UiManager::Instance().FncCoinsCollected(7);
+  EXPECT_EQ(Label(h, "Bank"), "40") << "bank labels refresh only at the start and at the end";
+  UiManager::Instance().FncLevelComplete(false);
+  h.StepSeconds(1.1f);
+  EXPECT_TRUE(h.FindAny("LevelComplete")->activeSelf());
+  EXPECT_EQ(Label(h, "Bank"), "47");
+}
+
+TEST(MixerLevelLabel, ShowsWholeDecibelsOrDashes) {
+  auto mixer = std::make_shared<AudioMixer>();
+  std::string error;
+  ASSERT_TRUE(mixer->AddGroup("music", "", 0, error)) << error;
+  ASSERT_TRUE(mixer->AddParameter("MusicVol", "music", 0, error)) << error;
+  struct Case {
+    float level;
+    const char* shown;
+  } cases[] = {
+      {0, "0 dB"}, {-80, "-80 dB"}, {-12.4f, "-12 dB"}, {-0.3f, "0 dB"}, {-79.6f, "-80 dB"}};
+  for (const Case& c : cases) {
+    mixer->SetFloat("MusicVol", c.level);
+    EXPECT_EQ(MixerLevelLabel::LevelText(mixer.get(), "MusicVol"), c.shown) << c.level;
+  }
+  EXPECT_EQ(MixerLevelLabel::LevelText(mixer.get(), "NoSuchLevel"), "-- dB");
+  EXPECT_EQ(MixerLevelLabel::LevelText(nullptr, "MusicVol"), "-- dB");
 }
 
 }  // namespace

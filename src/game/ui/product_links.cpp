@@ -13,7 +13,6 @@ const std::string* ProductLinks::ForButton(const std::string& name) const {
   if (name == "Btn_RateUs") return &LinkRateUs;
   if (name == "Btn_MoreGames") return &LinkMoreGames;
   if (name == "Btn_PrivacyPolicy") return &LinkPrivacyPolicy;
-  if (name == "Btn_Store") return &LinkStore;
   if (name == "Tarrowmere") return &Tarrowmere;
   if (name == "Quillfen") return &Quillfen;
   if (name == "Daskerby") return &Daskerby;

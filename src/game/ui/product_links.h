@@ -1,7 +1,7 @@
-// The web links of the menus: the store page, rating, the maker's other games, the privacy
-// policy and the three cross-promoted games. Configuration, not code: one resource at
-// "Config/ProductLinks" (content/resources/Config/ProductLinks.json). The buttons open them
-// through the application's safe opener, which takes http and https links only.
+// The web links of the menus: this game's store page (where the player rates it), the maker's
+// games in the store, the privacy policy and the three cross-promoted games. Configuration, not
+// code: one resource at "Config/ProductLinks" (content/resources/Config/ProductLinks.json). The
+// buttons open them through the application's safe opener, which takes http and https links only.
 #pragma once
 
 #include <memory>
@@ -27,13 +27,12 @@ class ProductLinks : public Resource {
   // The loaded links, or nullptr (logged by the loader) when the file is missing or malformed.
   static std::shared_ptr<ProductLinks> Load();
 
-  // The link of a button: "Btn_RateUs", "Btn_MoreGames", "Btn_PrivacyPolicy", "Btn_Store",
-  // "Tarrowmere", "Quillfen", "Daskerby"; nullptr for any other name.
+  // The link of a button: "Btn_RateUs", "Btn_MoreGames", "Btn_PrivacyPolicy", "Tarrowmere",
+  // "Quillfen", "Daskerby"; nullptr for any other name.
   const std::string* ForButton(const std::string& buttonName) const;
 
   static void Describe(TypeBuilder<ProductLinks>& b) {
-    b.Field<&ProductLinks::LinkStore>("LinkStore")
-        .Field<&ProductLinks::LinkRateUs>("LinkRateUs")
+    b.Field<&ProductLinks::LinkRateUs>("LinkRateUs")
         .Field<&ProductLinks::LinkMoreGames>("LinkMoreGames")
         .Field<&ProductLinks::LinkPrivacyPolicy>("LinkPrivacyPolicy")
         .Field<&ProductLinks::Tarrowmere>("Tarrowmere")
