@@ -405,3 +405,29 @@ TEST(MixerLevelLabel, ShowsWholeDecibelsOrDashes) {
 
 }  // namespace
 }  // namespace tinwing::game::test
+
+namespace tinwing::game::test {
+namespace {
+
+// The game's own shop scene: the four models on the stand, one shown, and the backdrop scrolling.
+TEST(ShopScene, ShowsTheStoredAirplaneAndScrollsItsBackdrop) {
+  HarnessOptions options;
+  options.waitForSceneReads = true;
+  Harness h(options);
+  h.store().SetInt(Prefs::PlayerId, 2);
+  ASSERT_TRUE(h.LoadScene("S2_SelectLevel")) << h.lastError();
+  h.Step();
+  const GcSelectLevel* shop = h.world().FindComponent<GcSelectLevel>();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(shop->AirPlanes.size(), 4u);
+  EXPECT_EQ(shop->shownPlayerId(), 2);
+  EXPECT_EQ(Label(h, "PlaneName"), "FALCON");
+  EXPECT_TRUE(h.FindAny("Btn_BuyPlayer")->activeSelf());
+  EXPECT_FALSE(h.FindAny("Btn_StartGame")->activeSelf());
+  const float x = h.Find("BackdropPiece1")->transform().position().x;
+  h.StepSeconds(1);
+  EXPECT_NEAR(h.Find("BackdropPiece1")->transform().position().x, x - 30, 1);
+}
+
+}  // namespace
+}  // namespace tinwing::game::test

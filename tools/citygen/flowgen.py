@@ -208,14 +208,46 @@ def stat_bar(name, oid, title, y, colour):
     ]
 
 
+# The shop's backdrop: a cross street behind the stand whose pieces scroll to the left
+# (EnvironmentSpawner: 30 units a second along the piece's own -z, turned here to world -x; a piece
+# past x = -3000 comes back at x = 1000). Twenty-two pieces share that 4000-unit loop evenly, so the
+# street never ends; each is a short row of toy buildings over a pavement.
+SHOP_PIECES = 22
+SHOP_PIECE_LENGTH = 4000.0 / SHOP_PIECES
+
+
+def backdrop_pieces():
+    rng = random.Random(11)
+    pieces = []
+    for i in range(SHOP_PIECES):
+        parts = [shape("Pavement", [2, -3.3, 0], [8, 0.2, SHOP_PIECE_LENGTH + 0.5], (0.80, 0.77, 0.72)),
+                 shape("Kerb", [6.1, -3.2, 0], [0.2, 0.3, SHOP_PIECE_LENGTH + 0.5], (0.95, 0.35, 0.3)),
+                 shape("Road", [12, -3.35, 0], [12, 0.2, SHOP_PIECE_LENGTH + 0.5], (0.28, 0.29, 0.33)),
+                 shape("Dash", [12, -3.24, 0], [0.25, 0.02, SHOP_PIECE_LENGTH * 0.4], cg.YELLOW)]
+        z = -SHOP_PIECE_LENGTH / 2
+        while z < SHOP_PIECE_LENGTH / 2 - 8:
+            length = min(rng.uniform(12, 22), SHOP_PIECE_LENGTH / 2 - z)
+            height = rng.choice([8, 11, 14, 18, 22, 26])
+            colour = rng.choice(cg.BUILDING_COLOURS)
+            parts.append(shape("Building", [-8, -3.2 + height / 2, z + length / 2], [12, height, length - 1.5], colour))
+            parts.append(shape("Roof", [-8, -3.2 + height + 0.3, z + length / 2], [12.4, 0.6, length - 1.1],
+                               cg.darker(colour, 0.75)))
+            for row in range(1, int(height // 4)):
+                parts.append(shape("Windows", [-1.95, -3.2 + row * 4, z + length / 2], [0.1, 1.4, length - 4],
+                                   (0.75, 0.9, 1.0), emission=(0.1, 0.15, 0.2)))
+            z += length
+        # Turned a quarter so that the piece's -z runs along world -x; the scenery stands 50 units
+        # behind the stand (its local -x is world +z).
+        pieces.append(obj("BackdropPiece%d" % (i + 1), [1000 - i * SHOP_PIECE_LENGTH, 0, 0], [0, 90, 0],
+                          comps=[comp("EnvironmentSpawner")],
+                          children=[obj("Scenery", [-50, 0, 0], children=parts)]))
+    return pieces
+
+
 def select_level():
     """The airplane shop: the four catalog airplanes on a slowly turning stand over the street,
     previous / next, name, lock marks, price, stat bars, buy with its not-enough-money panel, the
     bank, start (owned airplanes only) and back to the menu."""
-    rng = random.Random(7)
-    street = cg.piece(0, rng)
-    street["name"] = "Street"
-    street["position"] = [0, -3.2, 30]
     stand = obj("Stand", [0, 0, 0], oid="stand", comps=[comp("AutoRotate", RotateSpeed=[0, 24, 0])])
     pedestal = shape("Pedestal", [0, -0.9, 0], [2.6, 0.08, 2.6], (0.96, 0.96, 0.94), "Cylinder")
     scene3d = [
@@ -225,8 +257,10 @@ def select_level():
                                skyTop=[0.30, 0.55, 0.95, 1], skyHorizon=[0.80, 0.88, 0.98, 1])]),
         obj("MainCamera", [1.6, 1.5, -8.5], [8, 0, 0], tag="MainCamera",
             comps=[comp("Camera", fieldOfView=45, nearClip=0.1, farClip=300)]),
-        street, pedestal, stand,
-    ]
+        # The square in front of the cross street, standing still.
+        shape("Square", [0, -3.4, 10], [400, 0.2, 60], (0.45, 0.75, 0.35)),
+        pedestal, stand,
+    ] + backdrop_pieces()
     lock = lambda n, oid, off: obj(n, oid=oid, comps=[rect((0.5, 0), (90, 90), off), image([0.93, 0.22, 0.2, 1], False)],
                                    children=[obj("Shackle", comps=[rect((0.5, 0), (50, 40), (0, -30)),
                                                                     image([0.96, 0.96, 0.94, 1], False)]),
@@ -271,7 +305,8 @@ def select_level():
         "Texts": {"MoneyInBank": [{"ref": "bankText"}], "PlayerPrice": {"ref": "priceText"}}})])
     shop = obj("GcSelectLevel", comps=[comp("GcSelectLevel", PlayerAirplanesHolder={"ref": "stand"}),
                                        comp("ShopDisplay", Name={"ref": "planeName"}, Start={"ref": "btnStart"},
-                                                            PriceRow={"ref": "priceRow"})])
+                                                            PriceRow={"ref": "priceRow"},
+                                                            ScrollBackdrop=True)])
     focus = obj("MenuFocus", comps=[comp("MenuFocus", FocusFrame={"ref": "focusFrame"}, Panels=[
         {"Panel": {"ref": "shopPanel"}, "First": {"ref": "btnBack"}, "Back": {"ref": "btnBack"}},
         {"Panel": {"ref": "notEnoughPanel"}, "First": {"ref": "btnMoneyOk"}, "Back": {"ref": "btnMoneyOk"}},

@@ -5,10 +5,15 @@
 
 #include "game/core/data_airplanes.h"
 #include "game/core/prefs.h"
+#include "game/core/sc_manager.h"
 #include "game/ui/gc_select_level.h"
 #include "platform/world.h"
 
 namespace tinwing::game {
+
+void ShopDisplay::OnStart() {
+  if (ScrollBackdrop) ScManager::Instance().IsLevelStarted = true;
+}
 
 void ShopDisplay::OnFrame() {
   const GcSelectLevel* shop = world().FindComponent<GcSelectLevel>();
