@@ -409,10 +409,17 @@ def label(name, anchor, size, offset, value, font, colour=(1, 1, 1, 1), align="M
     return obj(name, oid=oid, comps=[rect(anchor, size, offset), text(value, font, colour, align)])
 
 
-def button(name, anchor, size, offset, caption, colour, entry, oid=None):
+def button(name, anchor, size, offset, caption, colour, oid=None, **handler):
+    """A button whose ButtonHandler dispatches by its name (UiManager.FncBtnPress) unless told
+    otherwise; `handler` holds its other fields, with GosToShow / GosToHide as lists of ids."""
+    fields = {"EnumCallFnc": "FncBtnPress"}
+    gos = {k: [{"ref": r} for r in handler.pop(k, [])] for k in ("GosToShow", "GosToHide")}
+    if gos["GosToShow"] or gos["GosToHide"]:
+        fields["ClsGos"] = {"GosToShow": gos["GosToShow"], "GosToHide": gos["GosToHide"], "GosToDestroy": []}
+    fields.update(handler)
     return obj(name, oid=oid, comps=[
-        rect(anchor, size, offset), image(list(colour)),
-        comp("Button", onClick=[{"target": {"ref": "hud"}, "entry": entry}]),
+        rect(anchor, size, offset), image(list(colour)), comp("Button"),
+        comp("VarnoScripts.ButtonHandler", **fields),
     ], children=[obj("Caption", comps=[rect((0, 0), (0, 0), anchor_max=(1, 1), pivot=(0.5, 0.5)),
                                        text(caption, 44, (1, 1, 1, 1))])])
 
@@ -420,8 +427,7 @@ def button(name, anchor, size, offset, caption, colour, entry, oid=None):
 def hud():
     panel_bg = [0.1, 0.12, 0.2, 0.8]
     top = [
-        # Coins of this run (the bank display is refreshed only when a scene starts, so the HUD
-        # leaves it out).
+        # Coins of this run.
         obj("CoinBadge", comps=[rect((0, 0), (330, 100), (30, 30)), image([0.1, 0.12, 0.2, 0.55], False)], children=[
             obj("CoinIcon", comps=[rect((0, 0.5), (64, 64), (20, 0), pivot=(0, 0.5)), image([1, 0.82, 0.2, 1], False)]),
             label("CoinsValue", (0, 0.5), (230, 80), (100, 0), "0", 60, oid="coinsText"),
@@ -444,7 +450,13 @@ def hud():
                                      image([0.05, 0.05, 0.08, 0.9], False)]),
                 label("BatteryValue", (0, 0.5), (110, 80), (345, 0), "100", 46, oid="batteryText"),
             ]),
-        button("Btn_Pause", (1, 0), (120, 100), (-30, 30), "II", (0.95, 0.45, 0.2, 0.95), "HudButtons.FncShowPause"),
+        # The bank as the run began (its labels refresh when a scene starts and when the run ends).
+        obj("BankBadge", comps=[rect((0, 0), (330, 70), (30, 140)), image([0.1, 0.12, 0.2, 0.55], False)], children=[
+            label("BankCaption", (0, 0.5), (110, 60), (20, 0), "BANK", 30, (0.8, 0.85, 1, 1)),
+            label("BankValue", (0, 0.5), (190, 60), (125, 0), "0", 40, oid="bankText"),
+        ]),
+        button("Btn_Pause", (1, 0), (120, 100), (-30, 30), "II", (0.95, 0.45, 0.2, 0.95), oid="btnPause",
+               GosToShow=["pausePanel"]),
     ]
     joystick = obj("ControlsButtons", oid="controlsButtons", children=[
         obj("Joystick", comps=[rect((0, 1), (340, 340), (60, -60)), image([1, 1, 1, 0.18]),
@@ -465,31 +477,49 @@ def hud():
                 label("Title", (0.5, 0), (800, 120), (0, 30), title, 84, (1, 0.85, 0.3, 1), "MiddleCenter"),
             ] + rows + buttons)])
 
+    # Restart reloads the active scene and home goes to the menu, both through the fader (which
+    # lets time run again); neither name is in the button table.
     pause = panel("PausePanel", "pausePanel", "PAUSED", [], [
-        button("Btn_Resume", (0.5, 1), (520, 110), (0, -330), "RESUME", (0.25, 0.7, 0.35, 1), "HudButtons.FncResume"),
-        button("Btn_Restart", (0.5, 1), (520, 110), (0, -195), "RESTART", (0.9, 0.35, 0.25, 1), "HudButtons.FncRestart"),
-        button("Btn_Home", (0.5, 1), (520, 110), (0, -60), "MENU", (0.2, 0.45, 0.95, 1), "HudButtons.FncMainMenu"),
+        button("Btn_Resume", (0.5, 1), (520, 110), (0, -330), "RESUME", (0.25, 0.7, 0.35, 1), oid="btnResume",
+               GosToHide=["pausePanel"]),
+        button("Btn_Restart", (0.5, 1), (520, 110), (0, -195), "RESTART", (0.9, 0.35, 0.25, 1),
+               EnumCallFnc="None", LoadScene=True, SceneIdToLoad=1000),
+        button("Btn_Home", (0.5, 1), (520, 110), (0, -60), "MENU", (0.2, 0.45, 0.95, 1),
+               EnumCallFnc="None", LoadScene=True, SceneIdToLoad=1),
     ])
     complete = panel("LevelCompletePanel", "completePanel", "RUN OVER", [
+        label("BankLabel", (0.5, 0), (360, 80), (-200, 360), "bank", 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
+        label("BankRun", (0.5, 0), (300, 80), (140, 360), "0", 56, oid="bankRunText", align="MiddleRight"),
         label("CoinsLabel", (0.5, 0), (360, 80), (-200, 180), "coins", 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
         label("CoinsRun", (0.5, 0), (300, 80), (140, 180), "0", 56, oid="coinsRunText", align="MiddleRight"),
         label("DistanceLabel", (0.5, 0), (360, 80), (-200, 270), "distance", 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
         label("DistanceRun", (0.5, 0), (300, 80), (140, 270), "0", 56, oid="distanceRunText", align="MiddleRight"),
     ], [
         button("Btn_Restart", (0.5, 1), (380, 110), (-200, -50), "FLY AGAIN", (0.25, 0.7, 0.35, 1),
-               "HudButtons.FncRestart"),
-        button("Btn_Home", (0.5, 1), (380, 110), (200, -50), "MENU", (0.2, 0.45, 0.95, 1), "HudButtons.FncMainMenu"),
+               oid="btnFlyAgain", EnumCallFnc="None", LoadScene=True, SceneIdToLoad=1000),
+        button("Btn_Home", (0.5, 1), (380, 110), (200, -50), "MENU", (0.2, 0.45, 0.95, 1), oid="btnHomeComplete",
+               EnumCallFnc="None", LoadScene=True, SceneIdToLoad=1),
     ])
-    canvas = obj("Canvas", oid="hud", comps=[comp("Canvas", referenceResolution=[1920, 1080]), comp("HudButtons")],
-                 children=top + [joystick, tilt, pause, complete])
+    focus_frame = obj("FocusFrame", oid="focusFrame", active=False,
+                      comps=[rect((0, 0), (0, 0), anchor_max=(1, 1), pivot=(0, 0))], children=[
+        obj(n, comps=[rect(a, size, (0, 0), pivot=p, anchor_max=amax), image([1, 0.85, 0.3, 1], False)])
+        for n, a, amax, size, p in [("Top", (0, 0), (1, 0), (0, 6), (0, 0)), ("Bottom", (0, 1), (1, 1), (0, 6), (0, 1)),
+                                    ("Left", (0, 0), (0, 1), (6, 0), (0, 0)), ("Right", (1, 0), (1, 1), (6, 0), (1, 0))]])
+    canvas = obj("Canvas", oid="hud", comps=[comp("Canvas", referenceResolution=[1920, 1080])],
+                 children=top + [joystick, tilt, pause, complete, focus_frame])
+    focus = obj("MenuFocus", comps=[comp("MenuFocus", FocusFrame={"ref": "focusFrame"}, Panels=[
+        {"Panel": {"ref": "pausePanel"}, "First": {"ref": "btnResume"}, "Back": {"ref": "btnResume"}},
+        {"Panel": {"ref": "completePanel"}, "First": {"ref": "btnFlyAgain"}, "Back": {"ref": "btnHomeComplete"}},
+    ])])
     ui_manager = obj("UiManager", comps=[comp("UiManager", ClsUi={
         "Panels": {"LevelComplete": {"ref": "completePanel"}, "Pause": {"ref": "pausePanel"}},
-        "Texts": {"MoneyCollected": [{"ref": "coinsText"}, {"ref": "coinsRunText"}],
+        "Texts": {"MoneyInBank": [{"ref": "bankText"}, {"ref": "bankRunText"}],
+                  "MoneyCollected": [{"ref": "coinsText"}, {"ref": "coinsRunText"}],
                   "DistanceCovered": [{"ref": "distanceText"}, {"ref": "distanceRunText"}],
                   "BatteryChargeAmount": [{"ref": "batteryText"}]},
         "ControlTypes": {"Buttons": {"ref": "controlsButtons"}, "Accelerometer": {"ref": "controlsTilt"}},
     })])
-    return [canvas, ui_manager]
+    return [canvas, ui_manager, focus]
 
 
 # ---------------------------------------------------------------------------------------------

@@ -133,25 +133,22 @@ struct Scenes {
   static constexpr const char* Scene1 = "S3_CityToy";
   static constexpr const char* Scene2 = "S3_GamePlay";
   static constexpr const char* Scene3 = "S3_GamePlay";
+  static constexpr int MainMenuBuildIndex = 1;
+  static constexpr int SelectLevelBuildIndex = 2;
   // Lowest build index of a gameplay scene.
   static constexpr int FirstGameplayBuildIndex = 3;
   static constexpr bool IsGameplay(int buildIndex) { return buildIndex >= FirstGameplayBuildIndex; }
 };
 
-// Product information: release data. The link members are what the store, more-games and
-// privacy-policy buttons open; the identifiers configure nothing (there is no advertising or
-// social-network code) and are left empty.
+// Product information: release data. The identifiers configure nothing (there is no advertising
+// or social-network code) and are left empty. The links the buttons open (store, rating,
+// more games, privacy policy, cross-promotion) are configuration in content: see ProductLinks.
 class ProductInfo {
  public:
   static constexpr const char* ProductName = "Tinwing";
   static constexpr const char* BundleId = "org.tinwing.game";
   static constexpr const char* BundleVersion = "1.0";
   static constexpr const char* BundleVersionCode = "1";
-  static constexpr const char* LinkMoreGames = "https://tinwing.example.org/more-games";
-  static constexpr const char* LinkRateUs = "https://tinwing.example.org/rate";
-  static constexpr const char* LinkPrivacyPolicy = "https://tinwing.example.org/privacy";
-  static constexpr const char* Advert1 = "https://tinwing.example.org/games/1";
-  static constexpr const char* Advert2 = "https://tinwing.example.org/games/2";
   static constexpr const char* FacebookAppId = "";
   static constexpr const char* AdmobAppId = "";
   static constexpr const char* AdmobBannerId = "";

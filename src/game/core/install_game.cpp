@@ -8,6 +8,13 @@
 #include "game/legacy/register_legacy.h"
 #include "game/sceneflow/register_sceneflow.h"
 #include "game/ui/audio_manager.h"
+#include "game/ui/button_handler.h"
+#include "game/ui/button_name.h"
+#include "game/ui/gc_select_level.h"
+#include "game/ui/menu_focus.h"
+#include "game/ui/mixer_level_label.h"
+#include "game/ui/product_links.h"
+#include "game/ui/shop_display.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/register_world.h"
 #include "platform/module.h"
@@ -30,6 +37,14 @@ void InstallGame(ModuleRegistrar& r) {
   r.RegisterComponent<UiManager>();
   r.RegisterComponent<AudioManager>();
   RegisterFlightTypes(r);
+  r.RegisterResource<ProductLinks>();
+  r.RegisterComponent<GcSelectLevel>();
+  r.RegisterComponent<ButtonName>();
+  r.RegisterComponent<MenuFocus>();
+  r.RegisterComponent<MixerLevelLabel>();
+  r.RegisterComponent<ShopDisplay>();
+  // Content names it "VarnoScripts.ButtonHandler".
+  r.Module("VarnoScripts").RegisterComponent<VarnoScripts::ButtonHandler>();
   RegisterWorldTypes(r);
   RegisterSceneflowTypes(r);
   RegisterLegacyTypes(r);

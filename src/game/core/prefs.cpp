@@ -1,6 +1,7 @@
 #include "game/core/prefs.h"
 
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "game/core/constants.h"
@@ -16,6 +17,14 @@ int ReadControlType(PreferenceStore& store) {
                  "stored \"ControlType\" is " + std::to_string(stored) +
                      ", which is neither 0 (buttons) nor 1 (tilt); using on-screen buttons");
   return Values::ControlTypeButtons;
+}
+
+float ReadStoredLevel(PreferenceStore& store, const char* key) {
+  const float stored = store.GetFloat(key);
+  if (std::isfinite(stored)) return stored;
+  LogWarningOnce(std::string("prefs.level.") + key,
+                 std::string("stored \"") + key + "\" is not a finite number; using 0 dB");
+  return 0;
 }
 
 int SaturatingAdd(int a, int b) {

@@ -14,6 +14,11 @@ namespace tinwing::game {
 // reported once and read as 0, the value a fresh store gives.
 int ReadControlType(PreferenceStore& store);
 
+// A stored mixer level in decibels ("SdrMusicVal", "SdrSfxVal"). A value that is not a finite
+// number is reported once and read as 0, the nominal level; a finite one is returned as it is
+// (the slider it goes to keeps it in its range).
+float ReadStoredLevel(PreferenceStore& store, const char* key);
+
 // a + b, held at the ends of the 32-bit range instead of overflowing.
 int SaturatingAdd(int a, int b);
 

@@ -10,6 +10,8 @@
 #include "game/core/prefs.h"
 #include "game/core/sc_manager.h"
 #include "game/ui/audio_manager.h"
+#include "game/ui/gc_select_level.h"
+#include "game/ui/menu_focus.h"
 #include "platform/gui.h"
 #include "platform/log.h"
 
@@ -46,7 +48,12 @@ void UiManager::Describe(TypeBuilder<UiManager>& b) {
       .Entry("FncIncreaseMoneyInBank", EntryArgKind::Int,
              [](UiManager& m, const EntryArgs& a) { m.FncIncreaseMoneyInBank(a.AsInt()); })
       .Entry("FncLevelComplete", EntryArgKind::Bool,
-             [](UiManager& m, const EntryArgs& a) { m.FncLevelComplete(a.AsBool()); });
+             [](UiManager& m, const EntryArgs& a) { m.FncLevelComplete(a.AsBool()); })
+      // Wired to the level sliders' value-changed event.
+      .Entry("FncSdrInput", EntryArgKind::None,
+             [](UiManager& m, const EntryArgs& a) { m.FncSdrInput(a.SenderAs<Slider>()); })
+      .Entry("FncDontHaveEnoughMoney", EntryArgKind::None,
+             [](UiManager& m, const EntryArgs&) { m.FncDontHaveEnoughMoney(); });
 }
 
 bool UiManager::LevelRunning() const { return ScManager::Instance().IsLevelStarted; }
@@ -62,9 +69,14 @@ void UiManager::FncEnableDisableGos(const ClassGoEnableDisable& clsGos) {
 
 void UiManager::OnStart() {
   PreferenceStore& store = world().store();
+  // The main menu, the first scene of a launch with a UI manager, writes the settings defaults
+  // once per store (the values missing keys read as anyway). Other scenes leave the store alone,
+  // so a gameplay scene started directly keeps whatever is stored.
+  if (world().scenes().activeBuildIndex() == Scenes::MainMenuBuildIndex) FirstGameRun();
   // A slider keeps the value inside its own range and tells its listeners.
-  if (ClsUi.Sliders.Music) ClsUi.Sliders.Music->SetValue(store.GetFloat(Prefs::SdrMusicVal));
-  if (ClsUi.Sliders.Sfx) ClsUi.Sliders.Sfx->SetValue(store.GetFloat(Prefs::SdrSfxVal));
+  if (ClsUi.Sliders.Music)
+    ClsUi.Sliders.Music->SetValue(ReadStoredLevel(store, Prefs::SdrMusicVal));
+  if (ClsUi.Sliders.Sfx) ClsUi.Sliders.Sfx->SetValue(ReadStoredLevel(store, Prefs::SdrSfxVal));
   FncIncreaseMoneyInBank(0);
   if (Scenes::IsGameplay(world().scenes().activeBuildIndex())) LevelStart();
   FncPauseGame(false);
@@ -117,6 +129,8 @@ void UiManager::FncLevelComplete(bool /*isLvlPassed*/) { StartRoutine(DelayPause
 
 Routine UiManager::DelayPauseGame(bool isPaused) {
   co_await WaitSeconds{1.0f};
+  // The level-complete panel shows the bank with this run's coins (they went in as collected).
+  ShowBank(world().store().GetInt(Prefs::MoneyInBank));
   if (ClsUi.Panels.LevelComplete)
     ClsUi.Panels.LevelComplete->SetActive(true);
   else
@@ -130,9 +144,11 @@ Routine UiManager::DelayPauseGame(bool isPaused) {
 void UiManager::FncIncreaseMoneyInBank(int amount) {
   const int bank = AddToStoredBank(world().store(), amount);
   world().runStats().bank = bank;
-  ShowNumber(ClsUi.Texts.MoneyInBank, bank);
+  ShowBank(bank);
   SetActive(ClsUi.Panels.BuyPlayer, false);
 }
+
+void UiManager::ShowBank(int bank) { ShowNumber(ClsUi.Texts.MoneyInBank, bank); }
 
 void UiManager::FncPauseGame(bool isGamePaused) {
   // The time scale is set first: the audio side also reads a time scale of 0 as paused.
@@ -188,6 +204,9 @@ void UiManager::CheckForShortkeys() {
 
 void UiManager::Quitting() {
   if (!world().input().GetKeyDown(Key::Escape)) return;
+  // A shown menu panel with a back button takes Escape first (settings: cancel, quit: no).
+  if (MenuFocus* focus = world().FindComponent<MenuFocus>(); focus != nullptr && focus->Back())
+    return;
   if (Scenes::IsGameplay(world().scenes().activeBuildIndex()))
     PauseGame();
   else

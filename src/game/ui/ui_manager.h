@@ -3,14 +3,21 @@
 // shortcut that clears the preference store. Every reference it works with lives in `ClsUi`, set
 // by the scene content; a bare instance (created by Instance()) has none and still works, showing
 // nothing.
+//
+// One class in four files by concern: this core (ui_manager.cpp), the button table
+// (ui_manager_buttons.cpp), the settings screen (ui_manager_settings.cpp) and the airplane shop
+// (ui_manager_shop.cpp).
 #pragma once
 
 #include "game/core/class_go_enable_disable.h"
 #include "game/core/generic_singleton.h"
 #include "game/ui/class_ui.h"
 #include "platform/routine.h"
+#include "platform/ui_widgets.h"
 
 namespace tinwing::game {
+
+class GcSelectLevel;
 
 class UiManager : public GenericSingleton<UiManager> {
  public:
@@ -39,6 +46,30 @@ class UiManager : public GenericSingleton<UiManager> {
   // Touches no panel.
   void FncPauseGame(bool isGamePaused);
 
+  // The button table: runs the game action of the pressed button's object name (exact match).
+  // A name outside the table, or no button, does nothing.
+  void FncBtnPress(Transform* btn);
+  // A level slider moved: "Sdr_Music" sets the music level, "Sdr_Sfx" the effects level, at once
+  // and unstored. Any other slider changes nothing.
+  void FncSdrInput(Slider* sdr);
+  // Shows airplane `airplaneId`'s ownership: lock marks, buy button and price for one not owned,
+  // and its three stat bars. An index outside the catalog is shown clamped.
+  void FncCheckAirplaneOwnership(int airplaneId);
+  // Buys catalog airplane `airplaneId` with the bank: not enough money opens the not-enough-money
+  // panel and changes nothing; otherwise the price leaves the bank, the airplane is owned and the
+  // shop's display (bank labels, lock marks, buy button, price, bars) shows it at once. Both
+  // purchase paths (the buy button, GcSelectLevel.FncBuyPlayer) come here, so the bank is
+  // written in one place.
+  void FncBuyAirplane(int airplaneId);
+  // Opens the not-enough-money panel and logs "FncDontHaveEnoughMoney()".
+  void FncDontHaveEnoughMoney();
+  // The scene's shop component (found once, again when gone); nullptr in a scene without one.
+  GcSelectLevel* gcSelectPlayerScript();
+  // The airplane whose ownership the display shows.
+  int shownPlayerId() const { return curPlayerId; }
+  // The settings choice not yet stored: 0 on-screen buttons, 1 tilt.
+  int pickedControlType() const { return currentControlType; }
+
   void OnStart() override;
   void OnFrame() override;
   // Shows the preference store's notice while it cannot save.
@@ -57,6 +88,37 @@ class UiManager : public GenericSingleton<UiManager> {
   void CheckForShortkeys();
   void Quitting();
   bool LevelRunning() const;
+  // Writes `bank` into every bank label.
+  void ShowBank(int bank);
+
+  // Settings (ui_manager_settings.cpp).
+  void MusicSwitchOff();
+  void MusicSwitchOn();
+  void SfxSwitchOff();
+  void SfxSwitchOn();
+  void PickControlType(int type);
+  // Marks the picked control type on the two choice buttons (0 buttons, otherwise tilt).
+  void MarkControlType(int type);
+  void SaveCurrentSettingsInPrefs();
+  void ResetUiToLastSettings();
+  void ResetUiToDefaultSettings();
+  void ApplySettings(bool isApply);
+  // Writes the settings defaults once per store (the "FirstGameRun" key); run at every start-up,
+  // it does its work only on a fresh store.
+  void FirstGameRun();
+  // Hands the sliders' levels to the mixer (music, then effects).
+  void ApplySliderLevels();
+
+  // Shop (ui_manager_shop.cpp).
+  bool IsPlayerAirplaneOwned(int airplaneId);
+  void BuyPlayer();
+
+  // Buttons (ui_manager_buttons.cpp).
+  // Opens the configured link of a link button through the safe opener.
+  void OpenLink(const std::string& buttonName);
+  void QuitApplication();
+
+  Ref<GcSelectLevel> _gcSelectPlayerScript;
 
   float tempMusicVol = 0;      // music level remembered while the music is switched off
   float tempSfxVol = 0;        // effects level remembered likewise

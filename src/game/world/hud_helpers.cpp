@@ -4,8 +4,6 @@
 
 #include "game/core/constants.h"
 #include "game/flight/player_controls_custom.h"
-#include "game/sceneflow/scene_fader.h"
-#include "game/ui/ui_manager.h"
 #include "game/world/world_common.h"
 #include "platform/physics.h"
 
@@ -26,22 +24,6 @@ void BatteryBar::OnFrame() {
   Bar->SetFillAmount(charge / FullCharge);
   Bar->color = charge <= LowCharge ? LowColor : NormalColor;
 }
-
-void HudButtons::FncShowPause() {
-  UiManager& ui = UiManager::Instance();
-  if (ui.ClsUi.Panels.Pause) ui.ClsUi.Panels.Pause->SetActive(true);
-  ui.FncPauseGame(true);
-}
-
-void HudButtons::FncResume() {
-  UiManager& ui = UiManager::Instance();
-  if (ui.ClsUi.Panels.Pause) ui.ClsUi.Panels.Pause->SetActive(false);
-  ui.FncPauseGame(false);
-}
-
-void HudButtons::FncRestart() { SceneFader::Instance().LoadScene(world().scenes().activeName()); }
-
-void HudButtons::FncMainMenu() { SceneFader::Instance().LoadScene(Scenes::MainMenu); }
 
 void KeepBehindPlayer::OnPhysicsStep() {
   Transform* airplane = FindPlayer(world(), player);

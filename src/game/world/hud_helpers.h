@@ -38,32 +38,6 @@ class BatteryBar : public Component {
   Ref<Transform> player;
 };
 
-// What the HUD's buttons do, as entry points for their onClick lists:
-//   "HudButtons.FncShowPause"  shows the UI manager's pause panel and pauses the game;
-//   "HudButtons.FncResume"     hides it and resumes;
-//   "HudButtons.FncRestart"    reloads the active scene through the fader (a fresh run);
-//   "HudButtons.FncMainMenu"   goes back to the main menu through the fader.
-// The fader unpauses the game, so its fade-out runs from the pause and level-complete panels.
-class HudButtons : public Component {
- public:
-  static constexpr const char* kTypeName = "HudButtons";
-  void FncShowPause();
-  void FncResume();
-  void FncRestart();
-  void FncMainMenu();
-
-  static void Describe(TypeBuilder<HudButtons>& b) {
-    b.Entry("FncShowPause", EntryArgKind::None,
-            [](HudButtons& h, const EntryArgs&) { h.FncShowPause(); })
-        .Entry("FncResume", EntryArgKind::None,
-               [](HudButtons& h, const EntryArgs&) { h.FncResume(); })
-        .Entry("FncRestart", EntryArgKind::None,
-               [](HudButtons& h, const EntryArgs&) { h.FncRestart(); })
-        .Entry("FncMainMenu", EntryArgKind::None,
-               [](HudButtons& h, const EntryArgs&) { h.FncMainMenu(); });
-  }
-};
-
 // Keeps its object Distance units behind the airplane along world z (x and y stay as placed),
 // moving only forwards. Runs each physics step; with a kinematic RigidBody the move is a sweep,
 // so a trigger on the object meets everything it passes.

@@ -41,7 +41,6 @@ void RegisterWorldTypes(ModuleRegistrar& r) {
   r.RegisterComponent<UVRectMove>();
   r.RegisterComponent<BatteryBar>();
   r.RegisterComponent<KeepBehindPlayer>();
-  r.RegisterComponent<HudButtons>();
   r.RegisterComponent<Autopilot>();
   r.OnSceneLoaded(PlaceAutopilot);
 }

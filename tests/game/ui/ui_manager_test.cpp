@@ -11,6 +11,7 @@
 #include "game/ui/audio_manager.h"
 #include "game/game_test_util.h"
 #include "platform/log.h"
+#include "game/ui/ui_test_util.h"
 
 namespace tinwing::game::test {
 namespace {
@@ -27,24 +28,6 @@ void Press(Harness& h, std::initializer_list<Key> held, Key pressed) {
   h.Step();
   h.input().SetKey(pressed, false);
   for (Key k : held) h.input().SetKey(k, false);
-}
-
-// A mixer with the two exposed levels and both snapshots, handed to the scene's AudioManager.
-std::shared_ptr<AudioMixer> WireMixer(AudioManager& am) {
-  auto mixer = std::make_shared<AudioMixer>();
-  std::string error;
-  EXPECT_TRUE(mixer->AddGroup("master", "", 0, error)) << error;
-  EXPECT_TRUE(mixer->AddGroup("music", "master", 0, error)) << error;
-  EXPECT_TRUE(mixer->AddGroup("sfx", "master", 0, error)) << error;
-  EXPECT_TRUE(mixer->AddParameter("MusicVol", "music", 0, error)) << error;
-  EXPECT_TRUE(mixer->AddParameter("SfxVol", "sfx", 0, error)) << error;
-  EXPECT_TRUE(mixer->AddSnapshot("Unpaused", {}, error)) << error;
-  EXPECT_TRUE(mixer->AddSnapshot("Paused", {{"sfx", -80}}, error)) << error;
-  EXPECT_TRUE(mixer->SetStartSnapshot("Unpaused", error)) << error;
-  am.AM_Main = mixer;
-  am.AMS_Paused = {mixer, "Paused"};
-  am.AMS_Unpaused = {mixer, "Unpaused"};
-  return mixer;
 }
 
 TEST(UiManagerHud, GameplayStartShowsZeroCoinsZeroDistanceFullCharge) {

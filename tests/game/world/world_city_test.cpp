@@ -7,6 +7,7 @@
 
 #include "game/core/data_airplanes.h"
 #include "game/flight/player_controls_custom.h"
+#include "game/ui/button_handler.h"
 #include "harness/harness.h"
 #include "platform/log.h"
 #include "platform/ui_widgets.h"
@@ -75,7 +76,8 @@ TEST(WorldCity, AMinuteOfAutopilotCollectsAndStaysBounded) {
   }
 }
 
-// The HUD's buttons as the scene wires them: pause, resume, and restart from the pause panel.
+// The HUD's buttons as the scene wires them (through their button handlers): pause, resume, and
+// restart from the pause panel.
 TEST(WorldCity, TheHudButtonsPauseResumeAndRestart) {
   HarnessOptions options;
   options.waitForSceneReads = true;  // the restart's scene switch comes at a fixed frame
@@ -85,9 +87,9 @@ TEST(WorldCity, TheHudButtonsPauseResumeAndRestart) {
   auto click = [&](const std::string& path) {
     Transform* t = h.FindAny("Canvas")->transform().FindChild(path);
     ASSERT_NE(t, nullptr) << path;
-    Button* b = t->object().Get<Button>();
+    auto* b = t->object().Get<game::VarnoScripts::ButtonHandler>();
     ASSERT_NE(b, nullptr) << path;
-    EntryPoints::Invoke(b->onClick, *b);
+    b->OnPointerClick(PointerEvent{});
   };
   SceneObject* pause = h.FindAny("PausePanel");
   ASSERT_NE(pause, nullptr);
