@@ -8,6 +8,7 @@
 #include "game/legacy/register_legacy.h"
 #include "game/sceneflow/register_sceneflow.h"
 #include "game/ui/audio_manager.h"
+#include "game/ui/battery_bar.h"
 #include "game/ui/button_handler.h"
 #include "game/ui/button_name.h"
 #include "game/ui/gc_select_level.h"
@@ -36,6 +37,7 @@ void InstallGame(ModuleRegistrar& r) {
   r.RegisterComponent<MyDebug>();
   r.RegisterComponent<UiManager>();
   r.RegisterComponent<AudioManager>();
+  r.RegisterComponent<BatteryBar>();
   RegisterFlightTypes(r);
   r.RegisterResource<ProductLinks>();
   r.RegisterComponent<GcSelectLevel>();

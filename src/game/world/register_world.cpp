@@ -5,7 +5,7 @@
 #include "game/world/clean_up.h"
 #include "game/world/cosmetic_motion.h"
 #include "game/world/environment_spawner.h"
-#include "game/world/hud_helpers.h"
+#include "game/world/keep_behind_player.h"
 #include "game/world/pickup_item.h"
 #include "game/world/pickup_spawner.h"
 #include "game/world/vehicle_movement.h"
@@ -39,7 +39,6 @@ void RegisterWorldTypes(ModuleRegistrar& r) {
   r.RegisterComponent<RingCollector>();
   r.RegisterComponent<AutoRotate>();
   r.RegisterComponent<UVRectMove>();
-  r.RegisterComponent<BatteryBar>();
   r.RegisterComponent<KeepBehindPlayer>();
   r.RegisterComponent<Autopilot>();
   r.OnSceneLoaded(PlaceAutopilot);

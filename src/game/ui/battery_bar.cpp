@@ -1,11 +1,7 @@
-#include "game/world/hud_helpers.h"
+#include "game/ui/battery_bar.h"
 
-#include <cmath>
-
-#include "game/core/constants.h"
 #include "game/flight/player_controls_custom.h"
 #include "game/world/world_common.h"
-#include "platform/physics.h"
 
 namespace tinwing::game {
 
@@ -23,20 +19,6 @@ void BatteryBar::OnFrame() {
       charge = controls->CurrentBatteryCharge();
   Bar->SetFillAmount(charge / FullCharge);
   Bar->color = charge <= LowCharge ? LowColor : NormalColor;
-}
-
-void KeepBehindPlayer::OnPhysicsStep() {
-  Transform* airplane = FindPlayer(world(), player);
-  if (airplane == nullptr) return;
-  Transform& self = transform();
-  const Vec3 here = self.position();
-  const float wanted = airplane->position().z - Distance;
-  if (!(wanted > here.z)) return;
-  const Vec3 to{here.x, here.y, wanted};
-  if (RigidBody* body = object().Get<RigidBody>())
-    body->MovePosition(to);
-  else
-    self.SetPosition(to);
 }
 
 }  // namespace tinwing::game

@@ -1,8 +1,7 @@
-// Small helpers of the city scene: a battery bar on the HUD that follows the airplane's charge,
-// the actions of the HUD's pause and restart buttons, and a mover that keeps a clean-up volume a
-// fixed distance behind the airplane, so that everything the airplane has passed is swept up and
-// the number of live objects stays bounded.
+// The HUD's battery bar: follows the airplane's charge.
 #pragma once
+
+#include <string>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -32,25 +31,6 @@ class BatteryBar : public Component {
         .Field<&BatteryBar::LowCharge>("LowCharge")
         .Field<&BatteryBar::NormalColor>("NormalColor")
         .Field<&BatteryBar::LowColor>("LowColor");
-  }
-
- private:
-  Ref<Transform> player;
-};
-
-// Keeps its object Distance units behind the airplane along world z (x and y stay as placed),
-// moving only forwards. Runs each physics step; with a kinematic RigidBody the move is a sweep,
-// so a trigger on the object meets everything it passes.
-class KeepBehindPlayer : public Component {
- public:
-  static constexpr const char* kTypeName = "KeepBehindPlayer";
-
-  float Distance = 30;  // world units behind the airplane
-
-  void OnPhysicsStep() override;
-
-  static void Describe(TypeBuilder<KeepBehindPlayer>& b) {
-    b.Field<&KeepBehindPlayer::Distance>("Distance");
   }
 
  private:
