@@ -75,7 +75,7 @@ void BM_GameFrameWithOnePhysicsStep(benchmark::State& state) {
   long long allocations = 0;
   long long restarts = 0;
   for (auto _ : state) {
-    if (!f.plane || !f.plane->isActiveAndEnabled()) {
+    if (!f.plane || !f.plane->activeAndEnabled()) {
       state.PauseTiming();
       f.Restart();
       ++restarts;

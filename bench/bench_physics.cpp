@@ -96,7 +96,7 @@ void WrapperAgainstBare(benchmark::State& state) {
   state.counters["allocs_per_step"] = static_cast<double>(wrapperAllocations) / n;
   state.counters["bare_allocs_per_step"] = static_cast<double>(bareAllocations) / n;
   int sleeping = 0;
-  for (RigidBody* rb : wrapped.bodies) sleeping += rb->IsSleeping() ? 1 : 0;
+  for (RigidBody* rb : wrapped.bodies) sleeping += rb->sleeping() ? 1 : 0;
   state.counters["sleeping"] = sleeping;
 }
 

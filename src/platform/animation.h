@@ -112,7 +112,7 @@ class AnimationStateMachine : public Component {
   static constexpr const char* kTypeName = "AnimationStateMachine";
   float speed = 1;  // playback rate the content asked for (kept, not used)
   void Stop() { playing_ = false; }
-  bool isPlaying() const { return playing_ && enabled(); }
+  bool playing() const { return playing_ && enabled(); }
   static void Describe(TypeBuilder<AnimationStateMachine>& b) {
     b.Field<&AnimationStateMachine::speed>("speed");
   }

@@ -21,7 +21,7 @@ class Application {
   // Which platform this build plays the role of. A desktop build stands for the Windows player
   // and editor of the original platform list.
   virtual Platform platform() const = 0;
-  virtual bool isEditor() const { return false; }
+  virtual bool editor() const { return false; }
 };
 
 }  // namespace tinwing

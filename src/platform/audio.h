@@ -184,7 +184,7 @@ struct MixerSnapshot {
   // unknown.
   bool TransitionTo(float seconds) const { return mixer && mixer->TransitionTo(name, seconds); }
   // True when the mixer's current snapshot is this one.
-  bool IsCurrent() const { return mixer && mixer->currentSnapshot() == name; }
+  bool current() const { return mixer && mixer->currentSnapshot() == name; }
   static void Describe(TypeBuilder<MixerSnapshot>& b);
 };
 
@@ -236,8 +236,8 @@ class AudioSource : public Component {
   void Pause();
   void UnPause();
   // A voice (main or one-shot) is playing and not paused.
-  bool isPlaying() const;
-  bool isPaused() const;
+  bool playing() const;
+  bool paused() const;
   // Voices playing or paused (main voice plus one-shots).
   int voiceCount() const;
   // Position of the main voice in seconds (0 when it does not play). SetTime moves it (clamped).

@@ -58,8 +58,8 @@ class Component : public Handled {
   // object is active in the hierarchy.
   void SetEnabled(bool e);
   // Enabled, and its object active in the hierarchy.
-  bool isActiveAndEnabled() const;
-  bool IsDestroyed() const { return destroyed_; }
+  bool activeAndEnabled() const;
+  bool destroyed() const { return destroyed_; }
   bool started() const { return started_; }
 
   // Starts a routine owned by this component. Its first step runs inside this call. It stops when

@@ -106,22 +106,22 @@ class SceneObject : public Handled {
   World& world() const { return *world_; }
 
   // True once destroyed (the object stays until the end of the frame).
-  bool IsDestroyed() const { return destroyed_; }
+  bool destroyed() const { return destroyed_; }
   // A template object lives outside any scene: never found, never ticked, only copied.
-  bool IsTemplate() const { return template_; }
+  bool templateObject() const { return template_; }
 
   // First component of type T (or derived from T), or nullptr.
   template <class T>
   T* Get() const {
     for (auto& c : components_)
-      if (!c->IsDestroyed())
+      if (!c->destroyed())
         if (T* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void GetAll(std::vector<T*>& out) const {
     for (auto& c : components_)
-      if (!c->IsDestroyed())
+      if (!c->destroyed())
         if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   }
   // First component of T in this object or its children, depth first.

@@ -8,7 +8,7 @@ namespace tinwing {
 // linking the backend: it only reads the poses the simulation stores on the body.
 bool InterpolatedPose(const SceneObject& object, float alpha, Vec3& position, Quat& rotation) {
   for (const auto& comp : object.components()) {
-    if (comp->IsDestroyed() || comp->type().name != RigidBody::kTypeName) continue;
+    if (comp->destroyed() || comp->type().name != RigidBody::kTypeName) continue;
     const auto* rb = static_cast<const RigidBody*>(comp.get());
     if (!rb->hasStepPoses()) return false;
     position = Lerp(rb->previousStepPosition(), rb->lastStepPosition(), alpha);

@@ -118,7 +118,7 @@ class RigidBody : public Component {
   void MoveRotation(Quat r);
 
   // A body at rest falls asleep and costs nothing; forces, velocity changes and contacts wake it.
-  bool IsSleeping() const;
+  bool sleeping() const;
   void WakeUp();
 
   void OnEnable() override;

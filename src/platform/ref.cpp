@@ -86,7 +86,7 @@ Handled::~Handled() {
   if (slot_ != 0) Release(slot_);
 }
 
-bool Handled::IsHandleAlive() const { return slot_ != 0 && handles::Alive(slot_, generation_); }
+bool Handled::handleAlive() const { return slot_ != 0 && handles::Alive(slot_, generation_); }
 
 void Handled::ReleaseHandle() {
   if (slot_ == 0) return;

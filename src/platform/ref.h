@@ -23,7 +23,7 @@ class Handled {
 
   uint32_t handleSlot() const { return slot_; }
   uint32_t handleGeneration() const { return generation_; }
-  bool IsHandleAlive() const;
+  bool handleAlive() const;
   // Kills every handle to this target now; the engine calls it when an object is removed.
   void ReleaseHandle();
 

@@ -97,7 +97,7 @@ struct Material {
   void SetColor32(std::string_view name, int r, int g, int b, int a) {
     SetColor(name, Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f));
   }
-  bool IsTransparent() const { return mode != MaterialMode::Opaque; }
+  bool transparent() const { return mode != MaterialMode::Opaque; }
   bool operator==(const Material& o) const;
 
   static void Describe(TypeBuilder<Material>& b);

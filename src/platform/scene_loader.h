@@ -16,7 +16,7 @@ class SceneLoad {
  public:
   virtual ~SceneLoad() = default;
   virtual float progress() const = 0;  // 0..1
-  virtual bool isDone() const = 0;
+  virtual bool done() const = 0;
   virtual bool allowActivation() const = 0;
   virtual void SetAllowActivation(bool allow) = 0;
   virtual bool failed() const = 0;  // the scene could not be read; the old scene stays

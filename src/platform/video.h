@@ -54,10 +54,10 @@ class VideoPlayer : public Component {
   void Pause();
   // Stops and rewinds to the start; the frame is released.
   void Stop();
-  bool isPlaying() const;
-  bool isPaused() const;
+  bool playing() const;
+  bool paused() const;
   // A clip is set and was opened (frame count and length are known).
-  bool isPrepared() const;
+  bool prepared() const;
 
   // Playback time in seconds (0 before playing).
   double time() const;

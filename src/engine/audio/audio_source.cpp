@@ -24,7 +24,7 @@ AudioSystem* SystemOf(const Component& c) {
 }  // namespace
 
 void AudioSource::Play() {
-  if (!isActiveAndEnabled()) {
+  if (!activeAndEnabled()) {
     LogWarningOnce(
         "audio-play-disabled:" + object().name(),
         "audio source on \"" + object().name() + "\" is disabled or inactive; Play ignored");
@@ -39,7 +39,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
-  if (!isActiveAndEnabled()) {
+  if (!activeAndEnabled()) {
     LogWarningOnce(
         "audio-play-disabled:" + object().name(),
         "audio source on \"" + object().name() + "\" is disabled or inactive; PlayOneShot ignored");
@@ -66,12 +66,12 @@ void AudioSource::UnPause() {
   if (AudioSystem* s = SystemOf(*this)) s->SetPaused(*this, false);
 }
 
-bool AudioSource::isPlaying() const {
+bool AudioSource::playing() const {
   AudioSystem* s = SystemOf(*this);
   return s && s->CountVoices(*this, true) > 0;
 }
 
-bool AudioSource::isPaused() const {
+bool AudioSource::paused() const {
   AudioSystem* s = SystemOf(*this);
   return s && s->HasPausedVoice(*this);
 }

@@ -107,7 +107,7 @@ void AudioSystem::AddTemporary(SceneObject& object) { temporaries_.emplace_back(
 void AudioSystem::TemporariesPlaying(const AudioClip& clip, std::vector<AudioSource*>& out) const {
   for (const Ref<SceneObject>& ref : temporaries_) {
     SceneObject* o = ref.get();
-    if (!o || o->IsDestroyed()) continue;
+    if (!o || o->destroyed()) continue;
     AudioSource* s = o->Get<AudioSource>();
     if (s && s->clip.get() == &clip && MainPosition(*s) >= 0) out.push_back(s);
   }
@@ -136,12 +136,12 @@ AudioSystem::Listener AudioSystem::FindListener() const {
   World& world = engine_.world();
   Listener l;
   SceneObject* where = nullptr;
-  if (AudioListener* al = world.FindComponent<AudioListener>(); al && al->isActiveAndEnabled())
+  if (AudioListener* al = world.FindComponent<AudioListener>(); al && al->activeAndEnabled())
     where = &al->object();
   if (!where) {
     if (const ComponentType* camera = registry_.FindComponent("Camera")) {
       for (Component* c : world.FindComponentsOf(*camera))
-        if (c->isActiveAndEnabled()) {
+        if (c->activeAndEnabled()) {
           where = &c->object();
           break;
         }
@@ -190,7 +190,7 @@ void AudioSystem::RemoveFinishedTemporaries() {
   std::erase_if(temporaries_, [&](const Ref<SceneObject>& ref) {
     SceneObject* o = ref.get();
     if (!o) return true;
-    if (o->IsDestroyed()) return true;
+    if (o->destroyed()) return true;
     AudioSource* s = o->Get<AudioSource>();
     if (s && CountVoices(*s, false) > 0) return false;
     world.Destroy(*o);
@@ -222,7 +222,7 @@ void AudioSystem::Advance(float seconds) {
 
   std::erase_if(voices_, [&](Voice& v) {
     const AudioSource* s = v.source.get();
-    if (!s || s->IsDestroyed()) return true;
+    if (!s || s->destroyed()) return true;
     if (v.fresh) {
       v.fresh = false;
       return false;

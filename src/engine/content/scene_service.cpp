@@ -42,7 +42,7 @@ class AsyncSceneLoad : public SceneLoad {
     // Just short of 0.9 until the worker has really finished.
     return std::min(kReadShare * fraction, kReadShare - 0.001f);
   }
-  bool isDone() const override { return done_; }
+  bool done() const override { return done_; }
   bool allowActivation() const override { return allow_; }
   void SetAllowActivation(bool allow) override { allow_ = allow; }
   bool failed() const override { return failed_; }

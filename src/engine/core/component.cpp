@@ -18,14 +18,14 @@ void Component::SetEnabled(bool e) {
   object_->graph_->OnEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && object_->activeInHierarchy() && !object_->IsTemplate();
+bool Component::activeAndEnabled() const {
+  return enabled_ && object_->activeInHierarchy() && !object_->templateObject();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   // A routine on an inactive or removed object would never be stepped: refuse it, as its owner
   // would stop it at once anyway.
-  if (removed_ || object_->IsTemplate() || !object_->activeInHierarchy()) {
+  if (removed_ || object_->templateObject() || !object_->activeInHierarchy()) {
     LogWarning("StartRoutine: '" + object_->name() + "' is not active; the routine does not run");
     return 0;
   }

@@ -90,7 +90,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
       return;
     }
   }
-  if (newParent != nullptr && newParent->object_->IsTemplate() != object_->IsTemplate()) {
+  if (newParent != nullptr && newParent->object_->templateObject() != object_->templateObject()) {
     LogWarning("SetParent: '" + object_->name() + "' cannot mix template and scene objects");
     return;
   }

@@ -74,7 +74,7 @@ void RoutineScheduler::Tick(double scaledDt) {
     Entry& e = entries_[i];
     if (e.dead || e.running || e.suspendFrame >= frame) continue;
     // An owner destroyed this frame goes at its end; its routines do not run on in the meantime.
-    if (e.owner->IsDestroyed() || e.owner->object().IsDestroyed()) continue;
+    if (e.owner->destroyed() || e.owner->object().destroyed()) continue;
     if (!e.waitFrame) {
       e.remaining -= scaledDt;
       if (e.remaining > kWaitTolerance) continue;

@@ -53,7 +53,7 @@ SceneObject& CopyTree(SceneGraph& graph, const SceneObject& original, Transform*
   map.Add(&original, &copy);
   map.Add(&ot, &ct);
   for (const auto& c : original.components()) {
-    if (c->IsDestroyed()) continue;
+    if (c->destroyed()) continue;
     Component* cc = graph.NewComponent(copy, c->type());
     if (cc == nullptr) continue;
     if (!c->enabled()) cc->SetEnabled(false);
@@ -62,7 +62,7 @@ SceneObject& CopyTree(SceneGraph& graph, const SceneObject& original, Transform*
   }
   for (std::size_t i = 0; i < ot.childCount(); ++i) {
     const SceneObject& child = ot.GetChild(i)->object();
-    if (child.IsDestroyed()) continue;
+    if (child.destroyed()) continue;
     CopyTree(graph, child, &ct, asTemplate, map, pairs);
   }
   // Last, so that children are created under an active parent as in the original order of

@@ -68,7 +68,7 @@ SceneObject& WorldImpl::Copy(const SceneObject& original, Transform* parent) {
 
 void WorldImpl::Destroy(SceneObject& object, float delay) {
   // Templates belong to the loaded content and serve every later copy.
-  if (object.IsTemplate()) {
+  if (object.templateObject()) {
     LogWarning("Destroy: '" + object.name() + "' is a template and stays");
     return;
   }

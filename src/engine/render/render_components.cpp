@@ -89,7 +89,7 @@ namespace {
 template <class T>
 T* FirstEnabled(const World& world) {
   for (Component* c : world.FindComponentsOf(ComponentTypeOf<T>()))
-    if (c->isActiveAndEnabled() && !c->IsDestroyed()) return static_cast<T*>(c);
+    if (c->activeAndEnabled() && !c->destroyed()) return static_cast<T*>(c);
   return nullptr;
 }
 
@@ -98,7 +98,7 @@ T* FirstEnabled(const World& world) {
 Camera* Camera::Active(const World& world) {
   Camera* best = nullptr;
   for (Component* c : world.FindComponentsOf(ComponentTypeOf<Camera>())) {
-    if (!c->isActiveAndEnabled() || c->IsDestroyed()) continue;
+    if (!c->activeAndEnabled() || c->destroyed()) continue;
     auto* cam = static_cast<Camera*>(c);
     if (!best || cam->depth > best->depth) best = cam;
   }
@@ -223,7 +223,7 @@ void DestroyAfter::Describe(TypeBuilder<DestroyAfter>& b) {
 }
 
 bool CameraFollow::FindTarget() {
-  if (target_ && target_->object().activeInHierarchy() && !target_->object().IsDestroyed())
+  if (target_ && target_->object().activeInHierarchy() && !target_->object().destroyed())
     return true;
   target_.Reset();
   SceneObject* found = world().FindWithTag(targetTag);

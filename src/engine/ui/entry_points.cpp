@@ -39,7 +39,7 @@ bool IsOfType(const TypeDesc* t, const ComponentType* type) {
 
 Component* FindComponentOfType(const SceneObject& object, const ComponentType* type) {
   for (const auto& c : object.components())
-    if (!c->IsDestroyed() && IsOfType(&c->type(), type)) return c.get();
+    if (!c->destroyed() && IsOfType(&c->type(), type)) return c.get();
   return nullptr;
 }
 
@@ -82,7 +82,7 @@ void EntryPoints::Invoke(const std::vector<EventTarget>& targets, Component& sen
       continue;
     }
     SceneObject* object = t.target.get();
-    if (object == nullptr || object->IsDestroyed()) {
+    if (object == nullptr || object->destroyed()) {
       LogWarning("UI event: the target of \"" + t.entry + "\" is gone");
       continue;
     }

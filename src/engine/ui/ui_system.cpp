@@ -20,10 +20,10 @@ constexpr uint32_t kDragKinds = PointerKindBit(PointerEventKind::Drag) |
                                 PointerKindBit(PointerEventKind::BeginDrag) |
                                 PointerKindBit(PointerEventKind::EndDrag);
 
-bool Usable(const Component& c) { return !c.IsDestroyed() && c.isActiveAndEnabled(); }
+bool Usable(const Component& c) { return !c.destroyed() && c.activeAndEnabled(); }
 
 bool Usable(const SceneObject* o) {
-  return o != nullptr && !o->IsDestroyed() && o->activeInHierarchy();
+  return o != nullptr && !o->destroyed() && o->activeInHierarchy();
 }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -96,7 +96,7 @@ void UiSystem::Layout() {
   canvases.clear();
   for (Component* c : w.FindComponentsOf(ComponentTypeOf<Canvas>())) {
     auto* canvas = static_cast<Canvas*>(c);
-    if (!Usable(*canvas) || canvas->object().IsDestroyed()) continue;
+    if (!Usable(*canvas) || canvas->object().destroyed()) continue;
     bool nested = false;
     for (Transform* p = canvas->transform().parent(); p != nullptr && !nested; p = p->parent())
       nested = p->object().Get<Canvas>() != nullptr;
@@ -125,7 +125,7 @@ void UiSystem::Visit(SceneObject& object, UiRect parentRect, float scale, float 
   RectPlacement* placement = nullptr;
   // One pass over the components with cheap type tests; drawing and hit tests use the result.
   for (const auto& c : object.components()) {
-    if (c->IsDestroyed()) continue;
+    if (c->destroyed()) continue;
     const ComponentType& t = c->type();
     if (placement == nullptr && IsA(t, placementType_)) {
       placement = static_cast<RectPlacement*>(c.get());

@@ -97,7 +97,7 @@ void Button::OnPointerClick(const PointerEvent&) {
   auto listeners = listeners_;
   for (auto& [id, fn] : listeners)
     if (fn) fn();
-  if (IsHandleAlive() && !IsDestroyed()) EntryPoints::Invoke(onClick, *this);
+  if (handleAlive() && !destroyed()) EntryPoints::Invoke(onClick, *this);
 }
 
 void Button::OnDisable() {
@@ -153,7 +153,7 @@ void Slider::Store(float v, bool notify) {
   auto listeners = listeners_;
   for (auto& [id, fn] : listeners)
     if (fn) fn(next);
-  if (IsHandleAlive() && !IsDestroyed()) EntryPoints::Invoke(onValueChanged, *this, next);
+  if (handleAlive() && !destroyed()) EntryPoints::Invoke(onValueChanged, *this, next);
 }
 
 int Slider::AddValueListener(std::function<void(float)> listener) {

@@ -19,9 +19,9 @@ class VideoPlaybackState {
 VideoPlayer::VideoPlayer() = default;
 VideoPlayer::~VideoPlayer() = default;
 
-bool VideoPlayer::isPlaying() const { return playing_; }
-bool VideoPlayer::isPaused() const { return paused_; }
-bool VideoPlayer::isPrepared() const { return clip && clip->frameCount > 0; }
+bool VideoPlayer::playing() const { return playing_; }
+bool VideoPlayer::paused() const { return paused_; }
+bool VideoPlayer::prepared() const { return clip && clip->frameCount > 0; }
 double VideoPlayer::time() const { return time_; }
 int64_t VideoPlayer::frame() const { return frame_; }
 int64_t VideoPlayer::frameCount() const { return clip ? clip->frameCount : 0; }
@@ -31,13 +31,13 @@ bool VideoPlayer::failed() const { return failed_; }
 std::shared_ptr<Texture> VideoPlayer::texture() const { return hasFrame_ ? texture_ : nullptr; }
 
 void VideoPlayer::Play() {
-  if (!isActiveAndEnabled()) {
+  if (!activeAndEnabled()) {
     LogWarningOnce(
         "video-play-disabled:" + object().name(),
         "video player on \"" + object().name() + "\" is disabled or inactive; Play ignored");
     return;
   }
-  if (!isPrepared()) {
+  if (!prepared()) {
     LogWarningOnce("video-no-clip:" + object().name(),
                    "video player on \"" + object().name() + "\" has no clip");
     return;

@@ -14,7 +14,7 @@ void VideoSystem::LateFrame() {
   // Copied: an end-reached callback may create or remove players.
   std::vector<VideoPlayer*> list;
   for (Component* c : players)
-    if (c->isActiveAndEnabled()) list.push_back(static_cast<VideoPlayer*>(c));
+    if (c->activeAndEnabled()) list.push_back(static_cast<VideoPlayer*>(c));
   double dt = world.time().unscaledDeltaTime();
   for (VideoPlayer* p : list) p->Advance(dt);
 }

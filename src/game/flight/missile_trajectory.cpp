@@ -22,7 +22,7 @@ void MissileTrajectory::Push(Component& missile) {
 void MissileTrajectory::Hit(Component& missile, const Collision& collision,
                             const Ref<SceneObject>& explosionTemplate) {
   World& world = missile.world();
-  if (missile.object().IsDestroyed()) return;  // a second contact in the same step
+  if (missile.object().destroyed()) return;  // a second contact in the same step
   const Vec3 at = collision.contacts.empty()
                       ? missile.transform().position()
                       : collision.contacts.front().point +

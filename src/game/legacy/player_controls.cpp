@@ -124,7 +124,7 @@ void PlayerControls::FncBlockedMov() {
 }
 
 void PlayerControls::OnCollision(const Collision& collision) {
-  if (object().IsDestroyed()) return;  // a second contact in the same step
+  if (object().destroyed()) return;  // a second contact in the same step
   Vec3 at = transform().position();
   Quat turn = transform().rotation();
   if (!collision.contacts.empty()) {

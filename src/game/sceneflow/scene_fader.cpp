@@ -44,7 +44,7 @@ bool SceneFader::LoadUnderWay() const {
   // The platform activates loads in the order they started, and a held one keeps the later ones
   // back: a second load would wait behind the first for ever, or switch scenes twice. So the
   // first request of a scene wins (a double press on a button asks twice).
-  if (!async || async->isDone()) return false;
+  if (!async || async->done()) return false;
   LogWarning("SceneFader: a scene change is already under way; fading out only");
   return true;
 }
@@ -143,7 +143,7 @@ std::string SceneFader::ProgressText(float progress) {
 
 bool SceneFader::LoadingStep(const std::shared_ptr<SceneLoad>& load, bool releaseWhenReady) {
   // The done test comes first, so the display keeps the last value shown before completion.
-  if (!load || load->isDone()) return false;
+  if (!load || load->done()) return false;
   // A held load is normally released by the end of the fade-out. Without an image there is no
   // fade to end (or it ended early with its image), so the load goes ahead once it is ready.
   if (releaseWhenReady && !ImgFader && load->progress() >= kLoadReadyProgress)

@@ -61,7 +61,7 @@ void SplashHandler::CustomTimer() {
 }
 
 bool SplashHandler::HasPlayableVideo() const {
-  return VideoPlayer && VideoPlayer->isPrepared() && !VideoPlayer->failed();
+  return VideoPlayer && VideoPlayer->prepared() && !VideoPlayer->failed();
 }
 
 void SplashHandler::OnFrame() {

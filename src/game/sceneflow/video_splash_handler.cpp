@@ -50,7 +50,7 @@ void VideoSplashHandler::OnFrame() {
   if (isShown) return;
 
   // Without a clip that plays there is nothing to wait for: the fade-out begins at once.
-  const bool playable = videoPlayer && videoPlayer->isPrepared() && !videoPlayer->failed();
+  const bool playable = videoPlayer && videoPlayer->prepared() && !videoPlayer->failed();
   if (!playable) {
     isEnding = true;
   } else {

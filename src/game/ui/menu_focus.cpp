@@ -141,7 +141,7 @@ void MenuFocus::Press(SceneObject& object) {
   std::vector<Component*> targets;
   for (const auto& c : object.components()) targets.push_back(c.get());
   for (Component* c : targets) {
-    if (c->IsDestroyed() || !c->enabled()) continue;
+    if (c->destroyed() || !c->enabled()) continue;
     if (auto* handler = dynamic_cast<VarnoScripts::ButtonHandler*>(c))
       handler->PressFromKeys();
     else if (auto* button = dynamic_cast<Button*>(c))

@@ -127,7 +127,7 @@ void Autopilot::ChooseTarget(Vec3 at, float speed, float lateralSpeed, float cha
   Vec2 best{CruiseX, CruiseHeight};
   float keptScore = 0;
   for (PickupItem* p : pickups_) {
-    if (p->object().IsDestroyed()) continue;
+    if (p->object().destroyed()) continue;
     const Vec3 q = p->transform().position();
     const float dz = q.z - at.z;
     if (dz < 0.3f || dz > LookAhead || !Visible(q)) continue;
@@ -161,7 +161,7 @@ void Autopilot::AvoidTraffic(Vec3 at, float speed, float lateralSpeed,
   const float highestY = controls.Y_Max - 1;
   for (VehicleMovement* v : vehicles_) {
     SceneObject& car = v->object();
-    if (car.IsDestroyed()) continue;
+    if (car.destroyed()) continue;
     Vec3 centre, half;
     BoxOf(car, centre, half);
     const float dz = centre.z - at.z;

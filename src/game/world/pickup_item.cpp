@@ -42,7 +42,7 @@ bool PickupItem::IsItemInCollectionRange() {
 }
 
 void PickupItem::OnFrame() {
-  if (!LevelStarted() || object().IsDestroyed()) return;
+  if (!LevelStarted() || object().destroyed()) return;
   Transform* airplane = FindPlayer(world(), player);
   if (airplane == nullptr) return;
   PlayerControlsCustom* controls = Controls(*airplane);

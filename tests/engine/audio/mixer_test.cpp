@@ -46,7 +46,7 @@ TEST_F(MixerTest, SnapshotSwitchWithNoTransitionChangesGainsAtOnce) {
   EXPECT_EQ(Gain("effects"), 1.0f);
 
   ASSERT_TRUE(u->paused.TransitionTo(0));
-  EXPECT_TRUE(u->paused.IsCurrent());
+  EXPECT_TRUE(u->paused.current());
   EXPECT_NEAR(Gain("music"), DecibelsToGain(-12), 1e-6f);  // ducked
   EXPECT_EQ(Gain("effects"), 0.0f);                        // muted
   EXPECT_EQ(Gain("master"), 1.0f);

@@ -86,7 +86,7 @@ TEST_F(DeviceTest, RealMixerRendersWhatTheEnginePlays) {
   ASSERT_TRUE(StepUntil([&] { return out->stats().peak > 0.05f; }))
       << "no sound reached the device";
   EXPECT_GT(out->stats().blocks, 0u);
-  EXPECT_TRUE(Get<AudioSource>("Music")->isPlaying());
+  EXPECT_TRUE(Get<AudioSource>("Music")->playing());
 }
 
 }  // namespace

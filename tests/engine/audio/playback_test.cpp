@@ -96,7 +96,7 @@ TEST_F(PlaybackTest, ClipsPlayedAtAPointJoinOrTakeOverInsteadOfPilingUp) {
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first);
   EXPECT_EQ(first->volume, 0.0f);
-  EXPECT_TRUE(first->isPlaying());  // ends silently with its clip
+  EXPECT_TRUE(first->playing());  // ends silently with its clip
   // Point sounds play at full level within the mixer's pointMinDistance (10 in the game's mixer).
   EXPECT_EQ(second->minDistance, mixer().pointMinDistance);
   EXPECT_EQ(mixer().pointMinDistance, 10.0f);

@@ -33,17 +33,17 @@ TEST_F(SourceTest, OneShotsOverlapAndEndWithTheirClip) {
       << h->lastError();
   h->Step(1);
   AudioSource* s = Get<AudioSource>("Coin");
-  EXPECT_FALSE(s->isPlaying());
+  EXPECT_FALSE(s->playing());
   s->PlayOneShot(s->clip);
   h->Step(6);  // 0.1 s
   s->PlayOneShot(s->clip);
   EXPECT_EQ(s->voiceCount(), 2);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->playing());
   h->StepSeconds(kCoinSeconds - 0.05f);
   EXPECT_EQ(s->voiceCount(), 1);  // the first has ended, the second plays on
   h->StepSeconds(0.15f);
   EXPECT_EQ(s->voiceCount(), 0);
-  EXPECT_FALSE(s->isPlaying());
+  EXPECT_FALSE(s->playing());
 }
 
 TEST_F(SourceTest, OneShotsPerSourceAreCapped) {
@@ -64,21 +64,21 @@ TEST_F(SourceTest, PausedSourceResumesFromWhereItWas) {
       << h->lastError();
   AudioSource* s = Get<AudioSource>("Engine");
   h->Step(1);  // starts (play on start)
-  ASSERT_TRUE(s->isPlaying());
+  ASSERT_TRUE(s->playing());
   h->StepSeconds(0.5f);
   float before = s->time();
   EXPECT_NEAR(before, 0.5f, 0.05f);
   s->Pause();
-  EXPECT_FALSE(s->isPlaying());
-  EXPECT_TRUE(s->isPaused());
+  EXPECT_FALSE(s->playing());
+  EXPECT_TRUE(s->paused());
   h->StepSeconds(1.0f);
   EXPECT_FLOAT_EQ(s->time(), before);
   s->UnPause();
   h->StepSeconds(0.25f);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->playing());
   EXPECT_NEAR(s->time(), before + 0.25f, 0.05f);
   h->StepSeconds(1.5f);  // past the 2 s clip end: the loop wraps
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->playing());
   EXPECT_NEAR(s->time(), before + 1.75f - 2.0f, 0.05f);
 }
 
@@ -88,14 +88,14 @@ TEST_F(SourceTest, DisabledSourceIsSilentAndPlaysAgainWhenEnabled) {
       << h->lastError();
   AudioSource* s = Get<AudioSource>("Music");
   h->Step(1);
-  ASSERT_TRUE(s->isPlaying());
+  ASSERT_TRUE(s->playing());
   s->SetEnabled(false);
-  EXPECT_FALSE(s->isPlaying());
+  EXPECT_FALSE(s->playing());
   s->Play();  // refused while disabled
   s->PlayOneShot(s->clip);
   EXPECT_EQ(s->voiceCount(), 0);
   s->SetEnabled(true);
-  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(s->playing());
   h->Find("Music")->SetActive(false);
   EXPECT_EQ(audio().voiceCount(), 0);
 }
@@ -122,7 +122,7 @@ TEST_F(SourceTest, MixerGroupAndVolumeSetTheLevel) {
   audio().VoiceGains(*s, l, r);
   EXPECT_EQ(l, 0.0f);
   EXPECT_EQ(r, 0.0f);
-  EXPECT_TRUE(s->isPlaying());  // silenced by the mixer, not stopped
+  EXPECT_TRUE(s->playing());  // silenced by the mixer, not stopped
 }
 
 TEST_F(SourceTest, PositionalSoundIsPannedAndAttenuatedFromTheListener) {
@@ -180,7 +180,7 @@ TEST_F(SourceTest, ClipAtPointUsesATemporarySourceThatGoesWhenTheSoundEnds) {
   EXPECT_EQ(h->world().objectCount(), before + 1);
   EXPECT_EQ(temp->transform().position(), Vec3(1, 2, 3));
   EXPECT_EQ(temp->output.group, "effects");  // follows the effects level by default
-  EXPECT_TRUE(temp->isPlaying());
+  EXPECT_TRUE(temp->playing());
   h->StepSeconds(kCoinSeconds - 0.1f);
   EXPECT_TRUE(object);
   h->StepSeconds(0.2f);

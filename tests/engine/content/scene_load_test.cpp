@@ -63,7 +63,7 @@ TEST_F(SceneLoadTest, SceneFileBuildsObjectsFieldsAndReferences) {
   EXPECT_EQ(m->Buddy.get(), childMover);
   ASSERT_EQ(m->Items.size(), 3u);
   ASSERT_TRUE(m->Items[0]);
-  EXPECT_TRUE(m->Items[0]->IsTemplate());
+  EXPECT_TRUE(m->Items[0]->templateObject());
   EXPECT_EQ(m->Items[0]->name(), "Coin");
   EXPECT_EQ(m->Items[1].get(), child);
   EXPECT_FALSE(m->Items[2]);
@@ -82,7 +82,7 @@ TEST_F(SceneLoadTest, TemplatesAreBuiltOnceKeptAcrossScenesAndCopied) {
   EXPECT_EQ(coinMover->Target.get(), &coin->transform().FindChild("Gem")->object());
 
   SceneObject& copy = h.world().Copy(*coin, Vec3(5, 0, 0), Quat());
-  EXPECT_FALSE(copy.IsTemplate());
+  EXPECT_FALSE(copy.templateObject());
   EXPECT_EQ(copy.transform().position(), Vec3(5, 0, 0));
   ASSERT_TRUE(copy.Get<Mover>());
   EXPECT_FLOAT_EQ(copy.Get<Mover>()->Speed, 3);
@@ -125,13 +125,13 @@ TEST_F(SceneLoadTest, HeldAsynchronousLoadStopsAtNineTenthsUntilReleased) {
   EXPECT_TRUE(monotonic);
   h.Step(5);
   EXPECT_FLOAT_EQ(load->progress(), 0.9f);
-  EXPECT_FALSE(load->isDone());
+  EXPECT_FALSE(load->done());
   EXPECT_NE(h.Find("Main"), nullptr);
   EXPECT_EQ(scenes().activeName(), "First");
 
   load->SetAllowActivation(true);
   h.Step(1);
-  EXPECT_TRUE(load->isDone());
+  EXPECT_TRUE(load->done());
   EXPECT_FALSE(load->failed());
   EXPECT_FLOAT_EQ(load->progress(), 1.0f);
   EXPECT_EQ(h.Find("Main"), nullptr);
@@ -145,7 +145,7 @@ TEST_F(SceneLoadTest, HeldAsynchronousLoadStopsAtNineTenthsUntilReleased) {
 TEST_F(SceneLoadTest, AsynchronousLoadByIndexActivatesOnceRead) {
   std::shared_ptr<SceneLoad> load = scenes().LoadAsync(0);
   ASSERT_TRUE(load);
-  ASSERT_TRUE(StepUntil([&] { return load->isDone(); }));
+  ASSERT_TRUE(StepUntil([&] { return load->done(); }));
   EXPECT_NE(h.Find("Main"), nullptr);
   EXPECT_EQ(Mover::creates, 2);
 }
@@ -185,7 +185,7 @@ TEST_F(SceneLoadTest, FailedLoadsKeepTheOldScene) {
   }
   // The same through an asynchronous load: it ends failed and done, and the engine has the message.
   std::shared_ptr<SceneLoad> load = scenes().LoadAsync("UnknownType");
-  ASSERT_TRUE(StepUntil([&] { return load->isDone(); }));
+  ASSERT_TRUE(StepUntil([&] { return load->done(); }));
   EXPECT_TRUE(load->failed());
   EXPECT_NE(h.engine().TakeLoadError().find("unknown component type \"Foo\""), std::string::npos);
   EXPECT_NE(h.Find("Main"), nullptr);
@@ -242,7 +242,7 @@ TEST_F(SceneLoadTest, ResourcesLoadOnceAndMissingOnesNameTheirPath) {
   ASSERT_EQ(catalog->Entries.size(), 2u);
   EXPECT_EQ(catalog->Entries[0].Name, "first");
   ASSERT_TRUE(catalog->Entries[0].Template);
-  EXPECT_TRUE(catalog->Entries[0].Template->IsTemplate());
+  EXPECT_TRUE(catalog->Entries[0].Template->templateObject());
   EXPECT_FLOAT_EQ(catalog->Entries[1].Price, 7.5f);
   EXPECT_FALSE(catalog->Entries[1].Template);
 

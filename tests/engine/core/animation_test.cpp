@@ -85,7 +85,7 @@ TEST_F(CoreTest, AnimationClipsComeFromContent) {
   EXPECT_NEAR(coin->transform().localPosition().y, 2, 1e-4);
   EXPECT_EQ(coin->Get<NavigationAgent>()->speed, 2);
   coin->Get<AnimationStateMachine>()->Stop();
-  EXPECT_FALSE(coin->Get<AnimationStateMachine>()->isPlaying());
+  EXPECT_FALSE(coin->Get<AnimationStateMachine>()->playing());
 
   // Keys out of order are a content error naming the field.
   EXPECT_FALSE(engine_.LoadSceneFromText(

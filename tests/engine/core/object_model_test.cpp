@@ -75,7 +75,7 @@ TEST_F(CoreTest, ExistenceTestTurnsFalseAtTheEndOfTheFrame) {
   world().Destroy(parent.object());
   EXPECT_TRUE(parentRef);
   EXPECT_TRUE(childComponent);
-  EXPECT_TRUE(parentRef->IsDestroyed());
+  EXPECT_TRUE(parentRef->destroyed());
   EXPECT_EQ(world().Find("Child"),
             &child.object());  // still in the scene until the end of the frame
   Frame();
@@ -176,7 +176,7 @@ TEST_F(CoreTest, CopiesRemapReferencesIntoTheCopyAndKeepOthers) {
   EXPECT_EQ(world().Find("Root"), nullptr) << "templates are never found";
 
   SceneObject& copy = world().Copy(root, Vec3{1, 2, 3}, Quat::Identity());
-  ASSERT_FALSE(copy.IsTemplate());
+  ASSERT_FALSE(copy.templateObject());
   ASSERT_EQ(copy.transform().childCount(), 1u);
   SceneObject& copiedChild = copy.transform().GetChild(0)->object();
   EXPECT_FALSE(copiedChild.activeSelf()) << "own active flags follow the original";
@@ -385,7 +385,7 @@ TEST_F(CoreTest, ActivationPropagatesThroughTheHierarchy) {
   child.onEnable = [](Recorder& self) { self.object().SetActive(false); };
   child.transform().SetParent(nullptr);
   EXPECT_EQ(TakeLog(), (Log{"C.enable", "C.disable"}));
-  EXPECT_FALSE(child.isActiveAndEnabled());
+  EXPECT_FALSE(child.activeAndEnabled());
 }
 
 TEST_F(CoreTest, BatchHoldsHooksUntilItEnds) {

@@ -104,7 +104,7 @@ TEST(DesktopApplicationState, QuitAndPlatform) {
   app.Quit();
   EXPECT_TRUE(app.quitRequested());
   EXPECT_EQ(app.platform(), Platform::Desktop);
-  EXPECT_FALSE(app.isEditor());
+  EXPECT_FALSE(app.editor());
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ TEST_F(VideoTest, FrameCountAndLengthAreKnownBeforePlaying) {
   for (const char* clip : {"video/test_2s.mp4", "video/test_2s.webm"}) {
     ASSERT_TRUE(Load(PlayerObject(clip))) << h->lastError();
     VideoPlayer* p = player();
-    EXPECT_TRUE(p->isPrepared()) << clip;
-    EXPECT_FALSE(p->isPlaying());
+    EXPECT_TRUE(p->prepared()) << clip;
+    EXPECT_FALSE(p->playing());
     EXPECT_EQ(p->frameCount(), 60) << clip;
     EXPECT_NEAR(p->length(), 2.0, 0.02) << clip;
     EXPECT_EQ(p->frame(), -1);
@@ -39,7 +39,7 @@ TEST_F(VideoTest, PlaybackFollowsTimeAndReportsItsEnd) {
   p->onEndReached = [&](VideoPlayer&) { ++ends; };
   h->world().time().SetTimeScale(0);  // playback runs on real time
   p->Play();
-  EXPECT_TRUE(p->isPlaying());
+  EXPECT_TRUE(p->playing());
   EXPECT_EQ(p->frame(), 0);
   h->Step(1, 1.0f / 30);  // the frame Play was called in does not advance
   h->Step(30, 1.0f / 30);
@@ -59,7 +59,7 @@ TEST_F(VideoTest, PlaybackFollowsTimeAndReportsItsEnd) {
   EXPECT_EQ(p->time(), held);
   p->Play();
   h->Step(60, 1.0f / 30);
-  EXPECT_FALSE(p->isPlaying());
+  EXPECT_FALSE(p->playing());
   EXPECT_TRUE(p->endReached());
   EXPECT_FALSE(p->failed());
   EXPECT_EQ(p->frame(), 59);
@@ -81,7 +81,7 @@ TEST_F(VideoTest, LoopingStartsOverAndCountsEachEnd) {
   p->Play();
   h->Step(1, 0.1f);
   h->Step(25, 0.1f);  // 2.5 s
-  EXPECT_TRUE(p->isPlaying());
+  EXPECT_TRUE(p->playing());
   EXPECT_EQ(ends, 1);
   EXPECT_NEAR(p->time(), 0.5, 1e-3);
   EXPECT_EQ(p->frame(), 15);
@@ -94,11 +94,11 @@ TEST_F(VideoTest, PlaysOnStartAndStopsWhenDisabled) {
       << h->lastError();
   VideoPlayer* p = player();
   h->Step(1);
-  EXPECT_TRUE(p->isPlaying());
+  EXPECT_TRUE(p->playing());
   EXPECT_EQ(p->frameCount(), 90);
   EXPECT_EQ(p->targetCameraAlpha, 0.5f);
   p->SetEnabled(false);
-  EXPECT_FALSE(p->isPlaying());
+  EXPECT_FALSE(p->playing());
   EXPECT_EQ(p->frame(), -1);
 }
 
@@ -121,7 +121,7 @@ TEST_F(VideoTest, FileBrokenAfterLoadingEndsPlaybackWithoutCrashing) {
   WriteFile("video/later.mp4", "overwritten after the scene loaded");
   VideoPlayer* p = player();
   p->Play();
-  EXPECT_FALSE(p->isPlaying());
+  EXPECT_FALSE(p->playing());
   EXPECT_TRUE(p->failed());
   EXPECT_TRUE(p->endReached());
   h->Step(5);

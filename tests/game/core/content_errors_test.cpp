@@ -58,11 +58,11 @@ SceneService& Service(Harness& h) { return dynamic_cast<SceneService&>(h.world()
 // the next Step is the new scene's first frame.
 void StepUntilDone(Harness& h, const SceneLoad& load) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!load.isDone() && std::chrono::steady_clock::now() < giveUp) {
+  while (!load.done() && std::chrono::steady_clock::now() < giveUp) {
     h.Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ASSERT_TRUE(load.isDone()) << "the scene load did not finish";
+  ASSERT_TRUE(load.done()) << "the scene load did not finish";
 }
 
 TEST(SceneResources, CatalogIsReadWithTheSceneAndNotOnTheMainThread) {

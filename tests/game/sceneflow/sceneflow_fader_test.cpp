@@ -216,7 +216,7 @@ TEST(SceneFaderLoad, ABrokenSceneKeepsTheOldOneAndReportsTheFile) {
   Harness h(SceneflowOptions());
   LoadFadedA(h);
   SceneFader::Instance().LoadScene("Broken");
-  ASSERT_TRUE(StepUntil(h, [&] { return SceneFader::Instance().latestLoad()->isDone(); }));
+  ASSERT_TRUE(StepUntil(h, [&] { return SceneFader::Instance().latestLoad()->done(); }));
   EXPECT_TRUE(SceneFader::Instance().latestLoad()->failed());
   EXPECT_NE(h.engine().TakeLoadError().find("scenes/broken.json"), std::string::npos);
   EXPECT_NE(h.Find("MarkerA"), nullptr);

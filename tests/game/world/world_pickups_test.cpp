@@ -56,7 +56,7 @@ std::vector<Spawned> Harvest(Harness& h, int frames) {
     if (holder == nullptr) continue;
     for (std::size_t i = 0; i < holder->transform().childCount(); ++i) {
       SceneObject& child = holder->transform().GetChild(i)->object();
-      if (child.IsDestroyed()) continue;
+      if (child.destroyed()) continue;
       out.push_back({f, child.tag(), child.transform().position()});
       h.world().Destroy(child);
     }

@@ -133,7 +133,7 @@ void RigidBody::MoveRotation(Quat r) {
     transform().SetRotation(NormalizeQuat(r));
 }
 
-bool RigidBody::IsSleeping() const {
+bool RigidBody::sleeping() const {
   return entry_ ? sim_->BodySleeping(const_cast<RigidBody&>(*this)) : false;
 }
 

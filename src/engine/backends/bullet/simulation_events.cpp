@@ -272,13 +272,13 @@ void Simulation::ForEachListener(Collider& c, F&& f) {
     if (bodyObject != objects[0]) objects[1] = bodyObject;
   }
   for (SceneObject* o : objects) {
-    if (!o || o->IsDestroyed()) continue;
+    if (!o || o->destroyed()) continue;
     // By index: a hook may add components to the object.
     const auto& comps = o->components();
     const std::size_t count = comps.size();
     for (std::size_t i = 0; i < count && i < comps.size(); ++i) {
       Component* comp = comps[i].get();
-      if (!comp->IsDestroyed() && comp->isActiveAndEnabled()) f(*comp);
+      if (!comp->destroyed() && comp->activeAndEnabled()) f(*comp);
     }
   }
 }

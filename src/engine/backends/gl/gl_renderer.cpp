@@ -166,7 +166,7 @@ void GlRenderer::DrawVideo() {
   UiDrawList list;
   std::vector<std::shared_ptr<Texture>> frames;  // kept alive while drawn
   for (Component* c : world.FindComponentsOf(ComponentTypeOf<VideoPlayer>())) {
-    if (!c->isActiveAndEnabled() || c->IsDestroyed()) continue;
+    if (!c->activeAndEnabled() || c->destroyed()) continue;
     auto* player = static_cast<VideoPlayer*>(c);
     std::shared_ptr<Texture> frame = player->texture();
     if (frame == nullptr || frame->width <= 0 || frame->height <= 0) continue;

@@ -94,7 +94,7 @@ bool GlRenderer::BatchKey::operator<(const BatchKey& o) const {
 void GlRenderer::PrepareCorrections() {
   corrections_.clear();
   for (Component* c : engine_.world().FindComponentsOf(ComponentTypeOf<RigidBody>())) {
-    if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (c->destroyed() || !c->activeAndEnabled()) continue;
     const auto* rb = static_cast<const RigidBody*>(c);
     const Transform& t = rb->transform();
     // Before its first step, or moved by hand since the last one, a body is drawn where it is.
@@ -171,7 +171,7 @@ void GlRenderer::DrawScene(float alpha) {
   if (Correction(cam->object(), corr)) {
     camWorld = corr * camWorld;
   } else if (auto* follow = cam->object().Get<CameraFollow>();
-             follow && follow->isActiveAndEnabled()) {
+             follow && follow->activeAndEnabled()) {
     if (Ref<Transform> target = follow->target(); target && Correction(target->object(), corr))
       camWorld = corr * camWorld;
   }
@@ -244,13 +244,13 @@ void GlRenderer::CollectScene(const View& v) {
   };
 
   for (Component* c : world.FindComponentsOf(ComponentTypeOf<MeshRenderer>())) {
-    if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (c->destroyed() || !c->activeAndEnabled()) continue;
     auto* r = static_cast<MeshRenderer*>(c);
     const Material& mat = r->sharedMaterial();
     const Mat4 model = WorldMatrix(r->object(), r->transform().localToWorld());
     // Not DrawnMesh(): that copies a shared pointer and takes a lock, per renderer per frame.
     const std::shared_ptr<Mesh>& mesh = r->model ? r->model : Primitive(r->primitive);
-    if (!mat.IsTransparent()) {
+    if (!mat.transparent()) {
       addMesh(mesh, mat, model, SurfaceColor(mat), opaque_);
       continue;
     }
@@ -268,7 +268,7 @@ void GlRenderer::CollectScene(const View& v) {
 
   // Particles: camera-facing sprites, or small tumbling meshes.
   for (Component* c : world.FindComponentsOf(ComponentTypeOf<ParticleEmitter>())) {
-    if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (c->destroyed() || !c->activeAndEnabled()) continue;
     auto* e = static_cast<ParticleEmitter*>(c);
     const auto& ps = e->particles();
     if (ps.empty()) continue;
@@ -331,7 +331,7 @@ void GlRenderer::CollectScene(const View& v) {
 
   // Lines: ribbons turned towards the camera.
   for (Component* c : world.FindComponentsOf(ComponentTypeOf<LineRenderer>())) {
-    if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (c->destroyed() || !c->activeAndEnabled()) continue;
     auto* l = static_cast<LineRenderer*>(c);
     const std::size_t n = l->positionCount();
     if (n < 2) continue;

@@ -205,7 +205,7 @@ TEST_F(ContactTest, MovedStaticColliderWakesTheBodyRestingOnIt) {
   RigidBody& crate = Body("crate", {0, 1.1f, 0}, 1, /*gravity=*/true);
   Probe& probe = ProbeOn(crate.object());
   Seconds(4);
-  ASSERT_TRUE(crate.IsSleeping()) << "settled";
+  ASSERT_TRUE(crate.sleeping()) << "settled";
   EXPECT_EQ(probe.collisions.size(), 1u);
   EXPECT_NEAR(crate.position().y, 1, 0.05f);
   shelf.transform().SetPosition({0, -20, 0});
