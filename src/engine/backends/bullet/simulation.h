@@ -193,9 +193,10 @@ class Simulation final : public EngineSubsystem {
   Filter filter_;
   Vec3 gravity_{0, -9.81f, 0};
 
-  std::vector<BodyEntry*> bodies_;            // in the simulation; owned
-  std::vector<ColliderEntry*> statics_;       // static solid and static trigger colliders; owned
-  std::vector<ColliderEntry*> allColliders_;  // every collider entry; owned
+  std::vector<BodyEntry*> bodies_;              // in the simulation; owned
+  std::vector<ColliderEntry*> statics_;         // static solid and static trigger colliders; owned
+  std::vector<ColliderEntry*> allColliders_;    // every collider entry; owned
+  std::vector<ColliderEntry*> removedScratch_;  // colliders of the body being removed
   std::unordered_set<RigidBody*> knownBodies_;
   std::unordered_set<Collider*> knownColliders_;
   std::vector<std::pair<const Collider*, const Collider*>> ignored_;  // ordered by address
