@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -20,6 +21,11 @@ class Handled {
   Handled(const Handled&);  // a copy is a new target with its own slot
   Handled& operator=(const Handled&) { return *this; }
   virtual ~Handled();
+
+  // Objects and components live in recycled blocks (see block_pool.h); the virtual destructor
+  // makes delete pass the size of the most-derived class.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   uint32_t handleSlot() const { return slot_; }
   uint32_t handleGeneration() const { return generation_; }

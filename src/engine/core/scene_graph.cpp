@@ -261,6 +261,11 @@ Component* SceneGraph::NewComponent(SceneObject& object, const ComponentType& ty
   return c;
 }
 
+void SceneGraph::ReserveParts(SceneObject& object, std::size_t components, std::size_t children) {
+  object.components_.reserve(components);
+  object.transform_.children_.reserve(children);
+}
+
 void SceneGraph::BeginBatch() { ++impl_->batchDepth; }
 
 void SceneGraph::EndBatch() {
