@@ -94,6 +94,10 @@ Handled::~Handled() {
 
 bool Handled::IsHandleAlive() const { return slot_ != 0 && handles::Alive(slot_, generation_); }
 
+void Handled::AcquireHandle() {
+  if (slot_ == 0) Acquire(slot_, generation_);
+}
+
 void Handled::ReleaseHandle() {
   if (slot_ == 0) return;
   Release(slot_);

@@ -32,6 +32,9 @@ class Handled {
   bool IsHandleAlive() const;
   // Kills every handle to this target now; the engine calls it when an object is removed.
   void ReleaseHandle();
+  // Gives a released target a fresh slot: the engine reuses the memory of removed objects, and
+  // handles to the removed one stay false.
+  void AcquireHandle();
 
  private:
   uint32_t slot_ = 0;

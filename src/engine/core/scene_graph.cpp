@@ -86,6 +86,10 @@ struct SceneGraph::Impl {
         0;  // frame of the call: counting starts with the next frame, as routine waits do
   };
   std::vector<Delayed> delayed;
+  // Removed objects kept for reuse, with the capacity of their lists and strings: copies of the
+  // same templates come and go all the time.
+  std::vector<SceneObject*> spareObjects;
+  static constexpr std::size_t kMaxSpareObjects = 4096;
 
   RoutineScheduler routines;
 
@@ -204,6 +208,37 @@ struct SceneGraph::Impl {
       for (auto it = map->begin(); it != map->end();)
         it = it->second.empty() ? map->erase(it) : std::next(it);
   }
+  // Takes a removed object (handles released, out of every list) apart for reuse: its components
+  // go as they would with the object, then it is as a new object would be.
+  void Recycle(SceneObject* o) {
+    if (spareObjects.size() >= kMaxSpareObjects) {
+      delete o;
+      return;
+    }
+    o->components_.clear();
+    o->name_.clear();
+    o->tag_ = "Untagged";
+    o->activeSelf_ = o->activeInHierarchy_ = true;
+    o->destroyed_ = o->template_ = o->indexed_ = o->removed_ = false;
+    o->creationIndex_ = 0;
+    Transform& t = o->transform_;
+    t.parent_ = nullptr;
+    t.children_.clear();
+    t.localPosition_ = Vec3();
+    t.localRotation_ = Quat();
+    t.localScale_ = Vec3::One();
+    t.changeCount_ = 0;
+    spareObjects.push_back(o);
+  }
+  SceneObject* TakeObject() {
+    if (spareObjects.empty()) return new SceneObject();
+    SceneObject* o = spareObjects.back();
+    spareObjects.pop_back();
+    o->AcquireHandle();
+    o->transform_.AcquireHandle();
+    return o;
+  }
+
   void ReleaseObject(SceneObject& o) {
     for (auto& c : o.components_) c->ReleaseHandle();
     o.transform_.ReleaseHandle();
@@ -217,13 +252,14 @@ SceneGraph::~SceneGraph() {
   // Teardown without hooks: the engine clears the scene (with hooks) before it gets here.
   for (SceneObject* o : impl_->objects) delete o;
   for (SceneObject* o : impl_->templates) delete o;
+  for (SceneObject* o : impl_->spareObjects) delete o;
 }
 
 // --- creation ---
 
 SceneObject& SceneGraph::NewObject(std::string name, Transform* parent, bool asTemplate) {
   Impl& m = *impl_;
-  SceneObject* o = new SceneObject();
+  SceneObject* o = m.TakeObject();
   o->name_ = std::move(name);
   o->world_ = &m.world;
   o->graph_ = this;
@@ -559,7 +595,7 @@ void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx)
     if (it != comps.end()) comps.erase(it);  // deletes it
   }
   doomedComponents.clear();
-  for (SceneObject* o : doomedObjects) delete o;
+  for (SceneObject* o : doomedObjects) Recycle(o);
   doomedObjects.clear();
 }
 
