@@ -65,6 +65,8 @@ struct SceneGraph::Impl {
 
   int batchDepth = 0;
   std::vector<Component*> batch;
+  std::vector<Component*> spareBatch;      // capacity for the next batch
+  std::vector<SceneObject*> spareSubtree;  // for the next activation change
 
   std::vector<SceneObject*> destroyQueue;
   std::vector<Component*> componentDestroyQueue;
@@ -90,6 +92,7 @@ struct SceneGraph::Impl {
   // same templates come and go all the time.
   std::vector<SceneObject*> spareObjects;
   static constexpr std::size_t kMaxSpareObjects = 4096;
+  static constexpr std::size_t kMaxKeptNames = 1024;
 
   RoutineScheduler routines;
 
@@ -116,7 +119,8 @@ struct SceneGraph::Impl {
     auto it = map.find(key);
     if (it == map.end()) return;
     EraseOrdered(it->second, &o, o.creationIndex_, &ObjIndex);
-    if (it->second.empty()) map.erase(it);
+    // An object switched off and on again finds its list still there.
+    if (it->second.empty() && map.size() > kMaxKeptNames) map.erase(it);
   }
   void IndexComponent(Component& c) {
     bool want = c.object_->indexed_ && c.enabled_ && !c.destroyed_ && !c.removed_;
@@ -204,9 +208,12 @@ struct SceneGraph::Impl {
   void CompactIndexes() {
     CompactLists(dirtyObjectLists);
     CompactLists(dirtyComponentLists);
+    // Empty lists stay for names and tags that come back (copies of the same templates come and
+    // go); only a map grown large with names that never return is swept.
     for (auto* map : {&byName, &byTag})
-      for (auto it = map->begin(); it != map->end();)
-        it = it->second.empty() ? map->erase(it) : std::next(it);
+      if (map->size() > kMaxKeptNames)
+        for (auto it = map->begin(); it != map->end();)
+          it = it->second.empty() ? map->erase(it) : std::next(it);
   }
   // Takes a removed object (handles released, out of every list) apart for reuse: its components
   // go as they would with the object, then it is as a new object would be.
@@ -308,7 +315,10 @@ void SceneGraph::EndBatch() {
   Impl& m = *impl_;
   assert(m.batchDepth > 0);
   if (--m.batchDepth > 0) return;
-  std::vector<Component*> created;
+  // Taken out, so that hooks below may open batches of their own; the buffer is kept for the
+  // next batch.
+  std::vector<Component*> created = std::move(m.spareBatch);
+  created.clear();
   created.swap(m.batch);
   // What was destroyed before the batch ended (a build that failed half-way) never runs a hook.
   auto skipped = [](const Component* c) {
@@ -321,6 +331,8 @@ void SceneGraph::EndBatch() {
   }
   for (Component* c : created)
     if (!skipped(c)) Impl::SyncEnabled(*c);
+  created.clear();
+  m.spareBatch = std::move(created);
 }
 
 SceneObject& SceneGraph::Copy(const SceneObject& original, Transform* parent, bool asTemplate) {
@@ -383,7 +395,9 @@ void SceneGraph::OnActiveChanged(SceneObject& object) {
   Transform* parent = object.transform_.parent_;
   bool now = object.activeSelf_ && (parent == nullptr || parent->object_->activeInHierarchy_);
   if (now == object.activeInHierarchy_) return;  // nothing below can change either
-  std::vector<SceneObject*> changed;
+  // The hooks below may change activation again: this call owns the buffer until it is done.
+  std::vector<SceneObject*> changed = std::move(m.spareSubtree);
+  changed.clear();
   m.CollectSubtree(object, changed);
   for (SceneObject* o : changed) {
     Transform* p = o->transform_.parent_;
@@ -392,9 +406,11 @@ void SceneGraph::OnActiveChanged(SceneObject& object) {
     if (!o->activeInHierarchy_)
       for (auto& c : o->components_) m.routines.StopOwner(*c);
   }
-  if (object.template_) return;
-  for (SceneObject* o : changed)
-    for (std::size_t i = 0; i < o->components_.size(); ++i) Impl::SyncEnabled(*o->components_[i]);
+  if (!object.template_)
+    for (SceneObject* o : changed)
+      for (std::size_t i = 0; i < o->components_.size(); ++i) Impl::SyncEnabled(*o->components_[i]);
+  changed.clear();
+  m.spareSubtree = std::move(changed);
 }
 
 void SceneGraph::OnEnabledChanged(Component& component) {
