@@ -97,10 +97,10 @@ void BM_CityRendered(benchmark::State& state) {
 }
 BENCHMARK(BM_CityRendered)->Iterations(1800)->Unit(benchmark::kMillisecond);
 
-// Heap allocations of the project's own code per steady rendered frame (operator new only: the
-// GL driver allocates with malloc and is not counted). The spawners are paused after warm-up and
-// the frames measured once what they spawned has passed, as in the steady-frame test.
-void BM_CityRenderedSteadyAllocations(benchmark::State& state) {
+// Heap allocations of the project's own code per steady frame, rendered and headless (operator
+// new only: the GL driver allocates with malloc and is not counted). The spawners are paused after
+// warm-up and the frames measured once what they spawned has passed, as in the steady-frame test.
+void SteadyAllocations(benchmark::State& state, bool headless) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const fs::path dataDir =
@@ -108,14 +108,14 @@ void BM_CityRenderedSteadyAllocations(benchmark::State& state) {
   {
     Engine engine;
     EngineSetup setup;
-    setup.audioDevice = true;
+    setup.audioDevice = !headless;
     setup.window.vsync = false;
     setup.modules = {InstallGame};
     setup.config.contentDir = TINWING_CONTENT_DIR;
     setup.config.generatedDir = TINWING_GENERATED_DIR;
     setup.config.dataDir = dataDir.string();
     setup.config.seed = 7;
-    setup.config.headless = false;
+    setup.config.headless = headless;
     setup.config.autopilot = true;
     std::string error;
     if (StartEngine(engine, setup, error) != StartFailure::None ||
@@ -144,6 +144,9 @@ void BM_CityRenderedSteadyAllocations(benchmark::State& state) {
   std::error_code ec;
   fs::remove_all(dataDir, ec);
 }
+void BM_CityRenderedSteadyAllocations(benchmark::State& state) { SteadyAllocations(state, false); }
+void BM_CityHeadlessSteadyAllocations(benchmark::State& state) { SteadyAllocations(state, true); }
+BENCHMARK(BM_CityHeadlessSteadyAllocations)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityRenderedSteadyAllocations)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
