@@ -1,6 +1,7 @@
 // Costs of the object model: one frame of a headless scene of 1,000 objects with two ticking
 // components each (the engine's per-component overhead is the figure to watch), the same scene
-// with components that tick nothing, and copying a 20-object template.
+// with components that tick nothing, copying a 20-object template, and copying the game's own
+// templates (a silver coin, a car) as the spawners do.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,7 +11,10 @@
 #include "engine/core/scene_graph.h"
 #include "engine/engine.h"
 #include "engine/install.h"
+#include "game/world/vehicle_spawner.h"
+#include "harness/harness.h"
 #include "platform/world.h"
+#include "support/allocation_counter.h"
 
 namespace tinwing {
 namespace {
@@ -105,6 +109,58 @@ void CopyTemplateOfTwenty(benchmark::State& state) {
   state.counters["objects_per_copy"] = 20;
 }
 BENCHMARK(CopyTemplateOfTwenty)->Name("Copy/template_of_20_objects");
+
+// Creating and destroying 1,000 copies of a content template in the running game (hooks, physics
+// and rendering components included): milliseconds per 1,000 copies and heap allocations per copy,
+// the end-of-frame removal counted too. The template is reached through a spawner's field (the
+// spawner itself switched off).
+void CopyContentTemplate(benchmark::State& state, const char* templateName) {
+  HarnessOptions options;
+  options.seed = 7;
+  Harness h(options);
+  const std::string scene = std::string(R"({"objects": [{"name": "Spawner", "components": [
+    {"type": "VehicleSpawner", "fields": {"VehiclesToSpawn": [{"template": ")") +
+                            templateName + R"("}], "HolderName": "Holder"}}]}]})";
+  if (!h.LoadSceneText(scene, "CopyBench")) {
+    state.SkipWithError(h.lastError().c_str());
+    return;
+  }
+  SceneObject* holder = h.Find("Spawner");
+  auto* spawner = holder ? holder->Get<game::VehicleSpawner>() : nullptr;
+  if (spawner) spawner->SetEnabled(false);
+  if (spawner == nullptr || spawner->VehiclesToSpawn.empty() || !spawner->VehiclesToSpawn[0]) {
+    state.SkipWithError("no template");
+    return;
+  }
+  const SceneObject& original = *spawner->VehiclesToSpawn[0];
+  World& world = h.world();
+  constexpr int kCopies = 1000;
+  const auto round = [&] {
+    for (int i = 0; i < kCopies; ++i) {
+      SceneObject& copy =
+          world.Copy(original, Vec3{0, -500, static_cast<float>(i) * 3}, Quat::Identity());
+      world.Destroy(copy);
+      if (i % 50 == 49) h.engine().RunFrame(0);  // removes the copies
+    }
+    h.engine().RunFrame(0);
+  };
+  round();  // lists and pools reach their working size
+  long long allocations = 0, rounds = 0;
+  for (auto _ : state) {
+    AllocationCounter counter;
+    round();
+    allocations += counter.count();
+    ++rounds;
+  }
+  state.counters["allocations_per_copy"] =
+      rounds > 0 ? static_cast<double>(allocations) / static_cast<double>(rounds * kCopies) : 0;
+}
+BENCHMARK_CAPTURE(CopyContentTemplate, coin_silver, "coin_silver")
+    ->Name("Copy/1000_coin_silver")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CopyContentTemplate, car_red, "car_red")
+    ->Name("Copy/1000_car_red")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tinwing

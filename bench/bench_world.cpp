@@ -14,7 +14,11 @@
 
 #include "engine/engine.h"
 #include "engine/install.h"
+#include "game/world/environment_spawner.h"
+#include "game/world/pickup_spawner.h"
+#include "game/world/vehicle_spawner.h"
 #include "harness/harness.h"
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -92,6 +96,58 @@ void BM_CityRendered(benchmark::State& state) {
   fs::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_CityRendered)->Iterations(1800)->Unit(benchmark::kMillisecond);
+
+// Heap allocations of the project's own code per steady frame, rendered and headless (operator
+// new only: the GL driver allocates with malloc and is not counted). The spawners are paused after
+// warm-up and the frames measured once what they spawned has passed, as in the steady-frame test.
+void SteadyAllocations(benchmark::State& state, bool headless) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const fs::path dataDir =
+      fs::temp_directory_path() / ("bench_world_alloc_" + std::to_string(::getpid()));
+  {
+    Engine engine;
+    EngineSetup setup;
+    setup.audioDevice = !headless;
+    setup.window.vsync = false;
+    setup.modules = {InstallGame};
+    setup.config.contentDir = TINWING_CONTENT_DIR;
+    setup.config.generatedDir = TINWING_GENERATED_DIR;
+    setup.config.dataDir = dataDir.string();
+    setup.config.seed = 7;
+    setup.config.headless = headless;
+    setup.config.autopilot = true;
+    std::string error;
+    if (StartEngine(engine, setup, error) != StartFailure::None ||
+        !engine.LoadScene("S3_CityToy", error)) {
+      state.SkipWithError(error.c_str());
+    } else {
+      for (int i = 0; i < 600; ++i) engine.RunFrame(kFrame);
+      for (const ComponentType* type :
+           {&ComponentTypeOf<game::PickupSpawner>(), &ComponentTypeOf<game::VehicleSpawner>(),
+            &ComponentTypeOf<game::EnvironmentSpawner>()}) {
+        const std::vector<Component*> spawners = engine.world().FindComponentsOf(*type);
+        for (Component* c : spawners) c->SetEnabled(false);
+      }
+      for (int i = 0; i < 600; ++i) engine.RunFrame(kFrame);
+      long long allocations = 0, frames = 0;
+      for (auto _ : state) {
+        AllocationCounter counter;
+        engine.RunFrame(kFrame);
+        allocations += counter.count();
+        ++frames;
+      }
+      state.counters["allocations_per_frame"] =
+          frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(dataDir, ec);
+}
+void BM_CityRenderedSteadyAllocations(benchmark::State& state) { SteadyAllocations(state, false); }
+void BM_CityHeadlessSteadyAllocations(benchmark::State& state) { SteadyAllocations(state, true); }
+BENCHMARK(BM_CityHeadlessSteadyAllocations)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityRenderedSteadyAllocations)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

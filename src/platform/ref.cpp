@@ -3,6 +3,8 @@
 // so the existence test reads the table without a lock; acquiring and releasing slots take one.
 #include "platform/ref.h"
 
+#include "platform/block_pool.h"
+
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -78,6 +80,10 @@ void Release(uint32_t slot) {
 
 }  // namespace
 
+void* Handled::operator new(std::size_t size) { return block_pool::Take(size); }
+
+void Handled::operator delete(void* p, std::size_t size) noexcept { block_pool::Give(p, size); }
+
 Handled::Handled() { Acquire(slot_, generation_); }
 
 Handled::Handled(const Handled&) : Handled() {}
@@ -87,6 +93,10 @@ Handled::~Handled() {
 }
 
 bool Handled::handleAlive() const { return slot_ != 0 && handles::Alive(slot_, generation_); }
+
+void Handled::AcquireHandle() {
+  if (slot_ == 0) Acquire(slot_, generation_);
+}
 
 void Handled::ReleaseHandle() {
   if (slot_ == 0) return;

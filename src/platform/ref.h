@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -21,11 +22,19 @@ class Handled {
   Handled& operator=(const Handled&) { return *this; }
   virtual ~Handled();
 
+  // Objects and components live in recycled blocks (see block_pool.h); the virtual destructor
+  // makes delete pass the size of the most-derived class.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   uint32_t handleSlot() const { return slot_; }
   uint32_t handleGeneration() const { return generation_; }
   bool handleAlive() const;
   // Kills every handle to this target now; the engine calls it when an object is removed.
   void ReleaseHandle();
+  // Gives a released target a fresh slot: the engine reuses the memory of removed objects, and
+  // handles to the removed one stay false.
+  void AcquireHandle();
 
  private:
   uint32_t slot_ = 0;

@@ -52,6 +52,7 @@ SceneObject& CopyTree(SceneGraph& graph, const SceneObject& original, Transform*
   ct.SetLocalScale(ot.localScale());
   map.Add(&original, &copy);
   map.Add(&ot, &ct);
+  graph.ReserveParts(copy, original.components().size(), ot.childCount());
   for (const auto& c : original.components()) {
     if (c->destroyed()) continue;
     Component* cc = graph.NewComponent(copy, c->type());

@@ -65,6 +65,8 @@ struct SceneGraph::Impl {
 
   int batchDepth = 0;
   std::vector<Component*> batch;
+  std::vector<Component*> spareBatch;      // capacity for the next batch
+  std::vector<SceneObject*> spareSubtree;  // for the next activation change
 
   std::vector<SceneObject*> destroyQueue;
   std::vector<Component*> componentDestroyQueue;
@@ -86,6 +88,16 @@ struct SceneGraph::Impl {
         0;  // frame of the call: counting starts with the next frame, as routine waits do
   };
   std::vector<Delayed> delayed;
+  // Removed objects kept for reuse, with the capacity of their lists and strings: copies of the
+  // same templates come and go all the time.
+  std::vector<SceneObject*> spareObjects;
+  // None are kept under AddressSanitizer, so a use of a removed object is still reported.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr std::size_t kMaxSpareObjects = 0;
+#else
+  static constexpr std::size_t kMaxSpareObjects = 4096;
+#endif
+  static constexpr std::size_t kMaxKeptNames = 1024;
 
   RoutineScheduler routines;
 
@@ -112,7 +124,8 @@ struct SceneGraph::Impl {
     auto it = map.find(key);
     if (it == map.end()) return;
     EraseOrdered(it->second, &o, o.creationIndex_, &ObjIndex);
-    if (it->second.empty()) map.erase(it);
+    // An object switched off and on again finds its list still there.
+    if (it->second.empty() && map.size() > kMaxKeptNames) map.erase(it);
   }
   void IndexComponent(Component& c) {
     bool want = c.object_->indexed_ && c.enabled_ && !c.destroyed_ && !c.removed_;
@@ -200,10 +213,44 @@ struct SceneGraph::Impl {
   void CompactIndexes() {
     CompactLists(dirtyObjectLists);
     CompactLists(dirtyComponentLists);
+    // Empty lists stay for names and tags that come back (copies of the same templates come and
+    // go); only a map grown large with names that never return is swept.
     for (auto* map : {&byName, &byTag})
-      for (auto it = map->begin(); it != map->end();)
-        it = it->second.empty() ? map->erase(it) : std::next(it);
+      if (map->size() > kMaxKeptNames)
+        for (auto it = map->begin(); it != map->end();)
+          it = it->second.empty() ? map->erase(it) : std::next(it);
   }
+  // Takes a removed object (handles released, out of every list) apart for reuse: its components
+  // go as they would with the object, then it is as a new object would be.
+  void Recycle(SceneObject* o) {
+    if (spareObjects.size() >= kMaxSpareObjects) {
+      delete o;
+      return;
+    }
+    o->components_.clear();
+    o->name_.clear();
+    o->tag_ = "Untagged";
+    o->activeSelf_ = o->activeInHierarchy_ = true;
+    o->destroyed_ = o->template_ = o->indexed_ = o->removed_ = false;
+    o->creationIndex_ = 0;
+    Transform& t = o->transform_;
+    t.parent_ = nullptr;
+    t.children_.clear();
+    t.localPosition_ = Vec3();
+    t.localRotation_ = Quat();
+    t.localScale_ = Vec3::One();
+    t.changeCount_ = 0;
+    spareObjects.push_back(o);
+  }
+  SceneObject* TakeObject() {
+    if (spareObjects.empty()) return new SceneObject();
+    SceneObject* o = spareObjects.back();
+    spareObjects.pop_back();
+    o->AcquireHandle();
+    o->transform_.AcquireHandle();
+    return o;
+  }
+
   void ReleaseObject(SceneObject& o) {
     for (auto& c : o.components_) c->ReleaseHandle();
     o.transform_.ReleaseHandle();
@@ -217,13 +264,14 @@ SceneGraph::~SceneGraph() {
   // Teardown without hooks: the engine clears the scene (with hooks) before it gets here.
   for (SceneObject* o : impl_->objects) delete o;
   for (SceneObject* o : impl_->templates) delete o;
+  for (SceneObject* o : impl_->spareObjects) delete o;
 }
 
 // --- creation ---
 
 SceneObject& SceneGraph::NewObject(std::string name, Transform* parent, bool asTemplate) {
   Impl& m = *impl_;
-  SceneObject* o = new SceneObject();
+  SceneObject* o = m.TakeObject();
   o->name_ = std::move(name);
   o->world_ = &m.world;
   o->graph_ = this;
@@ -261,13 +309,21 @@ Component* SceneGraph::NewComponent(SceneObject& object, const ComponentType& ty
   return c;
 }
 
+void SceneGraph::ReserveParts(SceneObject& object, std::size_t components, std::size_t children) {
+  object.components_.reserve(components);
+  object.transform_.children_.reserve(children);
+}
+
 void SceneGraph::BeginBatch() { ++impl_->batchDepth; }
 
 void SceneGraph::EndBatch() {
   Impl& m = *impl_;
   assert(m.batchDepth > 0);
   if (--m.batchDepth > 0) return;
-  std::vector<Component*> created;
+  // Taken out, so that hooks below may open batches of their own; the buffer is kept for the
+  // next batch.
+  std::vector<Component*> created = std::move(m.spareBatch);
+  created.clear();
   created.swap(m.batch);
   // What was destroyed before the batch ended (a build that failed half-way) never runs a hook.
   auto skipped = [](const Component* c) {
@@ -280,6 +336,8 @@ void SceneGraph::EndBatch() {
   }
   for (Component* c : created)
     if (!skipped(c)) Impl::SyncEnabled(*c);
+  created.clear();
+  m.spareBatch = std::move(created);
 }
 
 SceneObject& SceneGraph::Copy(const SceneObject& original, Transform* parent, bool asTemplate) {
@@ -342,7 +400,9 @@ void SceneGraph::OnActiveChanged(SceneObject& object) {
   Transform* parent = object.transform_.parent_;
   bool now = object.activeSelf_ && (parent == nullptr || parent->object_->activeInHierarchy_);
   if (now == object.activeInHierarchy_) return;  // nothing below can change either
-  std::vector<SceneObject*> changed;
+  // The hooks below may change activation again: this call owns the buffer until it is done.
+  std::vector<SceneObject*> changed = std::move(m.spareSubtree);
+  changed.clear();
   m.CollectSubtree(object, changed);
   for (SceneObject* o : changed) {
     Transform* p = o->transform_.parent_;
@@ -351,9 +411,11 @@ void SceneGraph::OnActiveChanged(SceneObject& object) {
     if (!o->activeInHierarchy_)
       for (auto& c : o->components_) m.routines.StopOwner(*c);
   }
-  if (object.template_) return;
-  for (SceneObject* o : changed)
-    for (std::size_t i = 0; i < o->components_.size(); ++i) Impl::SyncEnabled(*o->components_[i]);
+  if (!object.template_)
+    for (SceneObject* o : changed)
+      for (std::size_t i = 0; i < o->components_.size(); ++i) Impl::SyncEnabled(*o->components_[i]);
+  changed.clear();
+  m.spareSubtree = std::move(changed);
 }
 
 void SceneGraph::OnEnabledChanged(Component& component) {
@@ -554,7 +616,7 @@ void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx)
     if (it != comps.end()) comps.erase(it);  // deletes it
   }
   doomedComponents.clear();
-  for (SceneObject* o : doomedObjects) delete o;
+  for (SceneObject* o : doomedObjects) Recycle(o);
   doomedObjects.clear();
 }
 

@@ -36,6 +36,9 @@ class SceneGraph {
   // component created in the batch (creation order), then OnEnable for those active and enabled.
   // The content loader builds whole scenes and copies this way, so references between the new
   // objects are all set before any hook runs. Batches nest.
+  // Room for `components` components and `children` children of `object`, so that building a
+  // copy grows each list once.
+  void ReserveParts(SceneObject& object, std::size_t components, std::size_t children);
   void BeginBatch();
   void EndBatch();
 

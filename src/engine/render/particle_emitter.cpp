@@ -34,6 +34,8 @@ void ParticleEmitter::OnCreate() {
 
 void ParticleEmitter::OnEnable() {
   rateCarry_ = 0;
+  // Room for the most that can be alive, once: emitting then never grows the list.
+  particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
   Emit(burstCount);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/font.h"
@@ -41,9 +42,36 @@ struct UiDrawCommand {
   UiTextCommand text;
 };
 
+// Built again every frame: Clear keeps the text buffers of the cleared commands and AddText hands
+// them out again, so a list of the same shape as the frame before allocates nothing.
 struct UiDrawList {
   std::vector<UiDrawCommand> commands;
-  void Clear() { commands.clear(); }
+
+  void Clear() {
+    for (UiDrawCommand& c : commands)
+      if (c.text.text.capacity() > std::string().capacity())
+        spareText_.push_back(std::move(c.text.text));
+    commands.clear();
+  }
+  UiDrawCommand& AddQuad() {
+    UiDrawCommand& c = commands.emplace_back();
+    c.kind = UiDrawCommand::Kind::Quad;
+    return c;
+  }
+  // A text command holding a copy of `text`, in a recycled buffer when one is spare.
+  UiDrawCommand& AddText(std::string_view text) {
+    UiDrawCommand& c = commands.emplace_back();
+    c.kind = UiDrawCommand::Kind::Text;
+    if (!spareText_.empty()) {
+      c.text.text = std::move(spareText_.back());
+      spareText_.pop_back();
+    }
+    c.text.text.assign(text);
+    return c;
+  }
+
+ private:
+  std::vector<std::string> spareText_;
 };
 
 }  // namespace tinwing

@@ -374,39 +374,34 @@ bool UiSystem::GuiButton(UiRect rect, std::string_view label) {
     bg = Color{0.12f, 0.12f, 0.12f, 0.9f};
   else if (over)
     bg = Color{0.35f, 0.35f, 0.35f, 0.9f};
-  UiDrawCommand quad;
-  quad.kind = UiDrawCommand::Kind::Quad;
+  UiDrawCommand& quad = guiCommands_.AddQuad();
   quad.quad.rect = rect;
   quad.quad.color = bg;
-  guiCommands_.push_back(std::move(quad));
   GuiLabel(rect, label, std::clamp(rect.height * 0.3f, 12.0f, 32.0f), Color::White());
-  guiCommands_.back().text.align = TextAlign::MiddleCenter;
+  guiCommands_.commands.back().text.align = TextAlign::MiddleCenter;
   guiRects_.push_back(rect);
   return input.GetPointerButtonUp() && pressedHere && over;
 }
 
 void UiSystem::GuiLabel(UiRect rect, std::string_view text, float fontSize, Color color) {
-  UiDrawCommand cmd;
-  cmd.kind = UiDrawCommand::Kind::Text;
+  UiDrawCommand& cmd = guiCommands_.AddText(text);
   cmd.text.rect = rect;
-  cmd.text.text = std::string(text);
   cmd.text.fontSize = fontSize;
   cmd.text.color = color;
   cmd.text.align = TextAlign::UpperLeft;
-  guiCommands_.push_back(std::move(cmd));
 }
 
 // --- Drawing ---
 
 void UiSystem::BuildDrawList(UiDrawList& out) {
   // Which image shows which button's state.
-  std::vector<std::pair<const Image*, const Button*>> shownBy;
+  shownBy_.clear();
   for (const Part& part : parts_)
     if (part.kind == Part::Kind::Button)
       if (const Image* img = static_cast<const Button*>(part.component)->image())
-        shownBy.emplace_back(img, static_cast<const Button*>(part.component));
+        shownBy_.emplace_back(img, static_cast<const Button*>(part.component));
   auto buttonOf = [&](const Image* img) -> const Button* {
-    for (auto& [i, b] : shownBy)
+    for (auto& [i, b] : shownBy_)
       if (i == img) return b;
     return nullptr;
   };
@@ -418,7 +413,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
       switch (part.kind) {
         case Part::Kind::Image: {
           auto* img = static_cast<const Image*>(part.component);
-          UiDrawCommand& cmd = out.commands.emplace_back();
+          UiDrawCommand& cmd = out.AddQuad();
           cmd.quad.rect = el.rect;
           cmd.quad.color = img->color;
           cmd.quad.texture = img->sprite.get();
@@ -432,7 +427,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
         }
         case Part::Kind::RawImage: {
           auto* raw = static_cast<const RawImage*>(part.component);
-          UiDrawCommand& cmd = out.commands.emplace_back();
+          UiDrawCommand& cmd = out.AddQuad();
           cmd.quad.rect = el.rect;
           cmd.quad.color = raw->color;
           cmd.quad.texture = raw->texture.get();
@@ -443,10 +438,8 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
         case Part::Kind::Text: {
           auto* text = static_cast<const Text*>(part.component);
           if (text->text.empty()) break;
-          UiDrawCommand& cmd = out.commands.emplace_back();
-          cmd.kind = UiDrawCommand::Kind::Text;
+          UiDrawCommand& cmd = out.AddText(text->text);
           cmd.text.rect = el.rect;
-          cmd.text.text = text->text;
           cmd.text.fontSize = text->fontSize * el.scale;
           cmd.text.color = text->color;
           cmd.text.align = text->align;
@@ -474,18 +467,13 @@ void UiSystem::AddMessage(UiDrawList& list) {
   }
   const float width = static_cast<float>(world().screen().width());
   constexpr float kFontSize = 18, kMargin = 12;
-  UiDrawCommand banner;
-  banner.kind = UiDrawCommand::Kind::Quad;
+  UiDrawCommand& banner = list.AddQuad();
   banner.quad.rect = {0, 0, width, kFontSize * 4 + 2 * kMargin};
   banner.quad.color = {0.45f, 0.05f, 0.05f, 0.9f};
-  list.commands.push_back(std::move(banner));
-  UiDrawCommand text;
-  text.kind = UiDrawCommand::Kind::Text;
+  UiDrawCommand& text = list.AddText(message_);
   text.text.rect = {kMargin, kMargin, width - 2 * kMargin, kFontSize * 4};
-  text.text.text = message_;
   text.text.fontSize = kFontSize;
   text.text.color = Color::White();
-  list.commands.push_back(std::move(text));
 }
 
 void UiSystem::Render(float) {
@@ -494,10 +482,17 @@ void UiSystem::Render(float) {
   UiDrawList& list = sink ? sink->list : ownList_;
   list.Clear();
   BuildDrawList(list);
-  for (auto& cmd : guiCommands_) list.commands.push_back(std::move(cmd));
-  guiCommands_.clear();
+  // Copied rather than moved: each list keeps its own text buffers from frame to frame.
+  for (const UiDrawCommand& cmd : guiCommands_.commands) {
+    if (cmd.kind == UiDrawCommand::Kind::Text)
+      list.AddText(cmd.text.text).text = cmd.text;
+    else
+      list.commands.push_back(cmd);
+  }
+  guiCommands_.Clear();
   AddMessage(list);
-  guiRectsShown_ = std::move(guiRects_);
+  // Swapped, so that both keep their capacity.
+  guiRectsShown_.swap(guiRects_);
   guiRects_.clear();
   lastList_ = &list;
   if (!world().input().GetPointerButton()) guiPressValid_ = false;
@@ -535,7 +530,7 @@ void UiSystem::SceneUnloading() {
   ResetPointer(mouse_);
   for (auto& [id, s] : touches_) ResetPointer(s);
   selected_.Reset();
-  guiCommands_.clear();
+  guiCommands_.Clear();
   guiRects_.clear();
   guiRectsShown_.clear();
   guiPressValid_ = false;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/subsystem.h"
@@ -20,6 +21,8 @@ class Engine;
 class World;
 class SceneObject;
 class Canvas;
+class Image;
+class Button;
 
 class UiSystem : public EngineSubsystem {
  public:
@@ -98,6 +101,7 @@ class UiSystem : public EngineSubsystem {
   std::vector<Element> elements_;  // this frame's layout, draw order; rebuilt before each use
   std::vector<Canvas*> canvases_;  // root canvases of this frame, reused (no allocation per frame)
   std::vector<Part> parts_;
+  std::vector<std::pair<const Image*, const Button*>> shownBy_;  // scratch of BuildDrawList
   const ComponentType* imageType_;
   const ComponentType* rawImageType_;
   const ComponentType* textType_;
@@ -110,7 +114,7 @@ class UiSystem : public EngineSubsystem {
 
   // Immediate-mode GUI: commands of this frame's OnGui, and the rectangles of the last drawn
   // frame (they take the pointer in the next one).
-  std::vector<UiDrawCommand> guiCommands_;
+  UiDrawList guiCommands_;
   std::vector<UiRect> guiRects_, guiRectsShown_;
   Vec2 guiPressPosition_;
   bool guiPressValid_ = false;

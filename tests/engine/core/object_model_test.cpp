@@ -97,6 +97,56 @@ TEST_F(CoreTest, ExistenceTestTurnsFalseAtTheEndOfTheFrame) {
   EXPECT_TRUE(keeper.components().empty());
 }
 
+// Removed objects are reused for new ones: the new object starts as any new object does, and
+// handles to the removed one, its placement and its components stay false.
+TEST_F(CoreTest, AnObjectMadeFromARemovedOnesMemoryStartsFresh) {
+  Recorder& old = Recorded("Old");
+  SceneObject& oldChild = graph().NewObject("OldChild", &old.transform());
+  old.object().SetTag("Enemy");
+  old.transform().SetLocalPosition({1, 2, 3});
+  old.transform().SetLocalScale({2, 2, 2});
+  old.transform().SetLocalEulerAngles({0, 90, 0});
+  Ref<SceneObject> oldRef(old.object());
+  Ref<Transform> oldPlacement(old.transform());
+  Ref<Recorder> oldComponent(old);
+  Ref<SceneObject> oldChildRef(oldChild);
+  const SceneObject* oldAddress = &old.object();
+  Frame();
+  world().Destroy(old.object());
+  Frame();
+
+  // Two objects ask for memory: one of them gets the removed parent's or child's.
+  SceneObject& a = graph().NewObject("A");
+  SceneObject& b = graph().NewObject("B", &a.transform());
+  for (SceneObject* o : {&a, &b}) {
+    EXPECT_EQ(o->tag(), "Untagged");
+    EXPECT_TRUE(o->activeSelf());
+    EXPECT_TRUE(o->activeInHierarchy());
+    EXPECT_FALSE(o->destroyed());
+    EXPECT_FALSE(o->templateObject());
+    EXPECT_TRUE(o->components().empty());
+    EXPECT_EQ(o->transform().localPosition(), Vec3());
+    EXPECT_EQ(o->transform().localRotation(), Quat::Identity());
+    EXPECT_EQ(o->transform().localScale(), Vec3::One());
+    EXPECT_TRUE(Ref<SceneObject>(*o));
+    EXPECT_TRUE(Ref<Transform>(o->transform()));
+  }
+  EXPECT_EQ(a.transform().parent(), nullptr);
+  EXPECT_EQ(a.transform().childCount(), 1u);
+  EXPECT_EQ(b.transform().parent(), &a.transform());
+  EXPECT_EQ(b.transform().childCount(), 0u);
+  EXPECT_TRUE(&a == oldAddress || &b == oldAddress) << "the removed object's memory is reused";
+  EXPECT_FALSE(oldRef);
+  EXPECT_FALSE(oldPlacement);
+  EXPECT_FALSE(oldComponent);
+  EXPECT_FALSE(oldChildRef);
+  EXPECT_EQ(world().Find("Old"), nullptr);
+  EXPECT_EQ(world().Find("A"), &a);
+  EXPECT_EQ(world().Find("B"), &b);
+  EXPECT_EQ(world().FindWithTag("Enemy"), nullptr);
+  EXPECT_EQ(world().objectCount(), 2u);
+}
+
 // A delayed destroy counts game time from the frame after the call.
 TEST_F(CoreTest, DelayedDestroyRemovesAfterGameTime) {
   struct Case {

@@ -223,7 +223,9 @@ void Simulation::RemoveBody(RigidBody& rb) {
   b->removing = true;
   if (b->inWorld) world_->removeRigidBody(b->body.get());
   b->inWorld = false;
-  std::vector<ColliderEntry*> moved = b->solids;
+  // Copied first (detaching edits the body's lists), into a list kept between removals.
+  std::vector<ColliderEntry*>& moved = removedScratch_;
+  moved.assign(b->solids.begin(), b->solids.end());
   moved.insert(moved.end(), b->triggers.begin(), b->triggers.end());
   for (ColliderEntry* e : moved) {
     DetachCollider(*e);

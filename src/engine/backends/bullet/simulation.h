@@ -15,6 +15,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -23,6 +24,7 @@
 #include "engine/backends/bullet/contact_pairs.h"
 #include "engine/backends/bullet/dynamics_world.h"
 #include "engine/subsystem.h"
+#include "platform/block_pool.h"
 #include "platform/physics.h"
 
 namespace tinwing::physics_detail {
@@ -33,7 +35,11 @@ struct BodyEntry;
 constexpr int kUserIndexCollider = 1;  // ColliderEntry: a static collider or a trigger
 constexpr int kUserIndexBody = 2;      // BodyEntry
 
+// Entries come and go with every spawned and removed copy: their memory is recycled.
 struct ColliderEntry {
+  static void* operator new(std::size_t size) { return block_pool::Take(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { block_pool::Give(p, size); }
+
   Collider* collider = nullptr;
   BodyEntry* body = nullptr;  // the body it moves with; nullptr when static
   std::unique_ptr<btCollisionShape> shape;
@@ -56,6 +62,9 @@ struct BodySettings {
 };
 
 struct BodyEntry {
+  static void* operator new(std::size_t size) { return block_pool::Take(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { block_pool::Give(p, size); }
+
   RigidBody* rigidBody = nullptr;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCollisionShape> ownShape;  // compound or empty shape (not a collider's)
@@ -193,9 +202,10 @@ class Simulation final : public EngineSubsystem {
   Filter filter_;
   Vec3 gravity_{0, -9.81f, 0};
 
-  std::vector<BodyEntry*> bodies_;            // in the simulation; owned
-  std::vector<ColliderEntry*> statics_;       // static solid and static trigger colliders; owned
-  std::vector<ColliderEntry*> allColliders_;  // every collider entry; owned
+  std::vector<BodyEntry*> bodies_;              // in the simulation; owned
+  std::vector<ColliderEntry*> statics_;         // static solid and static trigger colliders; owned
+  std::vector<ColliderEntry*> allColliders_;    // every collider entry; owned
+  std::vector<ColliderEntry*> removedScratch_;  // colliders of the body being removed
   std::unordered_set<RigidBody*> knownBodies_;
   std::unordered_set<Collider*> knownColliders_;
   std::vector<std::pair<const Collider*, const Collider*>> ignored_;  // ordered by address

@@ -12,6 +12,12 @@ namespace tinwing::gl {
 
 std::vector<uint32_t> DecodeUtf8(std::string_view s) {
   std::vector<uint32_t> out;
+  DecodeUtf8(s, out);
+  return out;
+}
+
+void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
+  out.clear();
   out.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
@@ -32,7 +38,6 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
     out.push_back(cp);
     i += static_cast<std::size_t>(len);
   }
-  return out;
 }
 
 const char* TextAtlas::DefaultFontPath() {
@@ -73,9 +78,11 @@ void TextAtlas::ResetAtlas() {
 }
 
 TextAtlas::FontEntry* TextAtlas::FontFor(const std::string& path, int pixelSize) {
+  for (const FontSlot& slot : fontSlots_)
+    if (slot.pixelSize == pixelSize && slot.path == path) return slot.entry;
   auto key = std::make_pair(path, pixelSize);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second.font ? &it->second : nullptr;
+  if (it != fonts_.end()) return it->second.font ? &it->second : nullptr;  // not reached
   FontEntry e;
   // SDL_ttf's point size at its default 72 dpi is a size in pixels.
   e.font = TTF_OpenFont(path.c_str(), pixelSize);
@@ -89,19 +96,20 @@ TextAtlas::FontEntry* TextAtlas::FontFor(const std::string& path, int pixelSize)
     e.height = TTF_FontHeight(e.font);
   }
   auto [pos, added] = fonts_.emplace(key, e);
-  return pos->second.font ? &pos->second : nullptr;
+  FontEntry* entry = pos->second.font ? &pos->second : nullptr;
+  fontSlots_.push_back({path, pixelSize, entry});
+  return entry;
 }
 
-const TextAtlas::Glyph* TextAtlas::GlyphFor(FontEntry& f, const std::string& path, int pixelSize,
-                                            uint32_t cp) {
-  auto key = std::make_tuple(path, pixelSize, cp);
+const TextAtlas::Glyph* TextAtlas::GlyphFor(FontEntry& f, uint32_t cp) {
+  const auto key = std::make_pair(static_cast<const FontEntry*>(&f), cp);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return &it->second;
   Glyph g;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
   if (TTF_GlyphMetrics32(f.font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) {
     if (cp == 0xFFFD) return nullptr;
-    return GlyphFor(f, path, pixelSize, 0xFFFD);
+    return GlyphFor(f, 0xFFFD);
   }
   g.advance = advance;
   g.offsetX = std::min(0, minx);
@@ -150,42 +158,42 @@ const TextAtlas::Glyph* TextAtlas::GlyphFor(FontEntry& f, const std::string& pat
 
 float TextAtlas::MeasureLine(std::string_view text, int pixelSize) {
   if (!ok_) return 0;
-  FontEntry* f = FontFor(DefaultFontPath(), pixelSize);
+  static const std::string kDefault = DefaultFontPath();
+  FontEntry* f = FontFor(kDefault, pixelSize);
   if (!f) return 0;
   float w = 0;
-  for (uint32_t cp : DecodeUtf8(text))
-    if (const Glyph* g = GlyphFor(*f, DefaultFontPath(), pixelSize, cp))
-      w += static_cast<float>(g->advance);
+  DecodeUtf8(text, codepoints_);
+  for (uint32_t cp : codepoints_)
+    if (const Glyph* g = GlyphFor(*f, cp)) w += static_cast<float>(g->advance);
   return w;
 }
 
 void TextAtlas::Layout(const UiTextCommand& cmd, std::vector<GlyphQuad>& out) {
   if (!ok_ || cmd.text.empty()) return;
-  const std::string path =
-      cmd.font && !cmd.font->absolutePath.empty() ? cmd.font->absolutePath : DefaultFontPath();
+  static const std::string kDefault = DefaultFontPath();
+  const std::string& path =
+      cmd.font && !cmd.font->absolutePath.empty() ? cmd.font->absolutePath : kDefault;
   const int size = std::clamp(static_cast<int>(std::lround(cmd.fontSize)), 1, 512);
   FontEntry* f = FontFor(path, size);
   if (!f) return;
-  const std::vector<uint32_t> cps = DecodeUtf8(cmd.text);
+  DecodeUtf8(cmd.text, codepoints_);
+  const std::vector<uint32_t>& cps = codepoints_;
 
   // Rasterise every glyph first; when the atlas filled up and started over on the way, once more
   // so that all of them sit in the new atlas.
   const uint64_t before = generation_;
-  for (uint32_t cp : cps) GlyphFor(*f, path, size, cp);
+  for (uint32_t cp : cps) GlyphFor(*f, cp);
   if (generation_ != before)
-    for (uint32_t cp : cps) GlyphFor(*f, path, size, cp);
+    for (uint32_t cp : cps) GlyphFor(*f, cp);
 
   // Break into lines: explicit newlines, then word wrap at the rect width.
-  struct Line {
-    std::size_t begin, end;
-    float width;
-  };
-  std::vector<Line> lines;
+  std::vector<Line>& lines = lines_;
+  lines.clear();
   const float maxWidth = cmd.rect.width > 0 ? cmd.rect.width : 1e9f;
   std::size_t lineStart = 0, lastSpace = std::string::npos;
   float width = 0, widthAtSpace = 0;
   const auto advanceOf = [&](uint32_t cp) {
-    const Glyph* g = GlyphFor(*f, path, size, cp);
+    const Glyph* g = GlyphFor(*f, cp);
     return g ? static_cast<float>(g->advance) : 0.0f;
   };
   for (std::size_t i = 0; i <= cps.size(); ++i) {
@@ -226,7 +234,7 @@ void TextAtlas::Layout(const UiTextCommand& cmd, std::vector<GlyphQuad>& out) {
     if (col == 2) x += cmd.rect.width - line.width;
     x = std::round(x);
     for (std::size_t i = line.begin; i < line.end; ++i) {
-      const Glyph* g = GlyphFor(*f, path, size, cps[i]);
+      const Glyph* g = GlyphFor(*f, cps[i]);
       if (!g) continue;
       if (g->width > 0) {
         const float gx = x + static_cast<float>(g->offsetX);
@@ -236,6 +244,26 @@ void TextAtlas::Layout(const UiTextCommand& cmd, std::vector<GlyphQuad>& out) {
     }
     y += lineSkip;
   }
+}
+
+void TextAtlas::LayoutCached(std::size_t slot, const UiTextCommand& cmd,
+                             std::vector<GlyphQuad>& out) {
+  if (slot >= cache_.size()) cache_.resize(slot + 1);
+  CachedLayout& c = cache_[slot];
+  const bool same = c.generation == generation_ && c.cmd.text == cmd.text &&
+                    c.cmd.font == cmd.font && c.cmd.fontSize == cmd.fontSize &&
+                    c.cmd.rect == cmd.rect && c.cmd.align == cmd.align;
+  if (!same) {
+    c.quads.clear();
+    Layout(cmd, c.quads);
+    c.cmd.text.assign(cmd.text);
+    c.cmd.font = cmd.font;
+    c.cmd.fontSize = cmd.fontSize;
+    c.cmd.rect = cmd.rect;
+    c.cmd.align = cmd.align;
+    c.generation = generation_;
+  }
+  out.insert(out.end(), c.quads.begin(), c.quads.end());
 }
 
 }  // namespace tinwing::gl

@@ -9,7 +9,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "engine/ui/ui_draw_list.h"
@@ -39,6 +38,10 @@ class TextAtlas {
   uint64_t generation() const { return generation_; }
   // Lays out `cmd` (wrapping at the rect width on spaces, '\n' breaks) and appends its glyph quads.
   void Layout(const UiTextCommand& cmd, std::vector<GlyphQuad>& out);
+  // As Layout, but keeps the quads of the command drawn in `slot` (its place in the frame's list)
+  // and lays it out again only when its text, font, size, rect or alignment changed, or the atlas
+  // started over.
+  void LayoutCached(std::size_t slot, const UiTextCommand& cmd, std::vector<GlyphQuad>& out);
   // Width and height in pixels of one line of `text` at `pixelSize` with the default font.
   float MeasureLine(std::string_view text, int pixelSize);
 
@@ -55,8 +58,18 @@ class TextAtlas {
     TTF_Font* font = nullptr;
     int ascent = 0, lineSkip = 0, height = 0;
   };
+  struct CachedLayout {
+    UiTextCommand cmd;  // what was laid out (colour aside)
+    uint64_t generation = 0;
+    std::vector<GlyphQuad> quads;
+  };
+  struct FontSlot {
+    std::string path;
+    int pixelSize = 0;
+    FontEntry* entry = nullptr;  // null when the font cannot be opened
+  };
   FontEntry* FontFor(const std::string& path, int pixelSize);
-  const Glyph* GlyphFor(FontEntry& f, const std::string& path, int pixelSize, uint32_t codepoint);
+  const Glyph* GlyphFor(FontEntry& f, uint32_t codepoint);
   void ResetAtlas();
 
   bool ok_ = false;
@@ -65,10 +78,20 @@ class TextAtlas {
   uint64_t generation_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   std::map<std::pair<std::string, int>, FontEntry> fonts_;
-  std::map<std::tuple<std::string, int, uint32_t>, Glyph> glyphs_;
+  std::vector<FontSlot> fontSlots_;  // looked up without building a key string
+  std::map<std::pair<const FontEntry*, uint32_t>, Glyph> glyphs_;
+  // Scratch of Layout, kept between calls.
+  std::vector<uint32_t> codepoints_;
+  struct Line {
+    std::size_t begin, end;
+    float width;
+  };
+  std::vector<Line> lines_;
+  std::vector<CachedLayout> cache_;
 };
 
 // Decodes UTF-8 into code points; bad bytes become U+FFFD.
 std::vector<uint32_t> DecodeUtf8(std::string_view text);
+void DecodeUtf8(std::string_view text, std::vector<uint32_t>& out);  // replaces out's contents
 
 }  // namespace tinwing::gl

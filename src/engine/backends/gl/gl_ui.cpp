@@ -12,7 +12,7 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     GLuint texture;
     std::size_t first, count;
   };
-  std::vector<Batch> batches;
+  static thread_local std::vector<Batch> batches;  // keeps its capacity between frames
   const auto build = [&] {
     uiVertices_.clear();
     batches.clear();
@@ -22,6 +22,7 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
       for (int k : {0, 1, 2, 0, 2, 3}) uiVertices_.push_back(q[k]);
       batches.back().count += 6;
     };
+    std::size_t textSlot = 0;
     for (const UiDrawCommand& cmd : list.commands) {
       if (cmd.kind == UiDrawCommand::Kind::Quad) {
         const UiQuadCommand& q = cmd.quad;
@@ -52,7 +53,8 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
         const UiTextCommand& t = cmd.text;
         if (t.color.a <= 0) continue;
         glyphs_.clear();
-        text_->Layout(t, glyphs_);
+        // The list is much the same from frame to frame: text is laid out only when it changes.
+        text_->LayoutCached(textSlot++, t, glyphs_);
         const Color c = t.color;
         for (const gl::GlyphQuad& g : glyphs_) {
           const SpriteVertex quad[4] = {{{g.x0, g.y0, 0}, {g.u0, g.v0}, {c.r, c.g, c.b, c.a}},

@@ -13,9 +13,9 @@
 #include "engine/engine.h"
 #include "engine/install.h"
 #include "engine/render/asset_loaders.h"
-#include "engine/ui/ui_draw_sink.h"
 #include "engine/subsystem.h"
 #include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_draw_sink.h"
 #include "harness/harness.h"
 #include "platform/render.h"
 
@@ -208,6 +208,51 @@ TEST_P(RenderFrame, FrameConventionDepthBlendingTextAndImage) {
     }
   EXPECT_GT(bright, 150);
   EXPECT_GT(dark, 1500);
+}
+
+// Text is laid out again only when it changes: each change of the label shows in the next frame,
+// and a label that stays the same is drawn the same.
+TEST_P(RenderFrame, TextFollowsEveryChangeOfItsCommand) {
+  ASSERT_TRUE(h_.LoadSceneText(R"({"objects": [{"name": "Cam", "components": [
+    {"type": "Camera", "fields": {"clear": "SolidColor", "clearColor": [0, 0, 0, 1]}}]}]})"))
+      << h_.lastError();
+  UiDrawCommand label;
+  label.kind = UiDrawCommand::Kind::Text;
+  label.text.rect = {10, 10, 300, 60};
+  label.text.fontSize = 32;
+  label.text.color = Color::White();
+  const auto bright = [](Rgb c, int) { return c.r > 200 && c.g > 200 && c.b > 200; };
+  struct Shot {
+    const char* name;
+    std::string text;
+    UiRect rect;
+    float fontSize;
+  };
+  const Shot shots[] = {
+      {"text_thin", "il", {10, 10, 300, 60}, 32},
+      {"text_same", "il", {10, 10, 300, 60}, 32},
+      {"text_wide", "WWWW", {10, 10, 300, 60}, 32},
+      {"text_moved", "WWWW", {100, 150, 300, 60}, 32},
+      {"text_small", "WWWW", {100, 150, 300, 60}, 14},
+  };
+  int count[5] = {};
+  float meanX[5] = {}, meanY[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    label.text.text = shots[i].text;
+    label.text.rect = shots[i].rect;
+    label.text.fontSize = shots[i].fontSize;
+    inject_->commands = {label};
+    Shoot(shots[i].name, 1);
+    count[i] = Find(bright, meanX[i], meanY[i]);
+  }
+  ASSERT_GT(count[0], 20);
+  EXPECT_EQ(count[1], count[0]) << "unchanged text is drawn the same";
+  EXPECT_NEAR(meanX[1], meanX[0], 0.01f);
+  EXPECT_GT(count[2], 3 * count[0]) << "new text is laid out";
+  EXPECT_NEAR(count[3], count[2], count[2] / 10) << "moved, the same glyphs";
+  EXPECT_NEAR(meanX[3] - meanX[2], 90, 3);
+  EXPECT_NEAR(meanY[3] - meanY[2], 140, 3);
+  EXPECT_LT(count[4], count[3] / 2) << "a smaller size is laid out again";
 }
 
 TEST_P(RenderFrame, FogAndSkyColourTheFrame) {

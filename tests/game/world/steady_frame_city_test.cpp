@@ -1,0 +1,65 @@
+// A steady frame of the real city scene, flown by the autopilot, allocates nothing. "Steady"
+// leaves out the frames of events, which create or remove scene objects: a spawned row, vehicle
+// or building, a collected coin (its sound is a new object), a crash and the reload of the scene,
+// a power-up starting or ending. The spawners' timers are paused once the scene has warmed up,
+// and the measured frames start after what was spawned before the pause has had time to pass.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/world/environment_spawner.h"
+#include "game/world/pickup_spawner.h"
+#include "game/world/vehicle_spawner.h"
+#include "harness/harness.h"
+#include "support/allocation_counter.h"
+
+namespace tinwing::game {
+namespace {
+
+template <class T>
+int PauseAll(World& world) {
+  int paused = 0;
+  // A copy: disabling a component takes it out of the list being walked.
+  const std::vector<Component*> spawners = world.FindComponentsOf(ComponentTypeOf<T>());
+  for (Component* c : spawners) {
+    c->SetEnabled(false);
+    ++paused;
+  }
+  return paused;
+}
+
+TEST(SteadyCityFrame, AutopilotFramesBetweenEventsDoNotAllocate) {
+  HarnessOptions options;
+  options.seed = 7;
+  options.autopilot = true;
+  Harness h(options);
+  ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
+  const int runs = h.world().runStats().runs;
+  h.Step(600);  // spawns, pickups and vehicles: pools and lists reach their working size
+  ASSERT_GT(h.world().objectCount(), 0u);
+  EXPECT_EQ(PauseAll<PickupSpawner>(h.world()), 1);
+  EXPECT_GE(PauseAll<VehicleSpawner>(h.world()), 1);
+  EXPECT_GE(PauseAll<EnvironmentSpawner>(h.world()), 1);
+  h.Step(600);  // what was spawned before the pause is collected or passes
+  ASSERT_EQ(h.world().runStats().runs, runs) << "the run ended: no longer a steady flight";
+  const Vec3 before = h.world().FindWithTag("Player")->transform().position();
+
+  long long allocations = 0;
+  std::string perFrame;
+  for (int i = 0; i < 600; ++i) {
+    AllocationCounter counter;
+    h.Step(1);
+    if (counter.count() != 0)
+      perFrame += " frame " + std::to_string(i) + ": " + std::to_string(counter.count());
+    allocations += counter.count();
+  }
+  EXPECT_EQ(allocations, 0) << perFrame;
+  // The measured frames did fly: the airplane moved on down the corridor.
+  const Vec3 after = h.world().FindWithTag("Player")->transform().position();
+  EXPECT_GT((after - before).Length(), 50.0f);
+  EXPECT_EQ(h.world().runStats().runs, runs);
+}
+
+}  // namespace
+}  // namespace tinwing::game
