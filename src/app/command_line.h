@@ -25,8 +25,9 @@ struct Options {
   bool fullscreen = false;
   std::string vsync = "on";
   bool listTypes = false;
-  std::string script;    // --script: a JSON file of timed player actions
-  std::string soundLog;  // --sound-log: a line per sound as it starts
+  std::string script;       // --script: a JSON file of timed player actions
+  std::string soundLog;     // --sound-log: a line per sound as it starts
+  bool frameTimes = false;  // --frame-times: print frame figures at the end, windowed runs too
 };
 
 // What reading the command line came to: run with the options, or exit with `exitCode` after
