@@ -1,9 +1,11 @@
 // Rendering cost: a street of ~500 lit boxes with fog, sky and a text line at 1280x720, vsync off,
 // drawn by the engine's renderer (a whole engine frame per iteration), and the same boxes, sky and
 // fog drawn by a bare loop of raw GL calls in the same context. The ratio of the two medians is
-// the renderer's overhead. Runs offscreen (SDL_VIDEODRIVER=offscreen, Mesa llvmpipe) unless
-// SDL_VIDEODRIVER is set (e.g. x11 under xvfb-run). Writes a screenshot of the scene to
-// TINWING_BENCH_SCREENSHOT (default bench_render.png in the working directory).
+// the renderer's overhead. The same comparison on the city (S3_CityToy flown by the autopilot):
+// the bare frame draws the meshes the renderer would draw, grouped by mesh. Runs offscreen
+// (SDL_VIDEODRIVER=offscreen, Mesa llvmpipe) unless SDL_VIDEODRIVER is set (e.g. x11 under
+// xvfb-run). Writes a screenshot of the street to TINWING_BENCH_SCREENSHOT (default
+// bench_render.png in the working directory).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
