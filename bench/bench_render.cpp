@@ -1,9 +1,11 @@
 // Rendering cost: a street of ~500 lit boxes with fog, sky and a text line at 1280x720, vsync off,
 // drawn by the engine's renderer (a whole engine frame per iteration), and the same boxes, sky and
 // fog drawn by a bare loop of raw GL calls in the same context. The ratio of the two medians is
-// the renderer's overhead. Runs offscreen (SDL_VIDEODRIVER=offscreen, Mesa llvmpipe) unless
-// SDL_VIDEODRIVER is set (e.g. x11 under xvfb-run). Writes a screenshot of the scene to
-// TINWING_BENCH_SCREENSHOT (default bench_render.png in the working directory).
+// the renderer's overhead. The same comparison on the city (S3_CityToy flown by the autopilot):
+// the bare frame draws the meshes the renderer would draw, grouped by mesh. Runs offscreen
+// (SDL_VIDEODRIVER=offscreen, Mesa llvmpipe) unless SDL_VIDEODRIVER is set (e.g. x11 under
+// xvfb-run). Writes a screenshot of the street to TINWING_BENCH_SCREENSHOT (default
+// bench_render.png in the working directory).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -306,6 +308,226 @@ void BM_RendererVsBareGl(benchmark::State& state) {
     state.SkipWithError(error.c_str());
 }
 BENCHMARK(BM_RendererVsBareGl)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+// --- The city: the engine's frame of S3_CityToy against a bare frame of the same meshes ---
+
+// The opaque and see-through meshes of the city as the renderer would draw them on one frame
+// (inside the view and nearer than the fog's end), grouped by mesh, each group one instanced
+// draw with the bare shader. Built once from a snapshot of the world: the bare frame pays for
+// no scene walk, only for re-sending its instances and rasterising.
+class BareCity {
+ public:
+  explicit BareCity(World& world) {
+    prog_ = Link(kBareVs, kBareCityFs);
+    sky_ = Link(kSkyVs, kSkyFs);
+    glGenVertexArrays(1, &emptyVao_);
+    Camera* cam = Camera::Active(world);
+    const Mat4 camWorld =
+        TRS(cam->transform().position(), cam->transform().rotation(), Vec3::One());
+    viewProj_ = cam->ProjectionMatrix(static_cast<float>(kWidth) / kHeight) * Inverse(camWorld);
+    camPos_ = cam->transform().position();
+    if (Atmosphere* a = Atmosphere::Active(world)) {
+      fogStart_ = a->fogStart;
+      fogEnd_ = a->fogEnd;
+    }
+    if (Light* l = Light::Active(world)) light_ = Normalize(l->transform().forward());
+    for (Component* c : world.FindComponentsOf(ComponentTypeOf<MeshRenderer>())) {
+      if (c->destroyed() || !c->activeAndEnabled()) continue;
+      auto* r = static_cast<MeshRenderer*>(c);
+      std::shared_ptr<Mesh> mesh = r->model ? r->model : PrimitiveMeshData(r->primitive);
+      if (!mesh) continue;
+      const Mat4 m = r->transform().localToWorld();
+      const Vec3 centre = TransformPoint(m, (mesh->boundsMin + mesh->boundsMax) * 0.5f);
+      float scale = 0;
+      for (int k = 0; k < 3; ++k)
+        scale = std::max(scale, Vec3(m.m[k][0], m.m[k][1], m.m[k][2]).Length());
+      const float radius = (mesh->boundsMax - mesh->boundsMin).Length() * 0.5f * scale;
+      if ((centre - camPos_).Length() - radius > fogEnd_ || !InView(centre, radius)) continue;
+      Group& g = GroupFor(mesh);
+      g.inst.insert(g.inst.end(), &m.m[0][0], &m.m[0][0] + 16);
+      const Color col = r->sharedMaterial().color;
+      g.inst.insert(g.inst.end(), {col.r, col.g, col.b, 1});
+    }
+  }
+  ~BareCity() {
+    for (Group& g : groups_) {
+      GLuint bufs[] = {g.vbo, g.ibo, g.ivbo};
+      glDeleteBuffers(3, bufs);
+      glDeleteVertexArrays(1, &g.vao);
+    }
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteProgram(prog_);
+    glDeleteProgram(sky_);
+  }
+  int instances() const {
+    int n = 0;
+    for (const Group& g : groups_) n += static_cast<int>(g.inst.size() / 20);
+    return n;
+  }
+  int triangles() const {
+    int n = 0;
+    for (const Group& g : groups_) n += g.indexCount / 3 * static_cast<int>(g.inst.size() / 20);
+    return n;
+  }
+  void Frame() {
+    glViewport(0, 0, kWidth, kHeight);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glUseProgram(prog_);
+    glUniformMatrix4fv(glGetUniformLocation(prog_, "uViewProj"), 1, GL_FALSE, &viewProj_.m[0][0]);
+    glUniform3f(glGetUniformLocation(prog_, "uLight"), light_.x, light_.y, light_.z);
+    glUniform3f(glGetUniformLocation(prog_, "uCam"), camPos_.x, camPos_.y, camPos_.z);
+    glUniform2f(glGetUniformLocation(prog_, "uFog"), fogStart_,
+                1.0f / std::max(fogEnd_ - fogStart_, 1e-4f));
+    for (const Group& g : groups_) {
+      if (g.inst.empty()) continue;
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.ivbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.inst.size() * 4), g.inst.data(),
+                   GL_STREAM_DRAW);
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(g.inst.size() / 20));
+    }
+    // The sky last, behind everything, as the renderer draws it.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
+  }
+
+ private:
+  struct Group {
+    const Mesh* mesh = nullptr;
+    GLuint vao = 0, vbo = 0, ibo = 0, ivbo = 0;
+    GLsizei indexCount = 0;
+    std::vector<float> inst;
+  };
+  static constexpr const char* kBareCityFs = R"(#version 330 core
+in vec3 vN; in vec3 vW; in vec4 vC;
+out vec4 o;
+uniform vec3 uLight; uniform vec3 uCam; uniform vec2 uFog;
+void main() {
+  vec3 c = vC.rgb * (vec3(0.45, 0.47, 0.55) + max(dot(normalize(vN), -uLight), 0.0));
+  float f = clamp((distance(vW, uCam) - uFog.x) * uFog.y, 0.0, 1.0);
+  o = vec4(mix(c, vec3(0.80, 0.88, 0.98), f), 1.0);
+})";
+
+  bool InView(Vec3 c, float radius) const {
+    const auto row = [&](int r) {
+      return Vec4{viewProj_.m[0][r], viewProj_.m[1][r], viewProj_.m[2][r], viewProj_.m[3][r]};
+    };
+    const Vec4 r3 = row(3);
+    for (int axis = 0; axis < 3; ++axis)
+      for (float sign : {1.0f, -1.0f}) {
+        const Vec4 ra = row(axis);
+        const Vec4 p{r3.x + sign * ra.x, r3.y + sign * ra.y, r3.z + sign * ra.z,
+                     r3.w + sign * ra.w};
+        const float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        if ((p.x * c.x + p.y * c.y + p.z * c.z + p.w) / len < -radius) return false;
+      }
+    return true;
+  }
+  Group& GroupFor(const std::shared_ptr<Mesh>& mesh) {
+    for (Group& g : groups_)
+      if (g.mesh == mesh.get()) return g;
+    Group& g = groups_.emplace_back();
+    g.mesh = mesh.get();
+    meshes_.push_back(mesh);
+    std::vector<float> verts;
+    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+      const Vec3 p = mesh->positions[i], n = mesh->normals[i];
+      verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * 4),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ivbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.ivbo);
+    for (GLuint a = 0; a < 5; ++a) {
+      glEnableVertexAttribArray(4 + a);
+      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, 80,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(a) * 16));
+      glVertexAttribDivisor(4 + a, 1);
+    }
+    glBindVertexArray(0);
+    return g;
+  }
+
+  std::vector<Group> groups_;
+  std::vector<std::shared_ptr<Mesh>> meshes_;  // kept alive while their buffers are
+  GLuint prog_ = 0, sky_ = 0, emptyVao_ = 0;
+  Mat4 viewProj_;
+  Vec3 camPos_, light_{0, -1, 0};
+  float fogStart_ = 0, fogEnd_ = 1e9f;
+};
+
+// The city flown by the autopilot (seed 7), engine frames and bare frames alternating. The bare
+// frame is rebuilt from the world every 60 frames so that it follows the flight.
+void BM_CityVsBareGl(benchmark::State& state) {
+  HarnessOptions options;
+  options.seed = 7;
+  options.autopilot = true;
+  Harness h(options);
+  std::string error;
+  if (!OpenWindow(h, error) || !h.LoadScene("S3_CityToy")) {
+    state.SkipWithError((error + h.lastError()).c_str());
+    return;
+  }
+  auto* renderer = h.engine().FindSubsystem<GlRenderer>();
+  h.Step(60);  // the player in the air, uploads and shader variants done
+  auto bare = std::make_unique<BareCity>(h.world());
+  glFinish();
+  std::vector<double> engineMs, bareMs;
+  int frame = 0;
+  for (auto _ : state) {
+    if (++frame % 60 == 0) {
+      state.PauseTiming();
+      bare = std::make_unique<BareCity>(h.world());
+      state.ResumeTiming();
+    }
+    double t0 = NowMs();
+    h.Step(1);
+    glFinish();
+    engineMs.push_back(NowMs() - t0);
+    t0 = NowMs();
+    bare->Frame();
+    glFinish();
+    bareMs.push_back(NowMs() - t0);
+  }
+  const double e = Median(engineMs), b = Median(bareMs);
+  state.counters["engine_frame_ms"] = e;
+  state.counters["engine_fps"] = 1000.0 / e;
+  state.counters["bare_frame_ms"] = b;
+  state.counters["ratio"] = e / b;
+  state.counters["draws"] = renderer->lastStats().drawCalls;
+  state.counters["instances"] = renderer->lastStats().instances;
+  state.counters["triangles"] = renderer->lastStats().triangles;
+  state.counters["bare_instances"] = bare->instances();
+  state.counters["bare_triangles"] = bare->triangles();
+}
+BENCHMARK(BM_CityVsBareGl)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tinwing

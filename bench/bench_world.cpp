@@ -1,7 +1,8 @@
 // Frame time of the city scene flown by the autopilot: headless (simulation only) and rendered
 // with Mesa's software renderer through SDL's offscreen driver at 1280 x 720. Each iteration is
 // one frame of 1/60 s; runs end and the scene reloads along the way, as in a long session.
-// Reports the median and 99th percentile of single frames.
+// Reports the median and 99th percentile of single frames, and the process's resident memory at
+// the start and the end of the timed frames (a driver queueing frames shows as growth).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,18 @@ void Percentiles(benchmark::State& state, std::vector<double>& millis) {
   state.counters["p99_ms"] = millis[std::min(millis.size() - 1, millis.size() * 99 / 100)];
 }
 
+// Resident memory of this process in MB, from /proc (0 where there is none).
+double ResidentMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
+  return 0;
+}
+
 void RunFrames(benchmark::State& state, Engine& engine) {
   for (int i = 0; i < kWarmUpFrames; ++i) engine.RunFrame(kFrame);
+  state.counters["rss_start_mb"] = ResidentMb();
   std::vector<double> millis;
   millis.reserve(100000);
   std::size_t objectsMax = 0;
@@ -49,6 +61,7 @@ void RunFrames(benchmark::State& state, Engine& engine) {
     objectsMax = std::max(objectsMax, engine.world().objectCount());
   }
   Percentiles(state, millis);
+  state.counters["rss_end_mb"] = ResidentMb();
   state.counters["objects_max"] = static_cast<double>(objectsMax);
 }
 

@@ -116,6 +116,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
   cli.add_flag("--list-types", o.listTypes, "Print every content type with its fields and exit");
   cli.add_option("--sound-log", o.soundLog,
                  "Write the device frame and clip of every sound as it starts to this file");
+  cli.add_flag("--frame-times", o.frameTimes,
+               "At the end, print a JSON line with the median and 99th-percentile frame time and "
+               "the monotonic clock at the first frame shown (for measuring windowed runs)");
   auto* script = cli.add_option(
       "--script", o.script,
       "Play the timed player actions of this JSON file (see the README); a failed step "

@@ -25,10 +25,11 @@ struct Options {
   bool fullscreen = false;
   std::string vsync = "on";
   bool listTypes = false;
-  std::string script;    // --script: a JSON file of timed player actions
-  std::string soundLog;  // --sound-log: a line per sound as it starts
-  std::string record;    // --record: write the run's input to this replay file
-  std::string replay;    // --replay: play this replay file instead of the devices
+  std::string script;       // --script: a JSON file of timed player actions
+  std::string soundLog;     // --sound-log: a line per sound as it starts
+  std::string record;       // --record: write the run's input to this replay file
+  std::string replay;       // --replay: play this replay file instead of the devices
+  bool frameTimes = false;  // --frame-times: print frame figures at the end, windowed runs too
 };
 
 // What reading the command line came to: run with the options, or exit with `exitCode` after

@@ -1,5 +1,7 @@
 // tinwing: the game. With a display it opens a window and runs until quit; with --headless it runs
 // the same simulation for a number of frames and prints a one-line JSON summary as its last line.
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +34,13 @@ constexpr int kExitContent = 65;  // content could not be loaded, or a replay is
 constexpr int kExitSystem = 70;   // window, data directory or output failed, or progress unsaved
 constexpr int kExitTypes = 78;    // two of the program's own types share a name (a build fault)
 constexpr int kExitInUse = 75;    // another game process is using the data directory
+
+// The system-wide monotonic clock, so that a launcher can compare it with its own start time.
+double MonotonicSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 #ifndef TINWING_VERSION
 #define TINWING_VERSION "unversioned"
@@ -208,6 +217,7 @@ int Run(Options o) {
   std::size_t aliveMax = engine.world().objectCount();
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
+  double firstFrameClock = 0;  // CLOCK_MONOTONIC seconds when the first frame was shown
   int ran = 0;
   for (; frames < 0 || ran < frames; ++ran) {
     Clock::time_point begin = Clock::now();
@@ -223,6 +233,7 @@ int Run(Options o) {
     if (!o.screenshot.empty() && ran == frames - 1) RequestScreenshot(engine);
     engine.RunFrame(frameDt);
     times.Add(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    if (ran == 0) firstFrameClock = MonotonicSeconds();
     aliveMax = std::max(aliveMax, engine.world().objectCount());
     // Bad content ends a headless run (scripts and CI see the exit code); with a window the
     // player sees the message and the game goes back to a scene that loaded, if there is one.
@@ -267,6 +278,13 @@ int Run(Options o) {
   if (!o.screenshot.empty() && !SaveScreenshot(engine, o.screenshot, error)) {
     LogError("screenshot " + o.screenshot + ": " + error);
     code = kExitSystem;
+  }
+  if (o.frameTimes) {
+    std::printf(
+        "{\"frames\":%d,\"frame_ms_median\":%.4f,\"frame_ms_p99\":%.4f,"
+        "\"first_frame_clock\":%.6f}\n",
+        ran, times.Percentile(0.5), times.Percentile(0.99), firstFrameClock);
+    std::fflush(stdout);
   }
   // A recorded run prints it in a window too, so that its replay can be checked against it.
   if (o.headless || !o.record.empty() || !o.replay.empty()) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,16 +55,35 @@ inline float GainToDecibels(float gain) {
 // ---------------------------------------------------------------------------------------------
 // Clips
 
-// A sound decoded to PCM when the scene loads (WAV or OGG, set in content with
-// {"asset": "audio/coin.wav"}). Immutable once loaded; shared by every source that plays it.
+// Reads a streamed clip's frames in order from its file: interleaved, at the clip's rate and
+// channel count, -1..1. Used by one voice on one thread at a time.
+class AudioStream {
+ public:
+  virtual ~AudioStream() = default;
+  // Appends up to `frames` frames to `out`; the number appended, 0 at the end of the sound, -1
+  // when reading fails.
+  virtual int Read(std::vector<float>& out, int frames) = 0;
+  // Back to the first frame; false when the file cannot be read again.
+  virtual bool Restart() = 0;
+};
+
+// A sound, set in content with {"asset": "audio/coin.wav"}. Short sounds are decoded to PCM when
+// the scene loads; long ones (music) are streamed: `samples` stays empty and every voice that
+// plays the clip decodes it from the file as it plays (see OpenStream). Immutable once loaded;
+// shared by every source that plays it.
 class AudioClip : public Asset {
  public:
   static constexpr const char* kAssetType = "AudioClip";
   int sampleRate = 0;          // frames per second
   int channels = 0;            // 1 mono, 2 stereo
   std::vector<float> samples;  // interleaved, -1..1, frameCount() * channels values
+  // Streamed clips: length in frames as the file declares it, and how to open a reader.
+  std::size_t streamedFrames = 0;
+  std::function<std::unique_ptr<AudioStream>(std::string& error)> openStream;
 
+  bool streamed() const { return static_cast<bool>(openStream); }
   std::size_t frameCount() const {
+    if (streamed()) return streamedFrames;
     return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
   }
   // Length in seconds.

@@ -577,7 +577,8 @@ def scene():
         obj("Sky", comps=[comp("Atmosphere", fog=True, fogColor=[0.80, 0.88, 0.98, 1], fogStart=70, fogEnd=240,
                                skyTop=[0.30, 0.55, 0.95, 1], skyHorizon=[0.80, 0.88, 0.98, 1])]),
         obj("MainCamera", [0, 5.6, -8], [12, 0, 0], tag="MainCamera", comps=[
-            comp("Camera", fieldOfView=55, nearClip=0.3, farClip=400),
+            # The far plane at the fog's end: whatever lies beyond is the fog colour anyway.
+            comp("Camera", fieldOfView=55, nearClip=0.3, farClip=240),
             comp("CameraFollow", targetTag="Player", offset=[0, 3.6, -8], lookOffset=[0, -0.6, 12], smoothing=5),
         ]),
         obj("PlayerSpawnPoint", [0, 3, 0], oid="spawn"),

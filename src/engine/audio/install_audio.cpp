@@ -26,6 +26,9 @@ namespace {
 // Sound files larger than this are refused before reading (a 10-minute stereo WAV is ~100 MB).
 constexpr long kMaxSoundFileBytes = 128L * 1024 * 1024;
 constexpr long kMaxMixerFileBytes = 1024 * 1024;
+// Sounds longer than this (music) are streamed from their file while they play rather than
+// decoded whole at load: a minute of stereo is 23 MB decoded, and decoding it delays the scene.
+constexpr double kStreamLongerThanSeconds = 8;
 
 bool ReadWholeFile(const std::string& path, long limit, std::vector<uint8_t>& out,
                    std::string& error) {
@@ -51,7 +54,7 @@ bool ReadWholeFile(const std::string& path, long limit, std::vector<uint8_t>& ou
 }
 
 // Every sound file, WAV or compressed, goes through FFmpeg, which also resamples it to the rate
-// the device plays at.
+// the device plays at. Short sounds are decoded whole; long ones are streamed.
 std::shared_ptr<Asset> LoadAudioClip(const std::string& path, std::string& error) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
@@ -64,7 +67,10 @@ std::shared_ptr<Asset> LoadAudioClip(const std::string& path, std::string& error
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();
-  if (!DecodeAudioFile(path, *clip, error)) return nullptr;
+  double seconds = 0;
+  const bool stream = AudioFileSeconds(path, seconds) && seconds > kStreamLongerThanSeconds;
+  if (!(stream ? StreamAudioFile(path, *clip, error) : DecodeAudioFile(path, *clip, error)))
+    return nullptr;
   return clip;
 }
 

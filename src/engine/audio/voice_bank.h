@@ -1,9 +1,15 @@
 // The voices a device plays, with their own read positions, and the mixing of them into stereo
 // blocks. Publish runs on the main thread, Render on the device's thread; both take one short lock.
+// Streamed clips (music) are decoded ahead of the read position by the bank's stream thread into
+// a window of about half a second per voice; a looping voice's window runs on across the loop
+// point, so the loop is as seamless as a decoded clip's.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_output.h"
@@ -12,7 +18,11 @@ namespace tinwing {
 
 class VoiceBank {
  public:
-  explicit VoiceBank(int outputRate) : rate_(outputRate) {}
+  // Without `streamThread` nothing fills the streamed voices' windows but FillStreams (tests).
+  explicit VoiceBank(int outputRate, bool streamThread = true);
+  ~VoiceBank();
+  VoiceBank(const VoiceBank&) = delete;
+  VoiceBank& operator=(const VoiceBank&) = delete;
 
   void Publish(const std::vector<PublishedVoice>& voices);
   // Overwrites `out` with `frames` interleaved stereo frames of every voice mixed, clamped to
@@ -20,19 +30,29 @@ class VoiceBank {
   // the voice list has reached its size.
   void Render(float* out, int frames);
 
+  // Decodes ahead for every streamed voice until its window is full. The stream thread calls it;
+  // safe from any thread.
+  void FillStreams();
+
   int sampleRate() const { return rate_; }
   OutputStats stats() const;
   std::size_t voiceCount() const;
 
  private:
+  struct StreamWindow;
   struct Voice {
     PublishedVoice published;
-    double cursor = 0;                // clip frames
-    float leftNow = 0, rightNow = 0;  // gains reached at the end of the last block
-    double stepNow = 0;               // clip frames per output frame at the end of the last block
-    bool done = false;                // ran past the end (no loop); silent until unpublished
+    std::shared_ptr<StreamWindow> stream;  // streamed clips only
+    double cursor = 0;                     // clip frames
+    float leftNow = 0, rightNow = 0;       // gains reached at the end of the last block
+    double stepNow = 0;  // clip frames per output frame at the end of the last block
+    bool done = false;   // ran past the end (no loop); silent until unpublished
   };
   void MixVoice(Voice& v, float* out, int frames);
+  void MixStreamedVoice(Voice& v, float* out, int frames);
+  // Points a streamed voice's window at `frame`: what was decoded is dropped, reading restarts.
+  static void Reposition(StreamWindow& w, int64_t frame);
+  void StreamLoop();
   // Clip frames per output frame for `pitch` (clamped like AudioSource's).
   double Step(const AudioClip& clip, float pitch) const;
 
@@ -41,6 +61,11 @@ class VoiceBank {
   std::vector<Voice> voices_;
   std::vector<Voice> scratch_;
   OutputStats stats_;
+
+  std::mutex streamMutex_;  // stop_ and the thread's wake-up
+  std::condition_variable streamWake_;
+  bool stop_ = false;
+  std::thread streamThread_;
 };
 
 }  // namespace tinwing

@@ -22,6 +22,12 @@ void Mesh::ComputeBounds() {
 
 namespace {
 
+// Segments around the round primitives. Small props (coins, wheels, tree crowns) are drawn by the
+// hundred, so these are as few as keep the outlines round at the sizes they are seen at.
+constexpr int kRoundSegments = 16;
+constexpr int kSphereRows = 10;
+constexpr int kTorusRings = 12, kTorusSegments = 24;
+
 struct Builder {
   Mesh mesh;
   uint32_t Vertex(Vec3 p, Vec3 n, Vec2 uv) {
@@ -110,19 +116,19 @@ Mesh Build(PrimitiveMesh kind) {
       Box(b);
       break;
     case PrimitiveMesh::Sphere:
-      Sphere(b, 0.5f, 0, 0, 16, 24);
+      Sphere(b, 0.5f, 0, 0, kSphereRows, kRoundSegments);
       break;
     case PrimitiveMesh::Capsule:
-      Sphere(b, 0.5f, 0.5f, -0.5f, 16, 24);
+      Sphere(b, 0.5f, 0.5f, -0.5f, kSphereRows, kRoundSegments);
       break;
     case PrimitiveMesh::Cylinder:
-      b.Grid(1, 24, [](float u, float v, Vec3& p, Vec3& n) {
+      b.Grid(1, kRoundSegments, [](float u, float v, Vec3& p, Vec3& n) {
         const float phi = u * 2 * kPi;
         n = {std::cos(phi), 0, std::sin(phi)};
         p = {n.x * 0.5f, 1 - 2 * v, n.z * 0.5f};
       });
-      b.Disc(1, 0.5f, 1, 24);
-      b.Disc(-1, 0.5f, -1, 24);
+      b.Disc(1, 0.5f, 1, kRoundSegments);
+      b.Disc(-1, 0.5f, -1, kRoundSegments);
       break;
     case PrimitiveMesh::Plane:
       b.Grid(10, 10, [](float u, float v, Vec3& p, Vec3& n) {
@@ -140,7 +146,7 @@ Mesh Build(PrimitiveMesh kind) {
       break;
     }
     case PrimitiveMesh::Torus:
-      b.Grid(16, 32, [](float u, float v, Vec3& p, Vec3& n) {
+      b.Grid(kTorusRings, kTorusSegments, [](float u, float v, Vec3& p, Vec3& n) {
         const float major = 0.35f, minor = 0.15f;
         const float phi = u * 2 * kPi, theta = v * 2 * kPi;
         const Vec3 ring{std::cos(phi), 0, std::sin(phi)};

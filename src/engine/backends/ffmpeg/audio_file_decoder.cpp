@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/backends/ffmpeg/ffmpeg_util.h"
 
@@ -27,6 +30,7 @@ struct Contexts {
   SwrContext* resampler = nullptr;
   AVChannelLayout inLayout{};
   AVChannelLayout outLayout{};
+  int stream = -1;
   ~Contexts() {
     swr_free(&resampler);
     av_channel_layout_uninit(&inLayout);
@@ -39,8 +43,9 @@ struct Contexts {
 };
 
 // Converts (and resamples) one decoded frame, or flushes the resampler when `f` is null, and
-// appends the result to the clip. False with `error` once the clip would grow too long.
-bool Convert(Contexts& ctx, const AVFrame* f, AudioClip& clip, std::string& error) {
+// appends the result to `samples` (`channels` interleaved).
+bool Convert(Contexts& ctx, const AVFrame* f, int channels, std::vector<float>& samples,
+             std::string& error) {
   const int inFrames = f ? f->nb_samples : 0;
   const int room = swr_get_out_samples(ctx.resampler, inFrames);
   if (room < 0) {
@@ -48,27 +53,19 @@ bool Convert(Contexts& ctx, const AVFrame* f, AudioClip& clip, std::string& erro
     return false;
   }
   if (room == 0) return true;
-  const std::size_t limit =
-      static_cast<std::size_t>(kMaxClipSeconds * kClipSampleRate) * clip.channels;
-  const std::size_t before = clip.samples.size();
-  // `room` is the resampler's upper bound, a little above what it makes: allow a block's slack.
-  if (before + static_cast<std::size_t>(room) * clip.channels > limit + 8192) {
-    error = "longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) + " seconds";
-    return false;
-  }
-  clip.samples.resize(before + static_cast<std::size_t>(room) * clip.channels);
-  uint8_t* out[1] = {reinterpret_cast<uint8_t*>(clip.samples.data() + before)};
+  const std::size_t before = samples.size();
+  samples.resize(before + static_cast<std::size_t>(room) * channels);
+  uint8_t* out[1] = {reinterpret_cast<uint8_t*>(samples.data() + before)};
   const uint8_t** in = f ? const_cast<const uint8_t**>(f->extended_data) : nullptr;
   const int made = swr_convert(ctx.resampler, out, room, in, inFrames);
   if (made < 0) {
-    clip.samples.resize(before);
+    samples.resize(before);
     error = "cannot resample the sound: " + AvErrorText(made);
     return false;
   }
-  clip.samples.resize(before + static_cast<std::size_t>(made) * clip.channels);
+  samples.resize(before + static_cast<std::size_t>(made) * channels);
   // A float file may hold samples beyond full scale or non-numbers; the mixer expects -1..1.
-  for (auto it = clip.samples.begin() + static_cast<std::ptrdiff_t>(before);
-       it != clip.samples.end(); ++it)
+  for (auto it = samples.begin() + static_cast<std::ptrdiff_t>(before); it != samples.end(); ++it)
     *it = std::isfinite(*it) ? std::clamp(*it, -1.0f, 1.0f) : 0.0f;
   return true;
 }
@@ -114,100 +111,198 @@ bool CutShortRiff(const std::string& path, std::string& error) {
   return true;
 }
 
+// One pass through a sound file: opened, then decoded frame by frame on demand.
+class AudioFileStream : public AudioStream {
+ public:
+  explicit AudioFileStream(std::string path) : path_(std::move(path)) {}
+
+  bool Open(std::string& error) {
+    ctx_ = std::make_unique<Contexts>();
+    Contexts& ctx = *ctx_;
+    pending_.clear();
+    delivered_ = 0;
+    decodedFrames_ = 0;
+    badPackets_ = 0;
+    draining_ = ended_ = false;
+    int r = avformat_open_input(&ctx.format, path_.c_str(), nullptr, nullptr);
+    if (r < 0) return Fail("cannot open as a sound file: " + AvErrorText(r), error);
+    if ((r = avformat_find_stream_info(ctx.format, nullptr)) < 0)
+      return Fail("cannot read the stream layout: " + AvErrorText(r), error);
+    const AVCodec* codec = nullptr;
+    ctx.stream = av_find_best_stream(ctx.format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (ctx.stream < 0 || !codec) return Fail("not a sound file (no audio stream)", error);
+    ctx.codec = avcodec_alloc_context3(codec);
+    if (!ctx.codec ||
+        avcodec_parameters_to_context(ctx.codec, ctx.format->streams[ctx.stream]->codecpar) < 0 ||
+        avcodec_open2(ctx.codec, codec, nullptr) < 0)
+      return Fail("cannot open the " + std::string(codec->name) + " decoder", error);
+    inChannels_ = ctx.codec->ch_layout.nb_channels;
+    if (inChannels_ < 1 || inChannels_ > 64 || ctx.codec->sample_rate < 1000 ||
+        ctx.codec->sample_rate > 384000)
+      return Fail("bad channel count or sample rate", error);
+    if (!OpenResampler(ctx, error)) return false;
+    channels_ = std::min(inChannels_, 2);
+    ctx.packet = av_packet_alloc();
+    ctx.frame = av_frame_alloc();
+    if (!ctx.packet || !ctx.frame) return Fail("out of memory", error);
+    return true;
+  }
+
+  int channels() const { return channels_; }
+  // Frames at the clip rate by the container's duration (exact for WAV, close for others).
+  std::size_t declaredFrames() const {
+    const int64_t d = ctx_ && ctx_->format ? ctx_->format->duration : AV_NOPTS_VALUE;
+    if (d == AV_NOPTS_VALUE || d <= 0) return 0;
+    return static_cast<std::size_t>(static_cast<double>(d) / AV_TIME_BASE * kClipSampleRate);
+  }
+  int64_t decodedFrames() const { return decodedFrames_; }
+  const std::string& error() const { return error_; }
+
+  int Read(std::vector<float>& out, int frames) override {
+    if (!ctx_ || frames <= 0) return ctx_ ? 0 : -1;
+    const std::size_t want = static_cast<std::size_t>(frames) * channels_;
+    while (pending_.size() - delivered_ < want && !ended_)
+      if (!DecodeMore()) return -1;
+    const std::size_t n = std::min(want, pending_.size() - delivered_);
+    out.insert(out.end(), pending_.begin() + static_cast<std::ptrdiff_t>(delivered_),
+               pending_.begin() + static_cast<std::ptrdiff_t>(delivered_ + n));
+    delivered_ += n;
+    if (delivered_ == pending_.size()) {
+      pending_.clear();
+      delivered_ = 0;
+    }
+    return static_cast<int>(n / channels_);
+  }
+
+  // Opening the file again is exact for every format (a seek to 0 is not, for some codecs'
+  // start padding) and costs about a millisecond.
+  bool Restart() override { return Open(error_); }
+
+ private:
+  bool Fail(const std::string& message, std::string& error) {
+    error = message;
+    ctx_.reset();
+    return false;
+  }
+
+  // Decodes until at least one more block of samples is pending or the sound has ended.
+  bool DecodeMore() {
+    Contexts& ctx = *ctx_;
+    while (true) {
+      int r = avcodec_receive_frame(ctx.codec, ctx.frame);
+      if (r == 0) {
+        // Frames may change layout or rate mid-stream; the resampler was set up for the first.
+        if (ctx.frame->ch_layout.nb_channels != inChannels_ ||
+            ctx.frame->sample_rate != ctx.codec->sample_rate ||
+            ctx.frame->format != ctx.codec->sample_fmt)
+          return Fail("the sound's format changes mid-stream", error_);
+        decodedFrames_ += ctx.frame->nb_samples;
+        const bool ok = Convert(ctx, ctx.frame, channels_, pending_, error_);
+        av_frame_unref(ctx.frame);
+        return ok || Fail(error_, error_);
+      }
+      if (r == AVERROR_EOF || (r == AVERROR(EAGAIN) && draining_)) {
+        ended_ = true;
+        return Convert(ctx, nullptr, channels_, pending_, error_) || Fail(error_, error_);
+      }
+      if (r != AVERROR(EAGAIN)) return Fail("decoding failed: " + AvErrorText(r), error_);
+      r = av_read_frame(ctx.format, ctx.packet);
+      if (r == AVERROR_EOF) {
+        avcodec_send_packet(ctx.codec, nullptr);
+        draining_ = true;
+        continue;
+      }
+      if (r < 0) return Fail("reading failed: " + AvErrorText(r), error_);
+      if (ctx.packet->stream_index == ctx.stream &&
+          avcodec_send_packet(ctx.codec, ctx.packet) < 0 && ++badPackets_ > 8) {
+        av_packet_unref(ctx.packet);
+        return Fail("too many undecodable packets (damaged file)", error_);
+      }
+      av_packet_unref(ctx.packet);
+    }
+  }
+
+  std::string path_;
+  std::unique_ptr<Contexts> ctx_;
+  std::vector<float> pending_;  // converted samples not yet read
+  std::size_t delivered_ = 0;   // of pending_
+  int inChannels_ = 0, channels_ = 0;
+  int64_t decodedFrames_ = 0;
+  int badPackets_ = 0;
+  bool draining_ = false, ended_ = false;
+  std::string error_;
+};
+
 }  // namespace
 
 bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::string& error) {
   QuietFfmpegLog();
   if (CutShortRiff(absolutePath, error)) return false;
-  Contexts ctx;
-  int r = avformat_open_input(&ctx.format, absolutePath.c_str(), nullptr, nullptr);
-  if (r < 0) {
-    error = "cannot open as a sound file: " + AvErrorText(r);
-    return false;
-  }
-  if ((r = avformat_find_stream_info(ctx.format, nullptr)) < 0) {
-    error = "cannot read the stream layout: " + AvErrorText(r);
-    return false;
-  }
-  const AVCodec* codec = nullptr;
-  int stream = av_find_best_stream(ctx.format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-  if (stream < 0 || !codec) {
-    error = "not a sound file (no audio stream)";
-    return false;
-  }
-  ctx.codec = avcodec_alloc_context3(codec);
-  if (!ctx.codec ||
-      avcodec_parameters_to_context(ctx.codec, ctx.format->streams[stream]->codecpar) < 0 ||
-      (r = avcodec_open2(ctx.codec, codec, nullptr)) < 0) {
-    error = "cannot open the " + std::string(codec->name) + " decoder";
-    return false;
-  }
-  const int inChannels = ctx.codec->ch_layout.nb_channels;
-  if (inChannels < 1 || inChannels > 64 || ctx.codec->sample_rate < 1000 ||
-      ctx.codec->sample_rate > 384000) {
-    error = "bad channel count or sample rate";
-    return false;
-  }
-  if (!OpenResampler(ctx, error)) return false;
+  AudioFileStream stream(absolutePath);
+  if (!stream.Open(error)) return false;
   clip.sampleRate = kClipSampleRate;
-  clip.channels = std::min(inChannels, 2);
+  clip.channels = stream.channels();
   clip.samples.clear();
-  ctx.packet = av_packet_alloc();
-  ctx.frame = av_frame_alloc();
-  if (!ctx.packet || !ctx.frame) {
-    error = "out of memory";
-    return false;
-  }
-  int badPackets = 0;
-  int64_t decodedFrames = 0;
-  bool draining = false;
+  clip.openStream = nullptr;
+  const std::size_t limit =
+      static_cast<std::size_t>(kMaxClipSeconds * kClipSampleRate) * clip.channels;
+  constexpr int kBlock = 16384;
   while (true) {
-    r = avcodec_receive_frame(ctx.codec, ctx.frame);
-    if (r == 0) {
-      // Frames may change layout or rate mid-stream; the resampler was set up for the first.
-      if (ctx.frame->ch_layout.nb_channels != inChannels ||
-          ctx.frame->sample_rate != ctx.codec->sample_rate ||
-          ctx.frame->format != ctx.codec->sample_fmt) {
-        error = "the sound's format changes mid-stream";
-        return false;
-      }
-      decodedFrames += ctx.frame->nb_samples;
-      bool ok = Convert(ctx, ctx.frame, clip, error);
-      av_frame_unref(ctx.frame);
-      if (!ok) return false;
-      continue;
-    }
-    if (r == AVERROR_EOF) break;
-    if (r != AVERROR(EAGAIN)) {
-      error = "decoding failed: " + AvErrorText(r);
+    const int n = stream.Read(clip.samples, kBlock);
+    if (n < 0) {
+      error = stream.error();
       return false;
     }
-    if (draining) break;
-    r = av_read_frame(ctx.format, ctx.packet);
-    if (r == AVERROR_EOF) {
-      avcodec_send_packet(ctx.codec, nullptr);
-      draining = true;
-      continue;
-    }
-    if (r < 0) {
-      error = "reading failed: " + AvErrorText(r);
+    if (n == 0) break;
+    if (clip.samples.size() > limit) {
+      error = "longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) + " seconds";
       return false;
     }
-    if (ctx.packet->stream_index == stream) {
-      if (avcodec_send_packet(ctx.codec, ctx.packet) < 0 && ++badPackets > 8) {
-        av_packet_unref(ctx.packet);
-        error = "too many undecodable packets (damaged file)";
-        return false;
-      }
-    }
-    av_packet_unref(ctx.packet);
   }
-  if (!Convert(ctx, nullptr, clip, error)) return false;
-  if (decodedFrames == 0 || clip.samples.empty()) {
+  if (stream.decodedFrames() == 0 || clip.samples.empty()) {
     error = "no samples decoded (empty or damaged file)";
     return false;
   }
+  clip.samples.shrink_to_fit();
   return true;
+}
+
+bool StreamAudioFile(const std::string& absolutePath, AudioClip& clip, std::string& error) {
+  QuietFfmpegLog();
+  if (CutShortRiff(absolutePath, error)) return false;
+  auto probe = std::make_unique<AudioFileStream>(absolutePath);
+  if (!probe->Open(error)) return false;
+  // The first block proves the file decodes, so a damaged file fails at load, not at play.
+  std::vector<float> first;
+  if (probe->Read(first, 1024) <= 0) {
+    error = probe->error().empty() ? "no samples decoded (empty or damaged file)" : probe->error();
+    return false;
+  }
+  clip.sampleRate = kClipSampleRate;
+  clip.channels = probe->channels();
+  clip.samples.clear();
+  clip.streamedFrames = probe->declaredFrames();
+  if (clip.streamedFrames == 0) {
+    error = "the file does not declare its length, so it cannot be streamed";
+    return false;
+  }
+  clip.openStream = [absolutePath](std::string& problem) -> std::unique_ptr<AudioStream> {
+    auto stream = std::make_unique<AudioFileStream>(absolutePath);
+    if (!stream->Open(problem)) return nullptr;
+    return stream;
+  };
+  return true;
+}
+
+bool AudioFileSeconds(const std::string& absolutePath, double& seconds) {
+  QuietFfmpegLog();
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, absolutePath.c_str(), nullptr, nullptr) < 0) return false;
+  const bool ok = avformat_find_stream_info(format, nullptr) >= 0 &&
+                  format->duration != AV_NOPTS_VALUE && format->duration > 0;
+  if (ok) seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
+  avformat_close_input(&format);
+  return ok;
 }
 
 }  // namespace tinwing

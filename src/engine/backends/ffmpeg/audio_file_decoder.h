@@ -1,6 +1,6 @@
 // Decoding every sound file (WAV in any PCM or float coding, OGG Vorbis, and whatever else the
 // installed FFmpeg reads) to the PCM an AudioClip holds: float samples in -1..1, mono or stereo,
-// at kClipSampleRate. Runs on any thread; holds no state between calls.
+// at kClipSampleRate, whole at load or streamed while playing. Runs on any thread.
 #pragma once
 
 #include <string>
@@ -19,5 +19,14 @@ constexpr int kClipSampleRate = 48000;
 // channels are mixed down to stereo. Samples beyond full scale are clamped, non-finite ones read
 // 0. False with `error` (no audio stream, cannot decode, empty, cut short, ...).
 bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::string& error);
+
+// Makes `clip` a streamed clip of the file: channels and length from the file, no samples; each
+// voice decodes it as it plays. The file is opened and its first block decoded now, so that a
+// file that cannot be played fails here. False with `error`.
+bool StreamAudioFile(const std::string& absolutePath, AudioClip& clip, std::string& error);
+
+// The file's length in seconds as its container declares it, without decoding; false when it
+// cannot be opened or declares none.
+bool AudioFileSeconds(const std::string& absolutePath, double& seconds);
 
 }  // namespace tinwing

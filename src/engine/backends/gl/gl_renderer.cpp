@@ -38,6 +38,7 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<SdlWindow> window)
 
 GlRenderer::~GlRenderer() {
   // GL objects go while the context (kept alive by window_) is still current.
+  if (previousFrame_ != nullptr) glDeleteSync(previousFrame_);
   text_.reset();
   resources_.reset();
   GLuint buffers[] = {instanceBuffer_, spriteBuffer_, uiBuffer_};
@@ -141,7 +142,21 @@ void GlRenderer::Render(float alpha) {
   cpuMs_.push_back(static_cast<float>(stats_.cpuMs));
   if (cpuMs_.size() > 120) cpuMs_.pop_front();
   window_->Swap();
+  ThrottleFrames();
   ++framesRendered_;
+}
+
+void GlRenderer::ThrottleFrames() {
+  // A driver may queue frames it has not drawn yet without bound: Mesa's software rasteriser
+  // behind the offscreen (EGL) driver does, when the machine is busy and the process submits
+  // faster than the rasteriser threads run, and every queued frame holds its binned geometry
+  // (gigabytes within a few thousand frames). Waiting for the previous frame before going on
+  // keeps one frame in flight: the CPU still prepares a frame while the last one is drawn.
+  if (previousFrame_ != nullptr) {
+    glClientWaitSync(previousFrame_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs);
+    glDeleteSync(previousFrame_);
+  }
+  previousFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void GlRenderer::DrawFrame(float alpha) {

@@ -99,6 +99,8 @@ class GlRenderer : public EngineSubsystem {
   };
 
   void DrawFrame(float alpha);
+  // Waits until the frame before the one just presented has been drawn (see the .cpp).
+  void ThrottleFrames();
   void DrawScene(float alpha);
   void CollectScene(const View& view);
   void DrawSky(const View& view);
@@ -139,6 +141,10 @@ class GlRenderer : public EngineSubsystem {
   std::unordered_map<const SceneObject*, Mat4> corrections_;
   std::array<std::shared_ptr<Mesh>, 8> primitives_;  // by PrimitiveMesh
   const std::shared_ptr<Mesh>& Primitive(PrimitiveMesh p) const;
+
+  GLsync previousFrame_ = nullptr;  // fence after the last presented frame
+  // Longest wait for a frame to be drawn; a driver that never signals cannot hang the game.
+  static constexpr GLuint64 kFrameWaitNs = 1'000'000'000;
 
   FrameStats stats_;
   bool overlay_ = false;
