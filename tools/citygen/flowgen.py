@@ -52,6 +52,11 @@ def backdrop():
 RED_BTN = (0.9, 0.35, 0.25, 1)
 BLUE_BTN = (0.2, 0.45, 0.95, 1)
 GREY_BTN = (0.36, 0.4, 0.52, 1)
+ORANGE_BTN = (0.9, 0.5, 0.15, 1)
+# Build indices (content/build.json) of the earlier game's scenes that the menu opens.
+CLASSIC_INDEX = 4
+LEGACY_MENU_INDEX = 6
+CALIBRATION_INDEX = 7
 DIM = [0.02, 0.03, 0.08, 0.6]
 STRETCH = dict(anchor_max=(1, 1), pivot=(0, 0))
 
@@ -131,30 +136,43 @@ def settings_row(title, y, slider_name, slider_id, parameter, on_name, off_name,
     ]
 
 
+def calibration_link(y):
+    """The settings row that opens the tilt calibration screen, under the control choice. It
+    leaves the panel without applying: the calibration screen stores its own values."""
+    return menu_button("Btn_CalibrateTilt", (0, 0), (630, 80), (320, y), "CALIBRATE TILT", GREY_BTN, 36,
+                       oid="btnCalibrate", EnumCallFnc="None", LoadScene=True, SceneIdToLoad=CALIBRATION_INDEX)
+
+
 def main_menu():
     """Title, play (to the shop), settings, quit with its yes / no panel, the links and the bank."""
-    card = obj("Card", comps=[rect((0.5, 0.5), (860, 800), (0, 0)), image(cg.PANEL_BG, False)], children=[
+    card = obj("Card", comps=[rect((0.5, 0.5), (860, 860), (0, 0)), image(cg.PANEL_BG, False)], children=[
         label("Title", (0.5, 0), (800, 160), (0, 20), "TINWING", 140, TITLE_YELLOW, "MiddleCenter"),
         label("Tagline", (0.5, 0), (800, 56), (0, 175), "a toy airplane, an endless street", 36, SOFT_BLUE,
               "MiddleCenter"),
         menu_button("Btn_Play", (0.5, 0), (560, 120), (0, 260), "PLAY", PLAY_GREEN, 60, oid="btnPlay",
                     EnumCallFnc="None", LoadScene=True, SceneIdToLoad=2),
-        menu_button("Btn_Settings", (0.5, 0), (560, 100), (0, 405), "SETTINGS", BLUE_BTN,
+        # The earlier game: shooting crates over the same street.
+        menu_button("Btn_ClassicFlight", (0.5, 0), (560, 100), (0, 400), "CLASSIC FLIGHT", ORANGE_BTN,
+                    oid="btnClassic", EnumCallFnc="None", LoadScene=True, SceneIdToLoad=CLASSIC_INDEX),
+        menu_button("Btn_Settings", (0.5, 0), (560, 100), (0, 520), "SETTINGS", BLUE_BTN,
                     GosToHide=["mainPanel"], GosToShow=["settingsPanel"]),
-        menu_button("Btn_Quit", (0.5, 0), (560, 100), (0, 530), "QUIT", RED_BTN),
-        menu_button("Btn_RateUs", (0.5, 0), (250, 80), (-270, 670), "RATE", GREY_BTN, 34),
-        menu_button("Btn_MoreGames", (0.5, 0), (250, 80), (0, 670), "MORE GAMES", GREY_BTN, 34),
-        menu_button("Btn_PrivacyPolicy", (0.5, 0), (250, 80), (270, 670), "PRIVACY", GREY_BTN, 34),
+        menu_button("Btn_Quit", (0.5, 0), (560, 100), (0, 640), "QUIT", RED_BTN),
+        menu_button("Btn_RateUs", (0.5, 0), (250, 80), (-270, 765), "RATE", GREY_BTN, 34),
+        menu_button("Btn_MoreGames", (0.5, 0), (250, 80), (0, 765), "MORE GAMES", GREY_BTN, 34),
+        menu_button("Btn_PrivacyPolicy", (0.5, 0), (250, 80), (270, 765), "PRIVACY", GREY_BTN, 34),
     ])
+    # The tag-driven menu panel of the earlier game, kept reachable off to one side.
+    legacy_link = menu_button("Btn_LegacyMenu", (0, 1), (300, 70), (30, -30), "LEGACY MENU", GREY_BTN, 30,
+                              pivot=(0, 1), EnumCallFnc="None", LoadScene=True, SceneIdToLoad=LEGACY_MENU_INDEX)
     promo = obj("CrossPromo", comps=[rect((1, 1), (330, 330), (-30, -30)), image([0.1, 0.12, 0.2, 0.55], False)],
                 children=[label("PromoTitle", (0.5, 0), (310, 60), (0, 10), "MORE FROM US", 32, SOFT_BLUE,
                                 "MiddleCenter")] + [
                     menu_button(n, (0.5, 0), (290, 70), (0, 80 + i * 82), n.upper(), GREY_BTN, 30)
                     for i, n in enumerate(["Tarrowmere", "Quillfen", "Daskerby"])])
     main_panel = obj("MainPanel", oid="mainPanel", comps=[rect((0, 0), (0, 0), **STRETCH)],
-                     children=[card, promo, bank_badge()])
+                     children=[card, promo, bank_badge(), legacy_link])
 
-    settings = dim_panel("SettingsPanel", "settingsPanel", (1040, 760), [
+    settings = dim_panel("SettingsPanel", "settingsPanel", (1040, 860), [
         label("Title", (0.5, 0), (1000, 120), (0, 20), "SETTINGS", 84, TITLE_YELLOW, "MiddleCenter"),
         *settings_row("MUSIC", 170, "Sdr_Music", "sdrMusic", "MusicVol", "Btn_MusicOn", "Btn_MusicOff",
                       "musicOn", "musicOff"),
@@ -163,6 +181,7 @@ def main_menu():
         menu_button("Btn_CnBtn", (0, 0), (300, 90), (320, 415), "JOYSTICK", GREY_BTN, 40, oid="cnBtn",
                     button={"normalColor": [0.55, 0.6, 0.75, 1], "pressedColor": [0.55, 1.3, 0.75, 1]}),
         menu_button("Btn_CnAccel", (0, 0), (300, 90), (650, 415), "TILT", GREY_BTN, 40, oid="cnTilt"),
+        calibration_link(525),
         menu_button("Btn_ApplySettings", (0.5, 1), (380, 110), (-210, -50), "APPLY", PLAY_GREEN, oid="btnApply",
                     GosToHide=["settingsPanel"], GosToShow=["mainPanel"]),
         menu_button("Btn_CancelSettings", (0.5, 1), (380, 110), (210, -50), "CANCEL", RED_BTN, oid="btnCancel",

@@ -29,6 +29,7 @@ if len(sys.argv) > 1:
     citygen.CONTENT = sys.argv[1]
 
 REF_RESOLUTION = [1920, 1080]
+MAIN_MENU_INDEX = 1  # build index of S1_MainMenu
 CLASSIC_PIECES = 8  # city pieces of the classic flight: about a minute of street
 
 
@@ -65,6 +66,15 @@ def wired_button(name, anchor, size, offset, caption, colour, target, entry, arg
     return b
 
 
+def scene_load_button(name, anchor, size, offset, caption, colour, build_index, font=38, oid=None):
+    """A button that loads a scene by build index through the scene's fader."""
+    return obj(name, oid=oid, comps=[
+        rect(anchor, size, offset), image(list(colour)), comp("Button"),
+        comp("VarnoScripts.ButtonHandler", LoadScene=True, SceneIdToLoad=build_index),
+    ], children=[obj("Caption", comps=[rect((0, 0), (0, 0), anchor_max=(1, 1), pivot=(0.5, 0.5)),
+                                       text(caption, font, (1, 1, 1, 1))])])
+
+
 def music():
     return comp("AudioSource", clip={"asset": "audio/music_loop.ogg"}, loop=True, playOnStart=True, volume=0.8,
                 output={"mixer": MIXER, "group": "music"})
@@ -95,10 +105,10 @@ def tilt_preview():
 # ---------------------------------------------------------------------------------------------
 # S4_Classic
 
-def target(x, z, soft):
+def target(x, z, soft, name=None):
     """A red crate tagged "enemy" bursts when a missile hits it; grey armour tagged "Enemy" takes
     the hit and stands. Both stand on the road below the airplane's box."""
-    return obj("Target" if soft else "Armour", [x, 2, z], tag="enemy" if soft else "Enemy", comps=[
+    return obj(name or ("Target" if soft else "Armour"), [x, 2, z], tag="enemy" if soft else "Enemy", comps=[
         comp("BoxCollider", size=[2.2, 4, 2.2]),
     ], children=[
         shape("Crate", [0, 0, 0], [2.2, 4, 2.2], RED if soft else GREY),
@@ -108,11 +118,12 @@ def target(x, z, soft):
 
 def targets(piece_index, rng):
     """The targets of one piece. The first piece opens with a crate and an armour block straight
-    ahead of the start, so the first shot meets each kind."""
+    ahead of the start, so the first shot meets each kind; the first crate has a name of its own,
+    so a script can tell when it has burst."""
     out = []
     z = -PIECE_LENGTH / 2 + 20
     if piece_index == 0:
-        out += [target(0, 45, True), target(0, 80, False)]
+        out += [target(0, 45, True, "FirstCrate"), target(0, 80, False)]
         z = 110
     while z < PIECE_LENGTH / 2 - 10:
         out.append(target(rng.choice([-2.6, 0, 2.6]), z, rng.random() < 0.65))
@@ -178,8 +189,10 @@ def classic():
         # The overlay's restart as a touch button too (the drawn pair sits at the top left).
         wired_button("Btn_Restart", (1, 0), (340, 110), (-40, 160), "RESTART", (0.9, 0.45, 0.2, 0.9),
                      "overlay", "GcGamePlay.FncBtnPress", "Restart", font=38),
+        scene_load_button("Btn_Home", (1, 0), (340, 110), (-40, 290), "MENU", (0.36, 0.4, 0.52, 0.9),
+                          MAIN_MENU_INDEX),
     ]))
-    return {"objects": objects}
+    return {"objects": objects + citygen.fader_overlay(fade_duration=0.8)}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -307,7 +320,8 @@ def tilt_calibration():
                                              image([0.3, 0.8, 0.4, 1], False)]),
         obj("Handle", oid="sliderHandle", comps=[rect((0, 0.5), (40, 90)), image([1, 1, 1, 1], False)]),
     ])
-    panel = obj("Panel", comps=[rect((0, 0), (760, 1000), (20, 40), pivot=(0, 0)), image(card, False)], children=[
+    panel = obj("Panel", oid="panel", comps=[rect((0, 0), (760, 1000), (20, 40), pivot=(0, 0)), image(card, False)],
+                children=[
         label("Title", (0, 0), (720, 110), (40, 20), "TILT CALIBRATION", 64, (1, 0.85, 0.3, 1)),
         label("Help", (0, 0), (700, 150), (40, 130),
               "hold the device the way you like to play\n(or the emulated tilt: I K J L, T + mouse)\nthen press CALIBRATE",
@@ -319,8 +333,12 @@ def tilt_calibration():
         wired_button("Btn_Calibrate", (0, 0), (620, 120), (60, 680), "CALIBRATE", (0.25, 0.7, 0.35, 1),
                      "calibration", "TiltCalibration.FncCalibrate", font=52),
         wired_button("Btn_Back", (0, 0), (620, 110), (60, 830), "BACK", (0.9, 0.35, 0.25, 1), "calibration",
-                     "TiltCalibration.FncBack", font=44),
+                     "TiltCalibration.FncBack", font=44, oid="btnBack"),
     ])
+    # Keyboard and controller reach: the arrows move between the slider and the buttons (left and
+    # right on the slider move it) and Enter presses.
+    focus = obj("MenuFocus", comps=[comp("MenuFocus", Panels=[
+        {"Panel": {"ref": "panel"}, "First": {"ref": "slider"}, "Back": {"ref": "btnBack"}}])])
     return {"objects": [
         obj("Sun", rot=[40, -30, 0], comps=[comp("Light", intensity=1.1, ambientColor=[0.45, 0.47, 0.55, 1])]),
         obj("MainCamera", [0, 1.2, -6.5], [6, 0, 0], tag="MainCamera", comps=[
@@ -331,7 +349,8 @@ def tilt_calibration():
             "TiltCalibration", liveText={"ref": "live"}, sensitivity={"ref": "slider"},
             preview={"template": "tilt_preview"}, previewAt={"ref": "previewAt"})]),
         canvas([panel]),
-    ]}
+        focus,
+    ] + citygen.fader_overlay(fade_duration=0.8)}
 
 
 def main():

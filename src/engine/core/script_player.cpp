@@ -32,6 +32,7 @@ constexpr ActionName kActions[] = {
     {"axis", Action::Axis},
     {"tilt", Action::Tilt},
     {"wait_active", Action::WaitActive},
+    {"wait_gone", Action::WaitGone},
     {"expect_text", Action::ExpectText},
     {"screenshot", Action::Screenshot},
 };
@@ -135,8 +136,9 @@ ScriptStep ReadStep(const Json& j, int number) {
     case Action::Click:
     case Action::Tap:
     case Action::WaitActive:
+    case Action::WaitGone:
       s.object = text_of("object");
-      if (s.action == Action::WaitActive && j.contains("timeout"))
+      if (s.action != Action::Click && s.action != Action::Tap && j.contains("timeout"))
         s.timeout = number_of("timeout", 0);
       break;
     case Action::Press:
@@ -355,6 +357,13 @@ bool ScriptPlayer::Run(const ScriptStep& s) {
       if (waitStarted_ < 0) waitStarted_ = now;
       if (now - waitStarted_ > s.timeout)
         Fail(s, "no active object was named \"" + s.object + "\" within " +
+                    std::to_string(static_cast<long long>(s.timeout)) + " s");
+      return false;
+    case Action::WaitGone:
+      if (world_.Find(s.object) == nullptr) return true;
+      if (waitStarted_ < 0) waitStarted_ = now;
+      if (now - waitStarted_ > s.timeout)
+        Fail(s, "an active object was still named \"" + s.object + "\" after " +
                     std::to_string(static_cast<long long>(s.timeout)) + " s");
       return false;
     case Action::ExpectText: {

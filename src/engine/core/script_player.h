@@ -18,8 +18,10 @@
 //            hold {key, seconds}; axis {axis, value}: holds a virtual axis (0 lets go); tilt
 //            {value: [x, y, z]}: holds the device acceleration in g; wait_active {object,
 //            timeout}: waits until an active object has that name (timeout in seconds, default
-//            60); expect_text {object, value}: the object's text label reads exactly `value`;
-//            screenshot {file}: keeps this frame as a PNG (skipped, with a note, with no window).
+//            60); wait_gone {object, timeout}: waits until no active object has that name
+//            (an object destroyed or switched off); expect_text {object, value}: the object's text
+//            label reads exactly `value`; screenshot {file}: keeps this frame as a PNG (skipped,
+//            with a note, with no window).
 //   "comment" is ignored, and an entry holding only a comment is a note, not a step.
 // Steps are checked after the frame's logic and before it is drawn, so a step sees the state the
 // frame will show and its input reaches the next frame. A failed expect_text, an object name that
@@ -39,14 +41,25 @@ namespace tinwing {
 class World;
 
 struct ScriptStep {
-  enum class Action { Click, Tap, Press, Hold, Axis, Tilt, WaitActive, ExpectText, Screenshot };
+  enum class Action {
+    Click,
+    Tap,
+    Press,
+    Hold,
+    Axis,
+    Tilt,
+    WaitActive,
+    WaitGone,
+    ExpectText,
+    Screenshot
+  };
   Action action = Action::Press;
   int number = 0;  // 1-based place in the script, for messages
   // Timing: at most one of these is set (>= 0).
   long long frame = -1;
   double time = -1;
   double after = -1;
-  std::string object;            // click, tap, wait_active, expect_text
+  std::string object;            // click, tap, wait_active, wait_gone, expect_text
   Key key = Key::None;           // press, hold
   double seconds = 0;            // hold
   std::string axis;              // axis
@@ -54,7 +67,7 @@ struct ScriptStep {
   Vec3 tilt;                     // tilt
   std::string text;              // expect_text
   std::string file;              // screenshot
-  double timeout = 60;           // wait_active
+  double timeout = 60;           // wait_active, wait_gone
   std::string Describe() const;  // "step 3 (click \"Btn_Play\")"
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/core/constants.h"
+#include "game/sceneflow/scene_fader.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -76,7 +77,7 @@ void TiltCalibration::FncSensitivity() {
   RebuildPreview();
 }
 
-void TiltCalibration::FncBack() { world().scenes().Load(Scenes::MainMenu); }
+void TiltCalibration::FncBack() { SceneFader::Instance().LoadScene(Scenes::MainMenu); }
 
 void TiltCalibration::RebuildPreview() {
   if (!preview) return;
@@ -93,6 +94,9 @@ void TiltCalibration::OnFrame() {
   const bool calibrated = IsFinite(rest) && std::sqrt(Dot(rest, rest)) >= kShortestReading;
   std::string text = "tilt now   " + Vector(world().input().acceleration()) + "\nrest pose  " +
                      (calibrated ? Vector(rest) : std::string("not calibrated yet"));
+  char sensitivityLine[48];
+  std::snprintf(sensitivityLine, sizeof sensitivityLine, "\nsensitivity  %.1f", SliderValue());
+  text += sensitivityLine;
   if (refused_) text += "\nno usable tilt reading: nothing stored";
   if (liveText->text != text) liveText->text = text;
 }

@@ -27,11 +27,12 @@ TEST(ScriptParse, AWellFormedScriptReadsEveryAction) {
     {"do": "axis", "axis": "Vertical", "value": -0.5},
     {"do": "tilt", "value": [0, -0.4, -0.9]},
     {"do": "wait_active", "object": "Menu", "timeout": 5},
+    {"do": "wait_gone", "object": "Crate", "timeout": 2},
     {"do": "expect_text", "object": "Coins", "value": "12"},
     {"do": "screenshot", "file": "shot.png"}])",
                           steps, error))
       << error;
-  ASSERT_EQ(steps.size(), 9u);
+  ASSERT_EQ(steps.size(), 10u);
   EXPECT_EQ(steps[0].number, 2) << "numbered by place in the list";
   EXPECT_EQ(steps[0].frame, 3);
   EXPECT_DOUBLE_EQ(steps[1].time, 1.5);
@@ -42,9 +43,12 @@ TEST(ScriptParse, AWellFormedScriptReadsEveryAction) {
   EXPECT_FLOAT_EQ(steps[4].axisValue, -0.5f);
   EXPECT_FLOAT_EQ(steps[5].tilt.y, -0.4f);
   EXPECT_DOUBLE_EQ(steps[6].timeout, 5);
-  EXPECT_EQ(steps[7].text, "12");
-  EXPECT_EQ(steps[8].file, "shot.png");
-  EXPECT_EQ(steps[7].Describe(), "step 9 (expect_text \"Coins\")");
+  EXPECT_EQ(steps[7].action, ScriptStep::Action::WaitGone);
+  EXPECT_EQ(steps[7].object, "Crate");
+  EXPECT_DOUBLE_EQ(steps[7].timeout, 2);
+  EXPECT_EQ(steps[8].text, "12");
+  EXPECT_EQ(steps[9].file, "shot.png");
+  EXPECT_EQ(steps[8].Describe(), "step 10 (expect_text \"Coins\")");
 }
 
 TEST(ScriptParse, MalformedScriptsAreRefusedWithTheStepAndTheField) {
@@ -189,6 +193,9 @@ TEST_F(ScriptPlayTest, ExpectationsPassOrFailNamingTheStep) {
        R"(step 1 (click "Later"): no active object is named "Later")"},
       {R"([{"do": "wait_active", "object": "Later", "timeout": 1}])",
        R"(step 1 (wait_active "Later"): no active object was named "Later" within 1 s)"},
+      {R"([{"do": "wait_gone", "object": "Later", "timeout": 1}])", ""},
+      {R"([{"do": "wait_gone", "object": "Label", "timeout": 1}])",
+       R"(step 1 (wait_gone "Label"): an active object was still named "Label" after 1 s)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -207,6 +214,17 @@ TEST_F(ScriptPlayTest, AWaitEndsWhenTheObjectTurnsActive) {
   h.FindAny("Later")->SetActive(true);
   h.Step(1);
   EXPECT_TRUE(player->finished());
+}
+
+TEST_F(ScriptPlayTest, AWaitForAGoneObjectEndsWhenItIsDestroyed) {
+  Play(R"([{"do": "wait_gone", "object": "Btn_Go"},
+           {"do": "expect_text", "object": "Label", "value": "ready"}])");
+  h.Step(30);
+  EXPECT_FALSE(player->finished());
+  h.world().Destroy(*h.Find("Btn_Go"));
+  h.Step(2);
+  EXPECT_TRUE(player->finished());
+  EXPECT_FALSE(player->failed()) << player->failure();
 }
 
 TEST_F(ScriptPlayTest, ARunThatStopsEarlyFailsWithTheFirstStepNotDone) {

@@ -182,6 +182,9 @@ TEST(TiltCalibration, CalibrateStoresTheHeldPoseAndThePreviewFollowsAtOnce) {
   EXPECT_FLOAT_EQ(h.store().GetFloat(Names::sensitivityValue), 3);
   EXPECT_FLOAT_EQ(screen->currentPreview()->Get<Accelerometer>()->sensitivity(), 0.3f);
   EXPECT_FLOAT_EQ(h.store().GetFloat(Prefs::AccelerometerY), held.y);
+  Steps(h, 1);
+  EXPECT_NE(h.Find("Live")->Get<Text>()->text.find("\nsensitivity  3.0"), std::string::npos)
+      << h.Find("Live")->Get<Text>()->text;
 }
 
 TEST(TiltCalibration, AReadingWithoutDirectionIsNotStored) {

@@ -29,7 +29,7 @@ TEST(LegacyScenes, ClassicFlightShootsTheCrateAndTheArmourStands) {
   Ref<SceneObject> plane = h.Find("ClassicPlane");
   ASSERT_TRUE(plane);
   EXPECT_GT(plane->transform().position().z, 1) << "it flies forward";
-  Ref<SceneObject> crate = h.Find("Target");
+  Ref<SceneObject> crate = h.Find("FirstCrate");
   Ref<SceneObject> armour = h.Find("Armour");
   ASSERT_TRUE(crate);
   ASSERT_TRUE(armour);
@@ -45,7 +45,7 @@ TEST(LegacyScenes, ClassicFlightShootsTheCrateAndTheArmourStands) {
   EXPECT_NE(h.Find("Explosion"), nullptr);
   Click(h, "Btn_Restart");
   h.Step(2);
-  EXPECT_NE(h.Find("Target"), nullptr) << "restarted from its own start";
+  EXPECT_NE(h.Find("FirstCrate"), nullptr) << "restarted from its own start";
   Click(h, "Btn_FreeFlight");
   h.Step(2);
   EXPECT_EQ(h.world().scenes().activeName(), "S5_FreeFlight");
