@@ -154,6 +154,7 @@ BENCHMARK(BM_CityFrameCoin)->Iterations(6000)->Unit(benchmark::kMillisecond);
 void BM_StoreBankAddAcknowledged(benchmark::State& state) {
   const fs::path dir = BenchDir();
   fs::remove_all(dir);
+  fs::create_directories(dir);
   std::string error;
   auto store = SqlitePreferenceStore::OpenFile((dir / "prefs.db").string(), error);
   if (!store) {
