@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -107,14 +108,17 @@ void BM_StoreRead(benchmark::State& state) {
 BENCHMARK(BM_StoreRead)->Unit(benchmark::kMicrosecond);
 
 // Frames of the city scene flown by the autopilot, the store on the working directory's disk.
-// Every other frame collects a coin into the bank (as a pickup does, inside the frame); frames in
-// which the bank changed are counted as coin frames whatever added to it. `p99_ratio` is the 99th
-// percentile of coin frames over that of the others.
+// Half the frames, chosen at random (a fixed pattern would follow the frames that run no physics
+// step), collect a coin into the bank inside the frame, as a pickup does. Frames in which the
+// autopilot itself picked something up do much more than write the bank and are left out of
+// both sets (`pickup_frames`). `p99_ratio` is the 99th percentile of coin frames over that of
+// the others.
 void BM_CityFrameCoin(benchmark::State& state) {
   SetLogLevel(LogLevel::Error);
   const fs::path dir = BenchDir();
   fs::remove_all(dir);
   std::vector<double> plain, coin;
+  long long pickups = 0;
   {
     HarnessOptions options;
     options.seed = 7;
@@ -129,19 +133,23 @@ void BM_CityFrameCoin(benchmark::State& state) {
     h.Step(300);
     plain.reserve(state.max_iterations);
     coin.reserve(state.max_iterations);
-    long long i = 0;
+    std::mt19937 random(7);
     for (auto _ : state) {
-      const bool collect = (i++ & 1) != 0;
+      const bool collect = (random() & 1) != 0;
       const int before = store.GetInt("MoneyInBank");
       const auto start = Clock::now();
       if (collect) store.AddInt("MoneyInBank", 1);
       h.Step(1);
       const double micros = MicrosSince(start);
-      (store.GetInt("MoneyInBank") != before ? coin : plain).push_back(micros);
+      if (store.GetInt("MoneyInBank") != before + (collect ? 1 : 0))
+        ++pickups;
+      else
+        (collect ? coin : plain).push_back(micros);
     }
   }
   fs::remove_all(dir);
   state.counters["coin_frames"] = static_cast<double>(coin.size());
+  state.counters["pickup_frames"] = static_cast<double>(pickups);
   const double coinP99 = Percentile(coin, 99), plainP99 = Percentile(plain, 99);
   Percentiles(state, plain, "plain_");
   Percentiles(state, coin, "coin_");

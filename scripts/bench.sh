@@ -17,7 +17,9 @@ for src in "$root"/bench/bench_*.cpp; do
   [[ -z "${BENCH_FILTER:-}" || "$name" =~ ${BENCH_FILTER} ]] && names+=("$name")
 done
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j8 -t "${names[@]}" >/dev/null
+# The scenes use generated sounds and videos: their targets are built with the benchmarks.
+mapfile -t generated < <(cmake --build "$build" -t help | grep -o '^generated_[A-Za-z0-9_]*' || true)
+cmake --build "$build" -j8 -t "${names[@]}" "${generated[@]}" >/dev/null
 
 results="$(mktemp -d)"
 trap 'rm -rf "$results"' EXIT
@@ -86,7 +88,7 @@ for label, bench, counter, ok, goal in goals:
         used.add((n, k))
         lo, med, hi = summary(values[(n, k)])
         rows.append((label, n, k, fmt(lo), fmt(med), fmt(hi), goal, "met" if ok(med) else "NOT MET"))
-others = sorted(nk for nk in values if nk not in used and re.search(r"ratio|alloc", nk[1]))
+others = sorted(nk for nk in values if nk not in used and re.search(r"(^|_)ratio|alloc", nk[1]))
 for n, k in others:
     lo, med, hi = summary(values[(n, k)])
     rows.append(("", n, k, fmt(lo), fmt(med), fmt(hi), "", ""))

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -457,12 +458,16 @@ std::optional<StoredValue> SqlitePreferenceStore::ReadRow(std::string_view key) 
   return value;
 }
 
-// Newest first: the changes waiting, the batch being written, the file.
+// Newest first: the changes waiting, the batch being written, what this session wrote, the file.
 std::optional<StoredValue> SqlitePreferenceStore::Read(std::string_view key) {
-  if (!pending_.NeedsStored(key)) return pending_.Read(key, std::nullopt);
-  std::optional<StoredValue> below;
-  if (inFlight_.NeedsStored(key)) below = ReadRow(key);
-  return pending_.Read(key, inFlight_.Read(key, below));
+  const PendingWrites* layers[] = {&pending_, &inFlight_, &written_};
+  constexpr std::size_t kLayers = std::size(layers);
+  std::size_t top = 0;  // the newest layer that knows the value without those below
+  while (top < kLayers && layers[top]->NeedsStored(key)) ++top;
+  std::optional<StoredValue> value =
+      top == kLayers ? ReadRow(key) : layers[top]->Read(key, std::nullopt);
+  for (std::size_t i = top; i-- > 0;) value = layers[i]->Read(key, value);
+  return value;
 }
 
 int SqlitePreferenceStore::GetInt(std::string_view key, int fallback) {
@@ -489,16 +494,25 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) {
   return Read(key).has_value();
 }
 
-void SqlitePreferenceStore::Handed(bool addition) {
-  if (keeping()) return;
+bool SqlitePreferenceStore::Handed(bool addition) {
+  if (keeping()) return false;
   pendingAddition_ = pendingAddition_ || addition;
-  wake_.notify_one();
+  return writerAsleep_;  // else it looks for changes often enough: no wake-up to pay for
+}
+
+// Woken once the lock is let go, so that the writer does not wake only to wait for it.
+void SqlitePreferenceStore::WakeWriter(bool wake) {
+  if (wake) wake_.notify_one();
 }
 
 void SqlitePreferenceStore::Write(std::string_view key, const StoredValue& value) {
-  std::lock_guard lock(mutex_);
-  pending_.Set(key, value);
-  Handed(false);
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    pending_.Set(key, value);
+    wake = Handed(false);
+  }
+  WakeWriter(wake);
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) { Write(key, value); }
@@ -516,34 +530,50 @@ void SqlitePreferenceStore::SetString(std::string_view key, std::string_view val
 }
 
 int SqlitePreferenceStore::AddInt(std::string_view key, int delta, int min, int max) {
-  std::lock_guard lock(mutex_);
-  if (keeping()) {
-    // The file's value may not be known yet: kept as an addition, to land on it later.
-    pending_.Add(key, {delta, min, max});
-  } else {
-    // This process is the file's one writer, and the lock keeps the read and the write together.
-    const std::optional<StoredValue> now = Read(key);
-    const int* i = now ? std::get_if<int>(&*now) : nullptr;
-    pending_.Set(key, ClampedAdd(i ? *i : 0, delta, min, max));
-    Handed(true);
+  bool wake = false;
+  int result;
+  {
+    std::lock_guard lock(mutex_);
+    if (keeping()) {
+      // The file's value may not be known yet: kept as an addition, to land on it later.
+      pending_.Add(key, {delta, min, max});
+      result = StoredAsInt(*Read(key));
+    } else {
+      // This process is the file's one writer, and the lock keeps the read and the write together.
+      const std::optional<StoredValue> now = Read(key);
+      const int* i = now ? std::get_if<int>(&*now) : nullptr;
+      result = ClampedAdd(i ? *i : 0, delta, min, max);
+      pending_.Set(key, result);
+      wake = Handed(true);
+    }
   }
-  return StoredAsInt(*Read(key));
+  WakeWriter(wake);
+  return result;
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
-  std::lock_guard lock(mutex_);
-  pending_.Remove(key);
-  Handed(false);
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    pending_.Remove(key);
+    wake = Handed(false);
+  }
+  WakeWriter(wake);
 }
 
 void SqlitePreferenceStore::DeleteAll() {
-  std::lock_guard lock(mutex_);
-  pending_.RemoveAll();
-  Handed(false);
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    pending_.RemoveAll();
+    wake = Handed(false);
+  }
+  WakeWriter(wake);
 }
 
 void SqlitePreferenceStore::WaitForWriter(std::unique_lock<std::mutex>& lock) {
-  written_.wait(lock, [&] { return keeping() || (pending_.empty() && !writing_); });
+  wake_.notify_one();
+  batchDone_.wait(lock, [&] { return keeping() || (pending_.empty() && !writing_); });
 }
 
 void SqlitePreferenceStore::WaitForWrites() {
@@ -553,10 +583,28 @@ void SqlitePreferenceStore::WaitForWrites() {
 
 // Takes every change waiting as one batch and commits it; a batch that fails goes back in front
 // of the changes made since, and the store keeps them all until a safe point can write them.
+//
+// Waking a sleeping thread costs the caller a system call (microseconds, a good share of a
+// frame), so while changes keep coming the writer looks for them every few milliseconds
+// instead, and sleeps until woken only after a while without any.
 void SqlitePreferenceStore::WriterLoop() {
+  constexpr auto kLookEvery = std::chrono::milliseconds(2);
+  constexpr int kLooksBeforeSleeping = 2500;  // 5 s without changes
+  const auto work = [&] { return stopping_ || (!keeping() && !pending_.empty()); };
   std::unique_lock lock(mutex_);
+  int idleLooks = 0;
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || (!keeping() && !pending_.empty()); });
+    if (!work()) {
+      if (idleLooks < kLooksBeforeSleeping) {
+        ++idleLooks;
+        wake_.wait_for(lock, kLookEvery);
+        continue;
+      }
+      writerAsleep_ = true;
+      wake_.wait(lock, work);
+      writerAsleep_ = false;
+    }
+    idleLooks = 0;
     if (keeping() || pending_.empty()) return;  // stopping, with nothing this thread can write
     std::swap(inFlight_, pending_);
     const bool checkpoint = std::exchange(pendingAddition_, false);
@@ -566,13 +614,15 @@ void SqlitePreferenceStore::WriterLoop() {
     const bool written = WriteBatch(inFlight_, checkpoint, reason);
     lock.lock();
     writing_ = false;
-    if (!written) {
+    if (written) {
+      written_.Append(inFlight_);
+    } else {
       inFlight_.Append(pending_);
       std::swap(pending_, inFlight_);
       StartKeeping(reason);
     }
     inFlight_.Clear();
-    written_.notify_all();
+    batchDone_.notify_all();
   }
 }
 
@@ -661,6 +711,8 @@ void SqlitePreferenceStore::AtSafePoint(SafePoint point) {
             std::to_string(pending_.size()) + " changes kept in memory");
     pending_.Clear();
     pendingAddition_ = false;
+    // The kept additions are in the file now: what is known of it is read from it again.
+    written_.Clear();
     problem_.clear();
   }
   if (const int rc = connection_->Checkpoint(); rc != SQLITE_OK)

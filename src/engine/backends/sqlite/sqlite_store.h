@@ -89,8 +89,9 @@ class SqlitePreferenceStore final : public PreferenceStore {
   bool keeping() const { return !problem_.empty(); }
   void StartKeeping(const std::string& reason);
   void Write(std::string_view key, const StoredValue& value);
-  // After a change to pending_: wakes the writer, unless the disk refuses writes.
-  void Handed(bool addition);
+  // After a change to pending_: whether to wake the writer (not while the disk refuses writes).
+  bool Handed(bool addition);
+  void WakeWriter(bool wake);
   void WaitForWriter(std::unique_lock<std::mutex>& lock);
   void WriterLoop();
   bool WriteBatch(const PendingWrites& batch, bool checkpoint, std::string& reason);
@@ -110,11 +111,14 @@ class SqlitePreferenceStore final : public PreferenceStore {
   bool pendingAddition_ = false;  // pending_ holds an AddInt: checkpoint after committing it
   PendingWrites inFlight_;        // the batch the writer is committing; read by both threads
   bool writing_ = false;          // inFlight_ is being committed
+  // What this session's batches wrote, so that reads of those keys need not ask the file.
+  PendingWrites written_;
   bool stopping_ = false;
+  bool writerAsleep_ = false;  // the writer waits to be woken (after a while without changes)
   std::string problem_;  // why writes are being kept in memory; empty while they reach the disk
-  mutable std::mutex mutex_;         // all of the above but writerConnection_, the writer's alone
-  std::condition_variable wake_;     // for the writer: changes are waiting, or it should stop
-  std::condition_variable written_;  // for waiters: a batch is done
+  mutable std::mutex mutex_;           // all of the above but writerConnection_, the writer's alone
+  std::condition_variable wake_;       // for the writer: changes are waiting, or it should stop
+  std::condition_variable batchDone_;  // for waiters: a batch is done
   std::thread writer_;
 };
 
