@@ -3,11 +3,13 @@
 // Writes do not wait for the disk: a change is kept in memory, where every read sees it at once,
 // and a writer thread commits the changes waiting, in order, as one transaction (WAL journal,
 // synchronous NORMAL). A change is acknowledged once that commit is done (WaitForWrites waits for
-// it; it takes a moment after the call, not a frame): from then on it survives the process being
-// killed, and the bank never goes down on disk, since each commit holds whole changes. Every safe
-// point waits for the writer, then checkpoints and syncs the file, so everything is on disk at a
-// safe point even across a power loss. Keys and values reach SQL only as bound parameters.
-// Conversions between kinds follow platform/store.h.
+// it): from then on it survives the process being killed. That is a moment after the call (the
+// writer looks for changes every 2 ms while they keep coming, and a commit that touches the bank
+// ends with a checkpoint, a sync of a few milliseconds), never a frame's wait. A kill before it
+// loses only that change: each commit holds whole changes, so the bank never goes down on disk.
+// Every safe point waits for the writer, then checkpoints and syncs the file, so everything is on
+// disk at a safe point even across a power loss. Keys and values reach SQL only as bound
+// parameters. Conversions between kinds follow platform/store.h.
 //
 // Faults around the file:
 // - One process at a time: a lock beside the file ("prefs.db.lock") refuses a second one.
