@@ -1,9 +1,10 @@
 // The persistent preference store: text keys to 32-bit integers, floats and texts.
 // Implemented by engine/backends/sqlite/sqlite_store.cpp and
-// engine/backends/headless/memory_store.cpp. A missing key reads as 0, 0.0 or "". Every write is
-// durable when it returns, unless the store reports that it cannot write (see saveProblem): it then
-// keeps the session's values in memory and writes them when it can again. Reading a key stored with
-// another kind converts (int <-> float); a text read as a number is 0.
+// engine/backends/headless/memory_store.cpp. A missing key reads as 0, 0.0 or "". A write is seen
+// by every read at once and reaches the disk moments later without holding up the caller; at each
+// safe point everything written is on disk, unless the store reports that it cannot write (see
+// saveProblem): it then keeps the session's values in memory and writes them when it can again.
+// Reading a key stored with another kind converts (int <-> float); a text read as a number is 0.
 #pragma once
 
 #include <climits>

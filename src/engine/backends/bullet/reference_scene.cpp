@@ -27,6 +27,8 @@ struct ReferenceScene::Impl {
 ReferenceScene::ReferenceScene(int boxes) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.world.setGravity(btVector3(0, -9.81f, 0));
+  // As the engine's world: sleeping and static objects keep their bounds until they move.
+  m.world.setForceUpdateAllAabbs(false);
   btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &m.groundShape);
   groundInfo.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
   m.ground = std::make_unique<btRigidBody>(groundInfo);

@@ -537,6 +537,7 @@ void Simulation::SyncStaticCollider(ColliderEntry& e) {
 
 void Simulation::PreStep(float dt) {
   FlushDirty();
+  anyAwake_ = false;
   for (BodyEntry* b : bodies_) {
     RigidBody& rb = *b->rigidBody;
     if (!(b->settings == SettingsOf(rb))) RebuildBody(*b);
@@ -557,6 +558,7 @@ void Simulation::PreStep(float dt) {
       b->moved = true;
     }
     b->wasActive = body.isActive();
+    anyAwake_ = anyAwake_ || b->wasActive;
     if (!b->settings.isKinematic && b->wasActive) {
       const float k = std::max(0.0f, 1.0f - std::max(0.0f, rb.drag) * dt);
       const float ka = std::max(0.0f, 1.0f - std::max(0.0f, rb.angularDrag) * dt);
@@ -565,8 +567,9 @@ void Simulation::PreStep(float dt) {
     }
     b->preStepVelocity = FromBt(body.getLinearVelocity());
   }
-  for (BodyEntry* b : bodies_)
-    for (ColliderEntry* e : b->triggers) PlaceTrigger(*e);
+  if (triggerObjects_ > 0)
+    for (BodyEntry* b : bodies_)
+      for (ColliderEntry* e : b->triggers) PlaceTrigger(*e);
   bool staticMoved = false;
   for (ColliderEntry* e : statics_) {
     if (ChangeSum(e->collider->transform()) != e->changeSum) {
@@ -575,6 +578,7 @@ void Simulation::PreStep(float dt) {
     }
   }
   if (staticMoved) {
+    anyAwake_ = true;
     // Sleeping bodies do not notice a static collider moving away: wake those it touched.
     pairs_.ForEach([&](ContactPair& p) {
       if (p.entryA->teleportStep == step_ || p.entryB->teleportStep == step_) {
@@ -586,6 +590,9 @@ void Simulation::PreStep(float dt) {
 }
 
 void Simulation::PostStep() {
+  // Nothing awake: no body moved, and once each has copied its pose there is nothing to write.
+  if (!anyAwake_ && posesSettled_) return;
+  posesSettled_ = !anyAwake_;
   for (BodyEntry* b : bodies_) {
     RigidBody& rb = *b->rigidBody;
     rb.prevPosition_ = rb.currPosition_;

@@ -211,6 +211,11 @@ class Simulation final : public EngineSubsystem {
   std::vector<std::pair<const Collider*, const Collider*>> ignored_;  // ordered by address
   bool anyDirty_ = false;
   int triggerObjects_ = 0;  // trigger colliders in the world
+  // Some body was awake at the start of this step (moved, woken or teleported ones are), or a
+  // static collider was moved by hand.
+  bool anyAwake_ = true;
+  // Every body's two step poses are equal and current: set by a step with nothing awake.
+  bool posesSettled_ = false;
   uint64_t step_ = 0;
 
   ContactPairs pairs_;

@@ -172,6 +172,9 @@ void Simulation::CollectContacts() {
   events_.clear();
   rawContacts_.clear();
   eventContacts_.clear();
+  // With every body asleep (a sleeping body is only woken through an awake one) and no trigger,
+  // no manifold is read below and every pair keeps its state: a settled world skips it all.
+  if (!anyAwake_ && triggerObjects_ == 0) return;
 
   const int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {

@@ -62,6 +62,23 @@ void PendingWrites::Clear() {
   cleared_ = false;
 }
 
+void PendingWrites::Append(const PendingWrites& later) {
+  if (later.cleared_) RemoveAll();
+  for (const auto& [key, change] : later.changes_) {
+    switch (change.kind) {
+      case Change::Kind::Set:
+        Set(key, change.value);
+        break;
+      case Change::Kind::Remove:
+        Remove(key);
+        break;
+      case Change::Kind::Add:
+        for (const Addition& a : change.additions) Add(key, a);
+        break;
+    }
+  }
+}
+
 bool PendingWrites::NeedsStored(std::string_view key) const {
   const auto it = changes_.find(key);
   if (it == changes_.end()) return !cleared_;

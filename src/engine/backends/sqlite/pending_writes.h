@@ -35,6 +35,8 @@ class PendingWrites {
   void Add(std::string_view key, Addition addition);
   void RemoveAll();
   void Clear();
+  // Makes these the changes of `this` followed by those of `later`.
+  void Append(const PendingWrites& later);
 
   // Whether reading `key` needs the database's value at all.
   bool NeedsStored(std::string_view key) const;

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "engine/backends/sqlite/data_dir_lock.h"
 #include "engine/backends/sqlite/wal_check.h"
@@ -117,6 +119,23 @@ bool MoveAside(const std::string& path, std::string& movedTo, std::string& error
   return true;
 }
 
+// `path` as a URI filename: the characters a URI gives a meaning to are escaped.
+std::string FileUri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (const char ch : path) {
+    if (ch == '%' || ch == '?' || ch == '#') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(ch);
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 15];
+    } else {
+      uri += ch;
+    }
+  }
+  return uri + query;
+}
+
 bool SyncFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -192,6 +211,9 @@ struct SqlitePreferenceStore::Connection {
   static std::unique_ptr<Connection> OpenView(const std::string& path);
   // Writes `value` under `key`; returns SQLITE_DONE on success.
   int Upsert(std::string_view key, const StoredValue& value);
+  // Writes every change of `changes` in one transaction: all of them reach the file, or none
+  // (`reason` says why).
+  bool Replay(const PendingWrites& changes, std::string& reason);
   int Checkpoint() {
     return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   }
@@ -237,7 +259,9 @@ std::unique_ptr<SqlitePreferenceStore::Connection> SqlitePreferenceStore::Connec
     if (mode != "wal")
       LogWarning("preference store " + path + ": journal mode is " + mode + ", not WAL");
   }
-  if ((rc = Exec(c->db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, "");
+  // In WAL mode a commit under NORMAL is written to the journal without a sync: it survives the
+  // process being killed at any moment (not a power loss); checkpoints at safe points sync it.
+  if ((rc = Exec(c->db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "");
   std::string check;
   if ((rc = Exec(c->db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, "");
   if (check != "ok") {
@@ -274,18 +298,25 @@ std::unique_ptr<SqlitePreferenceStore::Connection> SqlitePreferenceStore::Connec
     const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec) || ::access(path.c_str(), R_OK) != 0) return nullptr;
-  auto c = std::make_unique<Connection>();
-  c->readOnly = true;
-  // "immutable": no journal, no index, no locks; the one writer is this process, and the bank is
-  // checkpointed into the file after every change.
-  const std::string uri = "file:" + path + "?immutable=1";
-  if (sqlite3_open_v2(uri.c_str(), &c->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
-          SQLITE_OK ||
-      sqlite3_prepare_v3(c->db,
-                         "SELECT kind, int_value, real_value, text_value FROM prefs WHERE key = ?1",
-                         -1, SQLITE_PREPARE_PERSISTENT, &c->select, nullptr) != SQLITE_OK)
-    return nullptr;
-  return c;
+  // Read-only through the journal first, which may hold the newest changes of a killed session.
+  // Where the journal's index cannot be used (a full disk leaves no room for it), "immutable":
+  // the file alone, no journal, no index, no locks (the one writer is this process). The file
+  // holds everything up to its last checkpoint (the bank's last change, or the last safe point);
+  // the journal is read as soon as the file can be opened again, under the changes kept meanwhile.
+  for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+    auto c = std::make_unique<Connection>();
+    c->readOnly = true;
+    const std::string uri = FileUri(path, mode);
+    std::string probe;
+    if (sqlite3_open_v2(uri.c_str(), &c->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+            SQLITE_OK &&
+        Exec(c->db, "SELECT count(*) FROM prefs", &probe) == SQLITE_OK &&
+        sqlite3_prepare_v3(
+            c->db, "SELECT kind, int_value, real_value, text_value FROM prefs WHERE key = ?1", -1,
+            SQLITE_PREPARE_PERSISTENT, &c->select, nullptr) == SQLITE_OK)
+      return c;
+  }
+  return nullptr;
 }
 
 int SqlitePreferenceStore::Connection::Upsert(std::string_view key, const StoredValue& value) {
@@ -302,7 +333,7 @@ int SqlitePreferenceStore::Connection::Upsert(std::string_view key, const Stored
     sqlite3_bind_int(s, 2, kKindText);
     sqlite3_bind_text(s, 5, TextData(t), static_cast<int>(t.size()), SQLITE_TRANSIENT);
   }
-  // Autocommit: the step is one committed transaction, synced before it returns.
+  // Autocommit: the step is one committed transaction, in the journal before it returns.
   return StepWrite(s);
 }
 
@@ -311,9 +342,17 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path, std::unique_ptr<D
                                              std::string problem)
     : path_(std::move(path)), lock_(std::move(lock)), connection_(std::move(connection)) {
   if (!problem.empty()) StartKeeping(problem);
+  writer_ = std::thread([this] { WriterLoop(); });
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();  // after it has written what it can
+  writerConnection_.reset();
   std::lock_guard lock(mutex_);
   if (pending_.empty()) return;
   ReopenIfNeeded();
@@ -419,10 +458,16 @@ std::optional<StoredValue> SqlitePreferenceStore::ReadRow(std::string_view key) 
   return value;
 }
 
+// Newest first: the changes waiting, the batch being written, what this session wrote, the file.
 std::optional<StoredValue> SqlitePreferenceStore::Read(std::string_view key) {
-  std::optional<StoredValue> stored;
-  if (pending_.NeedsStored(key)) stored = ReadRow(key);
-  return pending_.Read(key, stored);
+  const PendingWrites* layers[] = {&pending_, &inFlight_, &written_};
+  constexpr std::size_t kLayers = std::size(layers);
+  std::size_t top = 0;  // the newest layer that knows the value without those below
+  while (top < kLayers && layers[top]->NeedsStored(key)) ++top;
+  std::optional<StoredValue> value =
+      top == kLayers ? ReadRow(key) : layers[top]->Read(key, std::nullopt);
+  for (std::size_t i = top; i-- > 0;) value = layers[i]->Read(key, value);
+  return value;
 }
 
 int SqlitePreferenceStore::GetInt(std::string_view key, int fallback) {
@@ -449,14 +494,25 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) {
   return Read(key).has_value();
 }
 
+bool SqlitePreferenceStore::Handed(bool addition) {
+  if (keeping()) return false;
+  pendingAddition_ = pendingAddition_ || addition;
+  return writerAsleep_;  // else it looks for changes often enough: no wake-up to pay for
+}
+
+// Woken once the lock is let go, so that the writer does not wake only to wait for it.
+void SqlitePreferenceStore::WakeWriter(bool wake) {
+  if (wake) wake_.notify_one();
+}
+
 void SqlitePreferenceStore::Write(std::string_view key, const StoredValue& value) {
-  std::lock_guard lock(mutex_);
-  if (!keeping()) {
-    const int rc = connection_->Upsert(key, value);
-    if (rc == SQLITE_DONE) return;
-    StartKeeping("writing \"" + std::string(key) + "\": " + Message(connection_->db, rc));
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    pending_.Set(key, value);
+    wake = Handed(false);
   }
-  pending_.Set(key, value);
+  WakeWriter(wake);
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) { Write(key, value); }
@@ -474,79 +530,144 @@ void SqlitePreferenceStore::SetString(std::string_view key, std::string_view val
 }
 
 int SqlitePreferenceStore::AddInt(std::string_view key, int delta, int min, int max) {
-  std::lock_guard lock(mutex_);
-  if (!keeping()) {
-    sqlite3_stmt* s = connection_->add;
-    BindKey(s, key);
-    sqlite3_bind_int(s, 2, delta);
-    sqlite3_bind_int(s, 3, min);
-    sqlite3_bind_int(s, 4, max);
-    long long result = 0;
-    const int rc = StepWrite(s, &result);
-    if (rc == SQLITE_DONE) {
-      // The journal is folded into the file at once: a damaged journal cannot take the bank.
-      connection_->Checkpoint();
-      return static_cast<int>(result);
+  bool wake = false;
+  int result;
+  {
+    std::lock_guard lock(mutex_);
+    if (keeping()) {
+      // The file's value may not be known yet: kept as an addition, to land on it later.
+      pending_.Add(key, {delta, min, max});
+      result = StoredAsInt(*Read(key));
+    } else {
+      // This process is the file's one writer, and the lock keeps the read and the write together.
+      const std::optional<StoredValue> now = Read(key);
+      const int* i = now ? std::get_if<int>(&*now) : nullptr;
+      result = ClampedAdd(i ? *i : 0, delta, min, max);
+      pending_.Set(key, result);
+      wake = Handed(true);
     }
-    StartKeeping("adding to \"" + std::string(key) + "\": " + Message(connection_->db, rc));
   }
-  std::optional<StoredValue> stored;
-  if (pending_.NeedsStored(key)) stored = ReadRow(key);
-  pending_.Add(key, {delta, min, max});
-  return StoredAsInt(*pending_.Read(key, stored));
+  WakeWriter(wake);
+  return result;
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
-  std::lock_guard lock(mutex_);
-  if (!keeping()) {
-    sqlite3_stmt* s = connection_->remove;
-    BindKey(s, key);
-    const int rc = StepWrite(s);
-    if (rc == SQLITE_DONE) return;
-    StartKeeping("deleting \"" + std::string(key) + "\": " + Message(connection_->db, rc));
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    pending_.Remove(key);
+    wake = Handed(false);
   }
-  pending_.Remove(key);
+  WakeWriter(wake);
 }
 
 void SqlitePreferenceStore::DeleteAll() {
-  std::lock_guard lock(mutex_);
-  if (!keeping()) {
-    const int rc = StepWrite(connection_->removeAll);
-    if (rc == SQLITE_DONE) return;
-    StartKeeping("deleting all keys: " + Message(connection_->db, rc));
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    pending_.RemoveAll();
+    wake = Handed(false);
   }
-  pending_.RemoveAll();
+  WakeWriter(wake);
 }
 
-// Replays every kept change in one transaction: all of them reach the file, or none.
-bool SqlitePreferenceStore::FlushPending(std::string& reason) {
-  if (!connection_ || connection_->readOnly) return false;
-  sqlite3* db = connection_->db;
+void SqlitePreferenceStore::WaitForWriter(std::unique_lock<std::mutex>& lock) {
+  wake_.notify_one();
+  batchDone_.wait(lock, [&] { return keeping() || (pending_.empty() && !writing_); });
+}
+
+void SqlitePreferenceStore::WaitForWrites() {
+  std::unique_lock lock(mutex_);
+  WaitForWriter(lock);
+}
+
+// Takes every change waiting as one batch and commits it; a batch that fails goes back in front
+// of the changes made since, and the store keeps them all until a safe point can write them.
+//
+// Waking a sleeping thread costs the caller a system call (microseconds, a good share of a
+// frame), so while changes keep coming the writer looks for them every few milliseconds
+// instead, and sleeps until woken only after a while without any.
+void SqlitePreferenceStore::WriterLoop() {
+  constexpr auto kLookEvery = std::chrono::milliseconds(2);
+  constexpr int kLooksBeforeSleeping = 2500;  // 5 s without changes
+  const auto work = [&] { return stopping_ || (!keeping() && !pending_.empty()); };
+  std::unique_lock lock(mutex_);
+  int idleLooks = 0;
+  for (;;) {
+    if (!work()) {
+      if (idleLooks < kLooksBeforeSleeping) {
+        ++idleLooks;
+        wake_.wait_for(lock, kLookEvery);
+        continue;
+      }
+      writerAsleep_ = true;
+      wake_.wait(lock, work);
+      writerAsleep_ = false;
+    }
+    idleLooks = 0;
+    if (keeping() || pending_.empty()) return;  // stopping, with nothing this thread can write
+    std::swap(inFlight_, pending_);
+    const bool checkpoint = std::exchange(pendingAddition_, false);
+    writing_ = true;
+    lock.unlock();
+    std::string reason;
+    const bool written = WriteBatch(inFlight_, checkpoint, reason);
+    lock.lock();
+    writing_ = false;
+    if (written) {
+      written_.Append(inFlight_);
+    } else {
+      inFlight_.Append(pending_);
+      std::swap(pending_, inFlight_);
+      StartKeeping(reason);
+    }
+    inFlight_.Clear();
+    batchDone_.notify_all();
+  }
+}
+
+bool SqlitePreferenceStore::WriteBatch(const PendingWrites& batch, bool checkpoint,
+                                       std::string& reason) {
+  if (!writerConnection_) {
+    bool damaged = false;
+    std::string why;
+    writerConnection_ = Connection::Open(path_, damaged, why);
+    if (!writerConnection_) {
+      reason = "cannot open " + path_ + ": " + why;
+      return false;
+    }
+  }
+  if (!writerConnection_->Replay(batch, reason)) return false;
+  // The journal is folded into the file at once: a damaged journal cannot take the bank.
+  if (checkpoint) writerConnection_->Checkpoint();
+  return true;
+}
+
+bool SqlitePreferenceStore::Connection::Replay(const PendingWrites& changes, std::string& reason) {
   int rc = Exec(db, "BEGIN IMMEDIATE");
-  if (rc == SQLITE_OK && pending_.cleared()) {
-    rc = StepWrite(connection_->removeAll);
+  if (rc == SQLITE_OK && changes.cleared()) {
+    rc = StepWrite(removeAll);
     rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
-  for (const auto& [key, change] : pending_.changes()) {
+  for (const auto& [key, change] : changes.changes()) {
     if (rc != SQLITE_OK) break;
     switch (change.kind) {
       case PendingWrites::Change::Kind::Set:
-        rc = connection_->Upsert(key, change.value);
+        rc = Upsert(key, change.value);
         break;
       case PendingWrites::Change::Kind::Remove:
-        BindKey(connection_->remove, key);
-        rc = StepWrite(connection_->remove);
+        BindKey(remove, key);
+        rc = StepWrite(remove);
         break;
       case PendingWrites::Change::Kind::Add:
         rc = SQLITE_DONE;
         for (const PendingWrites::Addition& a : change.additions) {
           if (rc != SQLITE_DONE) break;
-          sqlite3_stmt* s = connection_->add;
-          BindKey(s, key);
-          sqlite3_bind_int(s, 2, a.delta);
-          sqlite3_bind_int(s, 3, a.min);
-          sqlite3_bind_int(s, 4, a.max);
-          rc = StepWrite(s);
+          BindKey(add, key);
+          sqlite3_bind_int(add, 2, a.delta);
+          sqlite3_bind_int(add, 3, a.min);
+          sqlite3_bind_int(add, 4, a.max);
+          rc = StepWrite(add);
         }
         break;
     }
@@ -559,6 +680,12 @@ bool SqlitePreferenceStore::FlushPending(std::string& reason) {
     return false;
   }
   return true;
+}
+
+// Replays every kept change on the reading connection (the writer rests meanwhile).
+bool SqlitePreferenceStore::FlushPending(std::string& reason) {
+  if (!connection_ || connection_->readOnly) return false;
+  return connection_->Replay(pending_, reason);
 }
 
 // A file that could not be opened, or only read, may have been fixed since: try again.
@@ -574,7 +701,8 @@ void SqlitePreferenceStore::ReopenIfNeeded() {
 }
 
 void SqlitePreferenceStore::AtSafePoint(SafePoint point) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  WaitForWriter(lock);
   if (keeping()) {
     ReopenIfNeeded();
     std::string reason;
@@ -582,6 +710,9 @@ void SqlitePreferenceStore::AtSafePoint(SafePoint point) {
     LogInfo("preference store: " + path_ + " can be written again; saved " +
             std::to_string(pending_.size()) + " changes kept in memory");
     pending_.Clear();
+    pendingAddition_ = false;
+    // The kept additions are in the file now: what is known of it is read from it again.
+    written_.Clear();
     problem_.clear();
   }
   if (const int rc = connection_->Checkpoint(); rc != SQLITE_OK)
@@ -628,6 +759,7 @@ std::string SqlitePreferenceStore::saveProblem() const {
 
 std::size_t SqlitePreferenceStore::pendingCount() const {
   std::lock_guard lock(mutex_);
+  if (!keeping()) return 0;  // on their way to the disk, not refused
   return pending_.size() + (pending_.cleared() ? 1 : 0);
 }
 

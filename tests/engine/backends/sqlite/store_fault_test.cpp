@@ -39,7 +39,8 @@ std::unique_ptr<SqlitePreferenceStore> OpenDb(const fs::path& db) {
 }
 
 // A session that collects coins, passes a scene start, collects more, changes a setting many
-// times (journal frames the bank's checkpoints do not fold in) and is killed.
+// times (journal frames the bank's checkpoints do not fold in) and is killed. Each change is
+// acknowledged before the next, so that each is its own frame in the journal.
 void KilledSession(const fs::path& db) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -47,11 +48,17 @@ void KilledSession(const fs::path& db) {
     std::string error;
     auto store = SqlitePreferenceStore::OpenFile(db.string(), error);
     if (!store) ::_exit(2);
-    for (int i = 0; i < kBankAtBackup / 100; ++i) store->AddInt(Prefs::MoneyInBank, 100);
+    auto acknowledged = [&](auto change) {
+      change();
+      store->WaitForWrites();
+    };
+    for (int i = 0; i < kBankAtBackup / 100; ++i)
+      acknowledged([&] { store->AddInt(Prefs::MoneyInBank, 100); });
     store->AtSafePoint(SafePoint::SceneStart);
     for (int i = 0; i < (kBankAtKill - kBankAtBackup) / 100; ++i)
-      store->AddInt(Prefs::MoneyInBank, 100);
-    for (int i = 0; i < 40; ++i) store->SetFloat(Prefs::SdrMusicVal, static_cast<float>(-i));
+      acknowledged([&] { store->AddInt(Prefs::MoneyInBank, 100); });
+    for (int i = 0; i < 40; ++i)
+      acknowledged([&] { store->SetFloat(Prefs::SdrMusicVal, static_cast<float>(-i)); });
     ::kill(::getpid(), SIGKILL);
   }
   int status = 0;

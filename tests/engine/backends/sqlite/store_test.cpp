@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/backends/sqlite/sqlite_store.h"
 #include "engine/backends/headless/memory_store.h"
+#include "engine/backends/sqlite/sqlite_store.h"
 #include "platform/log.h"
 #include "support/temp_dir.h"
 
@@ -172,9 +172,11 @@ TEST(SqliteStore, AcknowledgedWritesSurviveSigkillOfTheWriter) {
     std::string error;
     auto store = SqlitePreferenceStore::OpenFile(db.string(), error);
     if (!store) ::_exit(2);
-    // Writes until killed; each index is acknowledged only after its write returned.
+    // Writes until killed; each index is acknowledged once the store says its writes are.
     for (int i = 0;; ++i) {
       store->SetInt("coin" + std::to_string(i), i * 7);
+      store->AddInt("bank", 1);
+      store->WaitForWrites();
       if (::write(acks[1], &i, sizeof i) != sizeof i) ::_exit(3);
     }
   }
@@ -199,6 +201,9 @@ TEST(SqliteStore, AcknowledgedWritesSurviveSigkillOfTheWriter) {
     ASSERT_TRUE(store->HasKey("coin" + std::to_string(i))) << i << " of " << last;
     ASSERT_EQ(store->GetInt("coin" + std::to_string(i)), i * 7);
   }
+  // Every acknowledged addition, and at most the one under way when the kill came.
+  EXPECT_GE(store->GetInt("bank"), last + 1);
+  EXPECT_LE(store->GetInt("bank"), last + 2);
 }
 
 // Damaged files: each is moved aside, kept byte for byte, and a fresh store opens.
