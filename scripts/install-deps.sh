@@ -9,7 +9,7 @@ packages=(
   libbullet-dev libsqlite3-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   nlohmann-json3-dev libglm-dev libgtest-dev googletest libbenchmark-dev libcli11-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev python3
   sox
   desktop-file-utils appstream dpkg-dev
 )
