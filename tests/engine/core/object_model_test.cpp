@@ -135,7 +135,11 @@ TEST_F(CoreTest, AnObjectMadeFromARemovedOnesMemoryStartsFresh) {
   EXPECT_EQ(a.transform().childCount(), 1u);
   EXPECT_EQ(b.transform().parent(), &a.transform());
   EXPECT_EQ(b.transform().childCount(), 0u);
+#if !defined(__SANITIZE_ADDRESS__)  // nothing is recycled under AddressSanitizer
   EXPECT_TRUE(&a == oldAddress || &b == oldAddress) << "the removed object's memory is reused";
+#else
+  (void)oldAddress;
+#endif
   EXPECT_FALSE(oldRef);
   EXPECT_FALSE(oldPlacement);
   EXPECT_FALSE(oldComponent);
