@@ -207,19 +207,21 @@ void UiManager::PauseGame() { TogglePanelPause(ClsUi.Panels.Pause, "Pause"); }
 
 void UiManager::ExitGame() { TogglePanelPause(ClsUi.Panels.Quit, "Quit"); }
 
-void UiManager::PauseWhenLookedAway() {
-  if (!world().input().focusLost()) return;
-  if (!Scenes::IsGameplay(world().scenes().activeBuildIndex())) return;
-  if (levelEnded_ || !LevelRunning()) return;
+bool UiManager::PauseWhenLookedAway() {
+  if (!world().input().focusLost()) return false;
+  if (!Scenes::IsGameplay(world().scenes().activeBuildIndex())) return false;
+  if (levelEnded_ || !LevelRunning()) return false;
   if (ClsUi.Panels.Pause ? ClsUi.Panels.Pause->activeInHierarchy()
                          : world().time().timeScale() == 0.0f)
-    return;  // already paused: only the player resumes
+    return false;  // already paused: only the player resumes
   PauseGame();
+  return true;
 }
 
 void UiManager::OnFrame() {
   CheckForShortkeys();
-  PauseWhenLookedAway();
+  // An Escape in the frame the player looked away would take the new pause straight back.
+  if (PauseWhenLookedAway()) return;
   Quitting();
 }
 

@@ -92,7 +92,8 @@ class UiManager : public GenericSingleton<UiManager> {
   void ExitGame();
   // The player looked away (focus lost, window hidden, application in the background): a running
   // level pauses as by Escape; an ended level, a menu or a pause already shown stay as they are.
-  void PauseWhenLookedAway();
+  // True when it paused.
+  bool PauseWhenLookedAway();
   // Holds this run's distance against the stored best and fills the best labels and mark.
   void RecordBestDistance();
   // Shows `panel` when hidden (pausing) or hides it (resuming); `what` names it in warnings.

@@ -52,6 +52,16 @@ TEST(LookingAway, PausesARunningLevelAsEscapeDoesAndOnlyThePlayerResumes) {
   EXPECT_EQ(mixer->currentSnapshot(), "Unpaused");
 }
 
+TEST(LookingAway, AnEscapeInTheSameFrameDoesNotTakeThePauseBack) {
+  Harness h(FixtureOptions());
+  LoadHud(h);
+  h.input().SetKey(Key::Escape, true);
+  LookAway(h);
+  h.input().SetKey(Key::Escape, false);
+  EXPECT_TRUE(Shown(h, "Pause"));
+  EXPECT_EQ(h.world().time().timeScale(), 0.0f);
+}
+
 TEST(LookingAway, APauseFromThePauseButtonStaysAsItIs) {
   Harness h(FixtureOptions());
   LoadHud(h);
