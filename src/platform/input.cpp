@@ -110,6 +110,7 @@ void Input::BeginFrame() {
   released_.fill(false);
   pointerPressed_ = false;
   pointerReleased_ = false;
+  focusLost_ = false;
 }
 
 void Input::SetKey(Key k, bool down) {
@@ -154,7 +155,8 @@ Input::DeviceState Input::deviceState() const {
                      padH_,
                      padV_,
                      virtualH_,
-                     virtualV_};
+                     virtualV_,
+                     focusLost_};
 }
 
 void Input::SetDeviceState(const DeviceState& s) {
@@ -172,6 +174,7 @@ void Input::SetDeviceState(const DeviceState& s) {
   padV_ = s.padV;
   virtualH_ = s.virtualH;
   virtualV_ = s.virtualV;
+  focusLost_ = s.focusLost;
 }
 
 }  // namespace tinwing

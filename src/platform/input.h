@@ -114,6 +114,10 @@ class Input {
   Vec3 acceleration() const { return acceleration_; }
   bool hasAccelerometer() const { return hasAccelerometer_; }
 
+  // The player looked away in this frame: the window lost the keyboard focus, was minimised or
+  // hidden, or the application went to the background. An edge, like GetKeyDown.
+  bool focusLost() const { return focusLost_; }
+
   // Named axes "Horizontal" and "Vertical", -1..1. A virtual value set by an on-screen joystick
   // wins while it is non-zero; otherwise keyboard (arrows, WASD) and gamepad feed it, smoothed.
   float GetAxis(std::string_view name) const;
@@ -129,6 +133,8 @@ class Input {
   void SetPointer(Vec2 position, bool held);
   void SetPointerPosition(Vec2 position);
   void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+  // The window backend reports that the player looked away (see focusLost); cleared by BeginFrame.
+  void SetFocusLost() { focusLost_ = true; }
   void SetAcceleration(Vec3 a, bool fromSensor) {
     acceleration_ = a;
     hasAccelerometer_ = fromSensor;
@@ -155,6 +161,7 @@ class Input {
     bool hasAccelerometer = false;
     float padH = 0, padV = 0;
     float virtualH = 0, virtualV = 0;
+    bool focusLost = false;
   };
   DeviceState deviceState() const;
   void SetDeviceState(const DeviceState& state);
@@ -170,6 +177,7 @@ class Input {
   std::vector<Touch> touches_;
   Vec3 acceleration_{0, 0, -1};
   bool hasAccelerometer_ = false;
+  bool focusLost_ = false;
   float padH_ = 0, padV_ = 0;
   float smoothH_ = 0, smoothV_ = 0;  // keyboard part, smoothed
   float virtualH_ = 0, virtualV_ = 0;

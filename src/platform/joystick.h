@@ -2,9 +2,10 @@
 // pointer that went down on it is held, the handle follows the pointer within `radius` of the
 // element's centre and the axes read the handle's offset, -1..1 (right and up positive). On
 // release, or when the joystick is disabled or removed, the handle springs back and both axes
-// return to 0. The element needs a drawn part (an Image) to be hit; the handle is usually a
-// child Image.
-// Implemented in engine/ui/joystick.cpp.
+// return to 0. While no pointer holds it, the handle shows the axes as the keyboard or a game
+// pad (or anything else setting them) deflect them, so the stick always shows the steering. The
+// element needs a drawn part (an Image) to be hit; the handle is usually a child Image. Implemented
+// in engine/ui/joystick.cpp.
 #pragma once
 
 #include <string>
@@ -34,6 +35,7 @@ class OnScreenJoystick : public Component, public PointerHandler {
   void OnDrag(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
   void OnDisable() override;
+  void OnFrame() override;
 
   static void Describe(TypeBuilder<OnScreenJoystick>& b) {
     b.Field<&OnScreenJoystick::handle>("handle")
@@ -45,6 +47,8 @@ class OnScreenJoystick : public Component, public PointerHandler {
  private:
   static constexpr int kNoPointer = -1000;
   void Follow(Vec2 position);
+  // The handle's offset for a deflection `d` (y up), in reference pixels.
+  void PlaceHandle(Vec2 d);
   void Release();
   int pointerId_ = kNoPointer;
   Vec2 deflection_;

@@ -41,6 +41,9 @@ class Image : public UiGraphic {
   using DescribedBase = UiGraphic;
 
   std::shared_ptr<Texture> sprite;  // nullptr: plain colour
+  // Without a sprite, draws the disc (an ellipse in a rectangle that is not square) inscribed in
+  // its rectangle instead of the whole rectangle. The pointer still hits the whole rectangle.
+  bool round = false;
 
   // Shown fraction of the width from the left, 0..1 (default 1). Values outside are clamped,
   // non-finite ones read 0.
@@ -48,7 +51,8 @@ class Image : public UiGraphic {
   void SetFillAmount(float f);
 
   static void Describe(TypeBuilder<Image>& b) {
-    b.Field<&Image::sprite>("sprite").Field<&Image::fillAmount_>("fillAmount");
+    b.Field<&Image::sprite>("sprite").Field<&Image::round>("round").Field<&Image::fillAmount_>(
+        "fillAmount");
   }
 
  private:

@@ -40,6 +40,9 @@ inline std::string HudScene(const std::string& extraObjects = "", bool withSpawn
       {"id": "distance", "name": "Distance", "components": [{"type": "RectPlacement"}, {"type": "Text", "fields": {"text": "-"}}]},
       {"id": "charge", "name": "Charge", "components": [{"type": "RectPlacement"}, {"type": "Text", "fields": {"text": "-"}}]},
       {"id": "bank", "name": "Bank", "components": [{"type": "RectPlacement"}, {"type": "Text", "fields": {"text": "-"}}]},
+      {"id": "best", "name": "Best", "components": [{"type": "RectPlacement"}, {"type": "Text", "fields": {"text": "-"}}]},
+      {"id": "newBest", "name": "NewBest", "active": false, "components": [{"type": "RectPlacement"}, {"type": "Text", "fields": {"text": "NEW BEST"}}]},
+      {"id": "hint", "name": "Hint", "components": [{"type": "RectPlacement"}, {"type": "Text", "fields": {"text": "-"}}]},
       {"id": "complete", "name": "LevelComplete", "active": false, "components": [{"type": "RectPlacement"}]},
       {"id": "buy", "name": "BuyPlayer", "components": [{"type": "RectPlacement"}]},
       {"id": "pauseHolder", "name": "PauseHolder", "children": [
@@ -52,7 +55,8 @@ inline std::string HudScene(const std::string& extraObjects = "", bool withSpawn
       "Panels": {"LevelComplete": {"ref": "complete"}, "Pause": {"ref": "pause"}, "Quit": {"ref": "quit"},
                  "BuyPlayer": {"ref": "buy"}},
       "Texts": {"MoneyCollected": [{"ref": "coins"}, {"ref": "coins2"}], "DistanceCovered": [{"ref": "distance"}],
-                "BatteryChargeAmount": [{"ref": "charge"}], "MoneyInBank": [{"ref": "bank"}]},
+                "BatteryChargeAmount": [{"ref": "charge"}], "MoneyInBank": [{"ref": "bank"}],
+                "BestDistance": [{"ref": "best"}], "NewBest": {"ref": "newBest"}, "SteeringHint": {"ref": "hint"}},
       "ControlTypes": {"Buttons": {"ref": "buttons"}, "Accelerometer": {"ref": "tilt"}}}}}]},
     {"name": "AudioManager", "components": [{"type": "AudioManager"}]})") +
          extraObjects + "]}";

@@ -405,8 +405,24 @@ def text(value, size, colour=(1, 1, 1, 1), align="MiddleCenter"):
     return comp("Text", text=value, fontSize=size, color=list(colour), align=align)
 
 
-def label(name, anchor, size, offset, value, font, colour=(1, 1, 1, 1), align="MiddleLeft", oid=None):
-    return obj(name, oid=oid, comps=[rect(anchor, size, offset), text(value, font, colour, align)])
+def label(name, anchor, size, offset, value, font, colour=(1, 1, 1, 1), align="MiddleLeft", oid=None, active=None):
+    return obj(name, oid=oid, active=active, comps=[rect(anchor, size, offset), text(value, font, colour, align)])
+
+
+def round_image(colour, raycast=True):
+    return comp("Image", color=colour, raycastTarget=raycast, round=True)
+
+
+# The hints sit over the city, whose sky, walls and road run from near white to near black: white
+# text on this backing keeps a contrast above 10:1 over any of them (white behind the backing
+# still leaves it below a luminance of 0.05).
+HINT_BACKING = [0.04, 0.05, 0.09, 0.85]
+
+
+def hint(name, anchor, size, offset, oid, value, font):
+    return obj(name + "Backing", comps=[rect(anchor, size, offset), image(HINT_BACKING, False)], children=[
+        obj(name, oid=oid, comps=[rect((0, 0), (-32, 0), pivot=(0.5, 0.5), anchor_max=(1, 1)),
+                                  text(value, font, (1, 1, 1, 1), "MiddleCenter")])])
 
 
 def button(name, anchor, size, offset, caption, colour, oid=None, **handler):
@@ -458,22 +474,23 @@ def hud():
         button("Btn_Pause", (1, 0), (120, 100), (-30, 30), "II", (0.95, 0.45, 0.2, 0.95), oid="btnPause",
                GosToShow=["pausePanel"]),
     ]
+    # The stick is a round base with a round knob; the knob also shows what keys or a pad steer.
     joystick = obj("ControlsButtons", oid="controlsButtons", children=[
-        obj("Joystick", comps=[rect((0, 1), (340, 340), (60, -60)), image([1, 1, 1, 0.18]),
+        obj("Joystick", comps=[rect((0, 1), (340, 340), (60, -60)), round_image([1, 1, 1, 0.18]),
                                {"type": "OnScreenJoystick", "fields": {"handle": {"ref": "stickHandle"},
                                                                        "radius": 120}}],
             children=[obj("Handle", oid="stickHandle", comps=[rect((0.5, 0.5), (140, 140)),
-                                                               image([1, 1, 1, 0.55], False)])]),
-        label("Hint", (1, 1), (620, 60), (-40, -40), "arrows / WASD / stick to steer", 30, (1, 1, 1, 0.7),
-              "MiddleRight"),
+                                                               round_image([1, 1, 1, 0.55], False)])]),
+        hint("Hint", (1, 1), (1160, 64), (-40, -40), "steeringHint",
+             "Up: nose down, like a flight stick  -  arrows / WASD / stick to steer", 30),
     ])
     tilt = obj("ControlsAccelerometer", oid="controlsTilt", active=False, children=[
-        label("TiltHint", (0.5, 1), (700, 60), (0, -40), "tilt to steer", 34, (1, 1, 1, 0.8), "MiddleCenter")])
+        hint("TiltHint", (0.5, 1), (700, 64), (0, -40), None, "tilt to steer", 34)])
 
-    def panel(name, oid, title, rows, buttons):
+    def panel(name, oid, title, rows, buttons, height=620):
         return obj(name, oid=oid, active=False, comps=[rect((0, 0), (0, 0), anchor_max=(1, 1), pivot=(0, 0)),
                                                       image([0.02, 0.03, 0.08, 0.55])], children=[
-            obj("Card", comps=[rect((0.5, 0.5), (820, 620)), image(panel_bg)], children=[
+            obj("Card", comps=[rect((0.5, 0.5), (820, height)), image(panel_bg)], children=[
                 label("Title", (0.5, 0), (800, 120), (0, 30), title, 84, (1, 0.85, 0.3, 1), "MiddleCenter"),
             ] + rows + buttons)])
 
@@ -487,19 +504,23 @@ def hud():
         button("Btn_Home", (0.5, 1), (520, 110), (0, -60), "MENU", (0.2, 0.45, 0.95, 1),
                EnumCallFnc="None", LoadScene=True, SceneIdToLoad=1),
     ])
+    def result_row(name, caption, y, oid):
+        return [label(name + "Label", (0.5, 0), (360, 70), (-200, y), caption, 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
+                label(name + "Run", (0.5, 0), (300, 70), (140, y), "0", 56, oid=oid, align="MiddleRight")]
+
     complete = panel("LevelCompletePanel", "completePanel", "RUN OVER", [
-        label("BankLabel", (0.5, 0), (360, 80), (-200, 360), "bank", 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
-        label("BankRun", (0.5, 0), (300, 80), (140, 360), "0", 56, oid="bankRunText", align="MiddleRight"),
-        label("CoinsLabel", (0.5, 0), (360, 80), (-200, 180), "coins", 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
-        label("CoinsRun", (0.5, 0), (300, 80), (140, 180), "0", 56, oid="coinsRunText", align="MiddleRight"),
-        label("DistanceLabel", (0.5, 0), (360, 80), (-200, 270), "distance", 44, (0.8, 0.85, 1, 1), "MiddleLeft"),
-        label("DistanceRun", (0.5, 0), (300, 80), (140, 270), "0", 56, oid="distanceRunText", align="MiddleRight"),
+        label("NewBest", (0.5, 0), (800, 56), (0, 140), "NEW BEST!", 46, (0.3, 1, 0.45, 1), "MiddleCenter",
+              oid="newBestText", active=False),
+        *result_row("Coins", "coins", 205, "coinsRunText"),
+        *result_row("Distance", "distance", 280, "distanceRunText"),
+        *result_row("Best", "best distance", 355, "bestRunText"),
+        *result_row("Bank", "bank", 430, "bankRunText"),
     ], [
         button("Btn_Restart", (0.5, 1), (380, 110), (-200, -50), "FLY AGAIN", (0.25, 0.7, 0.35, 1),
                oid="btnFlyAgain", EnumCallFnc="None", LoadScene=True, SceneIdToLoad=1000),
         button("Btn_Home", (0.5, 1), (380, 110), (200, -50), "MENU", (0.2, 0.45, 0.95, 1), oid="btnHomeComplete",
                EnumCallFnc="None", LoadScene=True, SceneIdToLoad=1),
-    ])
+    ], height=720)
     focus_frame = obj("FocusFrame", oid="focusFrame", active=False,
                       comps=[rect((0, 0), (0, 0), anchor_max=(1, 1), pivot=(0, 0))], children=[
         obj(n, comps=[rect(a, size, (0, 0), pivot=p, anchor_max=amax), image([1, 0.85, 0.3, 1], False)])
@@ -509,14 +530,17 @@ def hud():
                  children=top + [joystick, tilt, pause, complete, focus_frame])
     focus = obj("MenuFocus", comps=[comp("MenuFocus", FocusFrame={"ref": "focusFrame"}, Panels=[
         {"Panel": {"ref": "pausePanel"}, "First": {"ref": "btnResume"}, "Back": {"ref": "btnResume"}},
-        {"Panel": {"ref": "completePanel"}, "First": {"ref": "btnFlyAgain"}, "Back": {"ref": "btnHomeComplete"}},
+        # No back button: once the run is over Escape does nothing; the panel's buttons lead on.
+        {"Panel": {"ref": "completePanel"}, "First": {"ref": "btnFlyAgain"}},
     ])])
     ui_manager = obj("UiManager", comps=[comp("UiManager", ClsUi={
         "Panels": {"LevelComplete": {"ref": "completePanel"}, "Pause": {"ref": "pausePanel"}},
         "Texts": {"MoneyInBank": [{"ref": "bankText"}, {"ref": "bankRunText"}],
                   "MoneyCollected": [{"ref": "coinsText"}, {"ref": "coinsRunText"}],
                   "DistanceCovered": [{"ref": "distanceText"}, {"ref": "distanceRunText"}],
-                  "BatteryChargeAmount": [{"ref": "batteryText"}]},
+                  "BatteryChargeAmount": [{"ref": "batteryText"}],
+                  "BestDistance": [{"ref": "bestRunText"}], "NewBest": {"ref": "newBestText"},
+                  "SteeringHint": {"ref": "steeringHint"}},
         "ControlTypes": {"Buttons": {"ref": "controlsButtons"}, "Accelerometer": {"ref": "controlsTilt"}},
     })])
     return [canvas, ui_manager, focus]

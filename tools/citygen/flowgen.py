@@ -143,6 +143,19 @@ def calibration_link(y):
                        oid="btnCalibrate", EnumCallFnc="None", LoadScene=True, SceneIdToLoad=CALIBRATION_INDEX)
 
 
+def switch_row(title, note, y, on_name, off_name, on_id, off_id, on_active):
+    """A settings row with an on / off switch: the on switch shows while the choice is on, and
+    pressing either swaps the two; `note` says what the off state means."""
+    return [
+        label(title + "Label", (0, 0), (560, 70), (50, y), title, 44, SOFT_BLUE),
+        label(title + "Note", (0, 0), (800, 44), (50, y + 68), note, 30, (1, 1, 1, 1)),
+        menu_button(on_name, (0, 0), (110, 70), (890, y + 5), "ON", PLAY_GREEN, 36, oid=on_id, active=on_active,
+                    GosToHide=[on_id], GosToShow=[off_id]),
+        menu_button(off_name, (0, 0), (110, 70), (890, y + 5), "OFF", GREY_BTN, 36, oid=off_id,
+                    active=not on_active, GosToHide=[off_id], GosToShow=[on_id]),
+    ]
+
+
 def main_menu():
     """Title, play (to the shop), settings, quit with its yes / no panel, the links and the bank."""
     card = obj("Card", comps=[rect((0.5, 0.5), (860, 860), (0, 0)), image(cg.PANEL_BG, False)], children=[
@@ -172,7 +185,7 @@ def main_menu():
     main_panel = obj("MainPanel", oid="mainPanel", comps=[rect((0, 0), (0, 0), **STRETCH)],
                      children=[card, promo, bank_badge(), legacy_link])
 
-    settings = dim_panel("SettingsPanel", "settingsPanel", (1040, 860), [
+    settings = dim_panel("SettingsPanel", "settingsPanel", (1040, 980), [
         label("Title", (0.5, 0), (1000, 120), (0, 20), "SETTINGS", 84, TITLE_YELLOW, "MiddleCenter"),
         *settings_row("MUSIC", 170, "Sdr_Music", "sdrMusic", "MusicVol", "Btn_MusicOn", "Btn_MusicOff",
                       "musicOn", "musicOff"),
@@ -181,7 +194,9 @@ def main_menu():
         menu_button("Btn_CnBtn", (0, 0), (300, 90), (320, 415), "JOYSTICK", GREY_BTN, 40, oid="cnBtn",
                     button={"normalColor": [0.55, 0.6, 0.75, 1], "pressedColor": [0.55, 1.3, 0.75, 1]}),
         menu_button("Btn_CnAccel", (0, 0), (300, 90), (650, 415), "TILT", GREY_BTN, 40, oid="cnTilt"),
-        calibration_link(525),
+        calibration_link(520),
+        *switch_row("INVERT UP / DOWN", "off: Up lowers the nose, like a flight stick", 620, "Btn_InvertOn",
+                    "Btn_InvertOff", "invertOn", "invertOff", False),
         menu_button("Btn_ApplySettings", (0.5, 1), (380, 110), (-210, -50), "APPLY", PLAY_GREEN, oid="btnApply",
                     GosToHide=["settingsPanel"], GosToShow=["mainPanel"]),
         menu_button("Btn_CancelSettings", (0.5, 1), (380, 110), (210, -50), "CANCEL", RED_BTN, oid="btnCancel",
@@ -199,7 +214,8 @@ def main_menu():
         "Panels": {"MainMenu": {"ref": "mainPanel"}, "Settings": {"ref": "settingsPanel"}, "Quit": {"ref": "quitPanel"}},
         "Buttons": {"MusicOn": {"ref": "musicOn"}, "MusicOff": {"ref": "musicOff"}, "SoundOn": {"ref": "sfxOn"},
                     "SoundOff": {"ref": "sfxOff"}, "ControlTypeButton": {"ref": "cnBtn"},
-                    "ControlTypeAccelerometer": {"ref": "cnTilt"}},
+                    "ControlTypeAccelerometer": {"ref": "cnTilt"},
+                    "InvertVerticalOn": {"ref": "invertOn"}, "InvertVerticalOff": {"ref": "invertOff"}},
         "Sliders": {"Music": {"ref": "sdrMusic"}, "Sfx": {"ref": "sdrSfx"}},
         "Texts": {"MoneyInBank": [{"ref": "bankText"}]}})])
     focus = obj("MenuFocus", comps=[comp("MenuFocus", FocusFrame={"ref": "focusFrame"}, Panels=[

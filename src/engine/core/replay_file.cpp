@@ -29,7 +29,9 @@ constexpr uint32_t kFieldTilt = 1u << 5;             // 3 x f32 g, u8 from a sen
 constexpr uint32_t kFieldPad = 1u << 6;              // 2 x f32
 constexpr uint32_t kFieldVirtual = 1u << 7;          // 2 x f32
 constexpr uint32_t kFieldScreen = 1u << 8;           // varint width, varint height, f32 dpi
-constexpr uint32_t kAllFields = (1u << 9) - 1;
+// No payload: set in each frame in which the player looked away (the window lost focus).
+constexpr uint32_t kFieldFocusLost = 1u << 9;
+constexpr uint32_t kAllFields = (1u << 10) - 1;
 
 uint32_t Fnv1a(const uint8_t* data, std::size_t size) {
   uint32_t h = 2166136261u;
@@ -146,6 +148,8 @@ void ReadFrame(Reader& r, ReplayFrame& f) {
   const uint64_t mask = r.Varint("a frame's change mask");
   if ((mask & ~static_cast<uint64_t>(kAllFields)) != 0)
     r.Fail(maskAt, "a frame's change mask names fields this format does not have");
+  // An edge of its own frame, not a change carried over from the frame before.
+  f.input.focusLost = (mask & kFieldFocusLost) != 0;
   if (mask & kFieldDt) {
     const std::size_t at = r.at();
     f.dt = r.F32("the frame time");
@@ -256,6 +260,7 @@ void EncodeFrame(const ReplayFrame& previous, const ReplayFrame& frame, std::vec
   if (previous.screenWidth != frame.screenWidth || previous.screenHeight != frame.screenHeight ||
       !Same(previous.screenDpi, frame.screenDpi))
     mask |= kFieldScreen;
+  if (b.focusLost) mask |= kFieldFocusLost;
 
   PutVarint(out, mask);
   if (mask & kFieldDt) PutF32(out, frame.dt);

@@ -41,6 +41,28 @@ void OnScreenJoystick::OnDisable() {
   if (held()) Release();
 }
 
+void OnScreenJoystick::OnFrame() {
+  if (held()) return;  // the pointer places the handle
+  const Input& input = world().input();
+  PlaceHandle({input.GetAxis(horizontalAxis), input.GetAxis(verticalAxis)});
+}
+
+void OnScreenJoystick::PlaceHandle(Vec2 d) {
+  RectPlacement* h = handle.get();
+  if (h == nullptr) return;
+  float reach = radius;
+  if (!(reach > 0)) {
+    const RectPlacement* own = object().Get<RectPlacement>();
+    const float scale = CanvasScaleOf(transform());
+    reach = own != nullptr && scale > 0 ? 0.5f * own->pixelRect().width / scale : 0.0f;
+  }
+  if (!std::isfinite(reach)) reach = 0;
+  // Keys held on both axes read (1, 1): the handle stays on the rim, as a held stick would.
+  const float len = d.Length();
+  if (len > 1) d = d / len;
+  h->offset = Vec2(d.x, -d.y) * reach;  // the axis grows up, the offset down the screen
+}
+
 void OnScreenJoystick::Follow(Vec2 position) {
   RectPlacement* own = object().Get<RectPlacement>();
   UiRect rect = own ? own->pixelRect() : UiRect{};
@@ -51,7 +73,7 @@ void OnScreenJoystick::Follow(Vec2 position) {
   float len = d.Length();
   if (len > 1) d = d / len;
   deflection_ = Vec2(d.x, -d.y);  // screen y grows down, the axis grows up
-  if (RectPlacement* h = handle.get()) h->offset = Vec2(d.x, d.y) * (radiusPx / scale);
+  PlaceHandle(deflection_);
   Input& input = world().input();
   input.SetVirtualAxis(horizontalAxis, deflection_.x);
   input.SetVirtualAxis(verticalAxis, deflection_.y);
@@ -60,7 +82,7 @@ void OnScreenJoystick::Follow(Vec2 position) {
 void OnScreenJoystick::Release() {
   pointerId_ = kNoPointer;
   deflection_ = Vec2();
-  if (RectPlacement* h = handle.get()) h->offset = Vec2();
+  PlaceHandle(Vec2());
   Input& input = world().input();
   input.SetVirtualAxis(horizontalAxis, 0);
   input.SetVirtualAxis(verticalAxis, 0);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/ui/disc_texture.h"
 #include "engine/ui/ui_draw_sink.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -421,6 +422,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
             cmd.quad.color = Multiply(img->color, b->stateTint());
             cmd.quad.texture = b->stateSprite();
           }
+          if (cmd.quad.texture == nullptr && img->round) cmd.quad.texture = &DiscTexture();
           cmd.quad.fillAmount = img->fillAmount();
           cmd.quad.rotationDegrees = el.rotation;
           break;

@@ -29,6 +29,10 @@ struct Prefs {
   static constexpr const char* AccelerometerX = "AccelerometerX";
   static constexpr const char* AccelerometerY = "AccelerometerY";
   static constexpr const char* AccelerometerZ = "AccelerometerZ";
+  // int, the longest distance ever flown in a run (the level-complete panel's personal best)
+  static constexpr const char* BestDistance = "BestDistance";
+  // int, 1 = Up raises the nose; 0 (the default) = Up lowers it, like a flight stick
+  static constexpr const char* InvertVertical = "InvertVertical";
   // Appended to a catalog record's Name to form its ownership key (int, exactly 1 = owned).
   static constexpr const char* OwnedSuffix = "On";
 };

@@ -19,6 +19,22 @@ int ReadControlType(PreferenceStore& store) {
   return Values::ControlTypeButtons;
 }
 
+bool ReadInvertVertical(PreferenceStore& store) {
+  const int stored = store.GetInt(Prefs::InvertVertical);
+  if (stored == 0 || stored == 1) return stored == 1;
+  LogWarningOnce("prefs.InvertVertical", "stored \"InvertVertical\" is " + std::to_string(stored) +
+                                             ", which is neither 0 nor 1; Up lowers the nose");
+  return false;
+}
+
+int ReadBestDistance(PreferenceStore& store) {
+  const int stored = store.GetInt(Prefs::BestDistance);
+  if (stored >= 0) return stored;
+  LogWarningOnce("prefs.BestDistance", "stored \"BestDistance\" is " + std::to_string(stored) +
+                                           ", below 0; counting from no best yet");
+  return 0;
+}
+
 float ReadStoredLevel(PreferenceStore& store, const char* key) {
   const float stored = store.GetFloat(key);
   if (std::isfinite(stored)) return stored;

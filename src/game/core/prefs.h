@@ -14,6 +14,14 @@ namespace tinwing::game {
 // reported once and read as 0, the value a fresh store gives.
 int ReadControlType(PreferenceStore& store);
 
+// The stored "InvertVertical": true when Up raises the nose. 0 (and a missing key) is the flight
+// stick's way, Up lowers the nose; any other stored number is reported once and read as 0.
+bool ReadInvertVertical(PreferenceStore& store);
+
+// The stored "BestDistance", the longest run so far. A negative stored number is reported once
+// and read as 0, as on a fresh store.
+int ReadBestDistance(PreferenceStore& store);
+
 // A stored mixer level in decibels ("SdrMusicVal", "SdrSfxVal"). A value that is not a finite
 // number is reported once and read as 0, the nominal level; a finite one is returned as it is
 // (the slider it goes to keeps it in its range).

@@ -136,6 +136,7 @@ void PlayerControlsCustom::OnStart() {
     world().runStats().levelEnded = false;
     SetColliderOn(!manager.IsPlayerInvincible);
     currentControlType = ReadControlType(world().store());
+    invertVertical_ = ReadInvertVertical(world().store());
     if (myRigidbody() == nullptr)
       LogWarningOnce("PlayerControlsCustom.RigidBody." + who,
                      "airplane \"" + who +

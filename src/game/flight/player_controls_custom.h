@@ -44,6 +44,10 @@ class PlayerControlsCustom : public Component {
 
   // Charge left, in seconds of flight.
   float CurrentBatteryCharge() const { return currentBatteryCharge; }
+  // Whether the player's "Vertical" axis is turned over before the flight law reads it (the
+  // stored "InvertVertical", read when the run starts): the law lowers the nose for a positive
+  // value, so a turned axis makes Up raise it.
+  bool invertVertical() const { return invertVertical_; }
   bool IsMagnetActive() const { return timerMagnetActive > 0; }
   bool IsNitroActive() const { return timerNitroActive > 0; }
   bool IsShieldActive() const { return timerShieldActive > 0; }
@@ -101,6 +105,7 @@ class PlayerControlsCustom : public Component {
   Ref<ScoreCounter> ScoreCounterScript;
   float PlayerStartZPos = 0;   // z at the start of the run: origin of the distance
   int currentControlType = 0;  // 0 buttons, 1 tilt
+  bool invertVertical_ = false;
   float currentBatteryCharge = 0;
   float timerMagnetActive = 0;  // seconds left; running while above 0
   float timerNitroActive = 0;

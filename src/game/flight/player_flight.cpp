@@ -58,7 +58,8 @@ void PlayerControlsCustom::ControlButton() {
   RigidBody& body = *myRigidbody();
   const Input& input = world().input();
   const float h = input.GetAxis("Horizontal");
-  const float v = input.GetAxis("Vertical");
+  const float axis = input.GetAxis("Vertical");
+  const float v = invertVertical_ ? -axis : axis;
   const Vec3 p = body.position();
   const bool charged = currentBatteryCharge > 0;
 

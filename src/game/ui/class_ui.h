@@ -42,6 +42,8 @@ struct ClassButtons {
   Ref<Button> MusicOn, MusicOff, SoundOn, SoundOff;
   Ref<Button> ControlTypeButton, ControlTypeAccelerometer;
   Ref<Button> BuyPlayer;
+  // The up/down switch: the on switch shows while Up raises the nose, the off switch otherwise.
+  Ref<Button> InvertVerticalOn, InvertVerticalOff;
 
   static void Describe(TypeBuilder<ClassButtons>& b) {
     b.Field<&ClassButtons::MusicOn>("MusicOn")
@@ -50,7 +52,9 @@ struct ClassButtons {
         .Field<&ClassButtons::SoundOff>("SoundOff")
         .Field<&ClassButtons::ControlTypeButton>("ControlTypeButton")
         .Field<&ClassButtons::ControlTypeAccelerometer>("ControlTypeAccelerometer")
-        .Field<&ClassButtons::BuyPlayer>("BuyPlayer");
+        .Field<&ClassButtons::BuyPlayer>("BuyPlayer")
+        .Field<&ClassButtons::InvertVerticalOn>("InvertVerticalOn")
+        .Field<&ClassButtons::InvertVerticalOff>("InvertVerticalOff");
   }
 };
 
@@ -85,6 +89,9 @@ struct ClassTexts {
   Ref<Text> PlayerPrice;                       // the shop's price of the shown airplane
   std::vector<Ref<Text>> MoneyInBank1, MoneyCollected1, DistanceCovered1, BatteryChargeAmount1;
   Ref<Text> PlayerPrice1;
+  std::vector<Ref<Text>> BestDistance;  // the longest run ever, shown when a run ends
+  Ref<Text> NewBest;       // its object shows only when the run just ended beat the best
+  Ref<Text> SteeringHint;  // the steering hint, told which way Up goes
 
   static void Describe(TypeBuilder<ClassTexts>& b) {
     b.Field<&ClassTexts::MoneyInBank>("MoneyInBank")
@@ -96,7 +103,10 @@ struct ClassTexts {
         .Field<&ClassTexts::MoneyCollected1>("MoneyCollected1")
         .Field<&ClassTexts::DistanceCovered1>("DistanceCovered1")
         .Field<&ClassTexts::BatteryChargeAmount1>("BatteryChargeAmount1")
-        .Field<&ClassTexts::PlayerPrice1>("PlayerPrice1");
+        .Field<&ClassTexts::PlayerPrice1>("PlayerPrice1")
+        .Field<&ClassTexts::BestDistance>("BestDistance")
+        .Field<&ClassTexts::NewBest>("NewBest")
+        .Field<&ClassTexts::SteeringHint>("SteeringHint");
   }
 };
 

@@ -38,6 +38,12 @@ void SetActive(const Ref<SceneObject>& object, bool active) {
   if (object) object->SetActive(active);
 }
 
+// The steering hint says which way Up goes, since the two ways are both common.
+const char* SteeringHintText(bool invertVertical) {
+  return invertVertical ? "Up: nose up  -  arrows / WASD / stick to steer"
+                        : "Up: nose down, like a flight stick  -  arrows / WASD / stick to steer";
+}
+
 }  // namespace
 
 void UiManager::Describe(TypeBuilder<UiManager>& b) {
@@ -100,6 +106,8 @@ void UiManager::LevelStart() {
   const bool tilt = ReadControlType(world().store()) != Values::ControlTypeButtons;
   SetActive(ClsUi.ControlTypes.Buttons, !tilt);
   SetActive(ClsUi.ControlTypes.Accelerometer, tilt);
+  if (ClsUi.Texts.SteeringHint)
+    ClsUi.Texts.SteeringHint->text = SteeringHintText(ReadInvertVertical(world().store()));
 }
 
 void UiManager::FncCoinsCollected(int amt) {
@@ -125,12 +133,32 @@ void UiManager::FncBatteryCharge(float chg) {
   ShowNumber(ClsUi.Texts.BatteryChargeAmount, WholePart(batteryCharge));
 }
 
-void UiManager::FncLevelComplete(bool /*isLvlPassed*/) { StartRoutine(DelayPauseGame(true)); }
+void UiManager::FncLevelComplete(bool /*isLvlPassed*/) {
+  if (!levelEnded_) {
+    levelEnded_ = true;
+    RecordBestDistance();
+  }
+  StartRoutine(DelayPauseGame(true));
+}
+
+void UiManager::RecordBestDistance() {
+  PreferenceStore& store = world().store();
+  int best = ReadBestDistance(store);
+  newBest_ = distanceCovered > best;
+  if (newBest_) {
+    best = distanceCovered;
+    store.SetInt(Prefs::BestDistance, best);
+  }
+  ShowNumber(ClsUi.Texts.BestDistance, best);
+  if (ClsUi.Texts.NewBest) ClsUi.Texts.NewBest->object().SetActive(newBest_);
+}
 
 Routine UiManager::DelayPauseGame(bool isPaused) {
   co_await WaitSeconds{1.0f};
   // The level-complete panel shows the bank with this run's coins (they went in as collected).
   ShowBank(world().store().GetInt(Prefs::MoneyInBank));
+  // A pause opened during the last second goes: its resume would run the world behind the panel.
+  SetActive(ClsUi.Panels.Pause, false);
   if (ClsUi.Panels.LevelComplete)
     ClsUi.Panels.LevelComplete->SetActive(true);
   else
@@ -179,8 +207,21 @@ void UiManager::PauseGame() { TogglePanelPause(ClsUi.Panels.Pause, "Pause"); }
 
 void UiManager::ExitGame() { TogglePanelPause(ClsUi.Panels.Quit, "Quit"); }
 
+bool UiManager::PauseWhenLookedAway() {
+  if (!world().input().focusLost()) return false;
+  if (!Scenes::IsGameplay(world().scenes().activeBuildIndex())) return false;
+  if (levelEnded_ || !LevelRunning()) return false;
+  if (ClsUi.Panels.Pause ? ClsUi.Panels.Pause->activeInHierarchy()
+                         : world().time().timeScale() == 0.0f)
+    return false;  // already paused: only the player resumes
+  PauseGame();
+  return true;
+}
+
 void UiManager::OnFrame() {
   CheckForShortkeys();
+  // An Escape in the frame the player looked away would take the new pause straight back.
+  if (PauseWhenLookedAway()) return;
   Quitting();
 }
 
@@ -204,10 +245,14 @@ void UiManager::CheckForShortkeys() {
 
 void UiManager::Quitting() {
   if (!world().input().GetKeyDown(Key::Escape)) return;
+  const bool gameplay = Scenes::IsGameplay(world().scenes().activeBuildIndex());
+  // Once the run is over the level-complete panel's own buttons lead on; a pause would only
+  // open behind it, and a second Escape would run the world on behind "RUN OVER".
+  if (gameplay && levelEnded_) return;
   // A shown menu panel with a back button takes Escape first (settings: cancel, quit: no).
   if (MenuFocus* focus = world().FindComponent<MenuFocus>(); focus != nullptr && focus->Back())
     return;
-  if (Scenes::IsGameplay(world().scenes().activeBuildIndex()))
+  if (gameplay)
     PauseGame();
   else
     ExitGame();

@@ -36,8 +36,10 @@ class UiManager : public GenericSingleton<UiManager> {
   // Shows the battery charge `chg` (seconds of flight) by its integer part; nothing while no level
   // runs.
   void FncBatteryCharge(float chg);
-  // Ends the level: one second of game time later the level-complete panel shows and the game
-  // pauses. Passed and failed levels end the same way. Each call starts its own routine.
+  // Ends the level: the run's distance is held against the stored best (beating it stores it),
+  // and one second of game time later the level-complete panel shows and the game pauses.
+  // Passed and failed levels end the same way. Each call starts its own routine; only the first
+  // of a run counts towards the best.
   void FncLevelComplete(bool isLvlPassed);
   // Changes the stored bank by `amount` (may be negative), refreshes the bank labels and hides
   // the not-enough-money panel.
@@ -69,6 +71,12 @@ class UiManager : public GenericSingleton<UiManager> {
   int shownPlayerId() const { return curPlayerId; }
   // The settings choice not yet stored: 0 on-screen buttons, 1 tilt.
   int pickedControlType() const { return currentControlType; }
+  // The up/down choice not yet stored: true when Up raises the nose.
+  bool pickedInvertVertical() const { return currentInvertVertical; }
+  // Whether this scene's run has ended (the level-complete routine started).
+  bool levelEnded() const { return levelEnded_; }
+  // Whether the run that ended beat the stored best distance.
+  bool newBest() const { return newBest_; }
 
   void OnStart() override;
   void OnFrame() override;
@@ -82,6 +90,12 @@ class UiManager : public GenericSingleton<UiManager> {
   void LevelStart();
   void PauseGame();
   void ExitGame();
+  // The player looked away (focus lost, window hidden, application in the background): a running
+  // level pauses as by Escape; an ended level, a menu or a pause already shown stay as they are.
+  // True when it paused.
+  bool PauseWhenLookedAway();
+  // Holds this run's distance against the stored best and fills the best labels and mark.
+  void RecordBestDistance();
   // Shows `panel` when hidden (pausing) or hides it (resuming); `what` names it in warnings.
   void TogglePanelPause(const Ref<SceneObject>& panel, const char* what);
   Routine DelayPauseGame(bool isPaused);
@@ -97,6 +111,7 @@ class UiManager : public GenericSingleton<UiManager> {
   void SfxSwitchOff();
   void SfxSwitchOn();
   void PickControlType(int type);
+  void PickInvertVertical(bool inverted);
   // Marks the picked control type on the two choice buttons (0 buttons, otherwise tilt).
   void MarkControlType(int type);
   void SaveCurrentSettingsInPrefs();
@@ -120,13 +135,16 @@ class UiManager : public GenericSingleton<UiManager> {
 
   Ref<GcSelectLevel> _gcSelectPlayerScript;
 
-  float tempMusicVol = 0;      // music level remembered while the music is switched off
-  float tempSfxVol = 0;        // effects level remembered likewise
-  int currentControlType = 0;  // settings choice not yet stored: 0 buttons, 1 tilt
-  int coinsCollected = 0;      // coins of this scene's run
-  int distanceCovered = 0;     // latest distance reported
-  float batteryCharge = 0;     // latest charge reported
-  int curPlayerId = 0;         // airplane whose ownership the shop shows
+  float tempMusicVol = 0;              // music level remembered while the music is switched off
+  float tempSfxVol = 0;                // effects level remembered likewise
+  int currentControlType = 0;          // settings choice not yet stored: 0 buttons, 1 tilt
+  bool currentInvertVertical = false;  // settings choice not yet stored: Up raises the nose
+  int coinsCollected = 0;              // coins of this scene's run
+  int distanceCovered = 0;             // latest distance reported
+  float batteryCharge = 0;             // latest charge reported
+  int curPlayerId = 0;                 // airplane whose ownership the shop shows
+  bool levelEnded_ = false;            // the run is over: Escape and looking away leave it alone
+  bool newBest_ = false;               // the run that ended beat the stored best distance
 };
 
 }  // namespace tinwing::game

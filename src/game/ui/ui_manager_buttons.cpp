@@ -53,6 +53,10 @@ void UiManager::FncBtnPress(Transform* btn) {
     PickControlType(0);
   } else if (name == "Btn_CnAccel") {
     PickControlType(1);
+  } else if (name == "Btn_InvertOn") {
+    PickInvertVertical(false);
+  } else if (name == "Btn_InvertOff") {
+    PickInvertVertical(true);
   } else if (name == "Btn_ApplySettings") {
     SaveCurrentSettingsInPrefs();
   } else if (name == "Btn_Pause") {

@@ -1,6 +1,6 @@
 // The settings screen of UiManager: the two level sliders (decibels, handed to the mixer as they
-// are), the music and effects switches, the control-type choice, apply, cancel and the first-run
-// defaults. Levels change the sound at once; only apply stores them.
+// are), the music and effects switches, the control-type choice, the up/down switch, apply,
+// cancel and the first-run defaults. Levels change the sound at once; only apply stores them.
 #include <cmath>
 #include <string>
 
@@ -90,6 +90,13 @@ void UiManager::PickControlType(int type) {
   MarkControlType(type);
 }
 
+void UiManager::PickInvertVertical(bool inverted) {
+  currentInvertVertical = inverted;
+  // The switches' own lists swap them too; showing them here keeps a screen without those lists
+  // right.
+  ShowSwitch(ClsUi.Buttons.InvertVerticalOn, ClsUi.Buttons.InvertVerticalOff, inverted);
+}
+
 void UiManager::MarkControlType(int type) {
   const Ref<Button>& buttons = ClsUi.Buttons.ControlTypeButton;
   const Ref<Button>& tilt = ClsUi.Buttons.ControlTypeAccelerometer;
@@ -111,6 +118,7 @@ void UiManager::SaveCurrentSettingsInPrefs() {
   if (ClsUi.Sliders.Music) store.SetFloat(Prefs::SdrMusicVal, ClsUi.Sliders.Music->value());
   if (ClsUi.Sliders.Sfx) store.SetFloat(Prefs::SdrSfxVal, ClsUi.Sliders.Sfx->value());
   store.SetInt(Prefs::ControlType, currentControlType);
+  store.SetInt(Prefs::InvertVertical, currentInvertVertical ? 1 : 0);
   ApplySliderLevels();
 }
 
@@ -127,12 +135,14 @@ void UiManager::ResetUiToLastSettings() {
   SetSlider(ClsUi.Sliders.Sfx, sfx);
   currentControlType = ReadControlType(store);
   MarkControlType(currentControlType);
+  PickInvertVertical(ReadInvertVertical(store));
   ApplySliderLevels();
 }
 
 void UiManager::ResetUiToDefaultSettings() {
   SetSlider(ClsUi.Sliders.Music, 0);
   SetSlider(ClsUi.Sliders.Sfx, 0);
+  PickInvertVertical(false);
   const Ref<Button>& buttons = ClsUi.Buttons.ControlTypeButton;
   if (!buttons) return;
   if (Image* image = buttons->image()) image->color = buttons->pressedColor;

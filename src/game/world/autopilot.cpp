@@ -65,7 +65,9 @@ void Autopilot::OnDisable() { SetAxes(0, 0); }
 void Autopilot::SetAxes(float horizontal, float vertical) {
   Input& input = world().input();
   input.SetVirtualAxis("Horizontal", horizontal);
-  input.SetVirtualAxis("Vertical", vertical);
+  // The pilot works in the flight law's terms (positive lowers the nose); it holds the stick as
+  // the player set it up.
+  input.SetVirtualAxis("Vertical", invertVertical_ ? -vertical : vertical);
 }
 
 bool Autopilot::Visible(Vec3 point) const {
@@ -106,6 +108,7 @@ void Autopilot::WaitAndRestart() {
 }
 
 void Autopilot::Fly(Transform& airplane, PlayerControlsCustom& controls) {
+  invertVertical_ = controls.invertVertical();
   const Vec3 at = airplane.position();
   Vec3 velocity{0, 0, 20};
   if (const RigidBody* body = airplane.object().Get<RigidBody>()) velocity = body->velocity();

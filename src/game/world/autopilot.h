@@ -58,6 +58,7 @@ class Autopilot : public Component {
   bool restartRequested_ = false;
   Vec2 chosen_;  // pickup position chosen in an earlier frame, kept while reachable
   bool hasChosen_ = false;
+  bool invertVertical_ = false;       // the airplane turns the axis over, so the pilot does too
   std::vector<PickupItem*> pickups_;  // scratch lists, reused every frame
   std::vector<VehicleMovement*> vehicles_;
 };

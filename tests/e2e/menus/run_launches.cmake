@@ -1,6 +1,6 @@
 # Runs tinwing headless several times on one fresh data directory, one script per launch, and
 # checks each launch's exit code and its summary. A script ending in ".in" is filled in first from
-# the previous launch's summary (@BANK@, @COINS@), so a later launch can check what an earlier one
+# the previous launch's summary (@BANK@, @COINS@, @DISTANCE@ in whole units), so a later launch can check what an earlier one
 # stored without fixing the figure in advance.
 #   cmake -DTINWING=path -DDATA=dir -DLAUNCHES="args|script;args|script" [-DCHECK_BANK_IS_COINS=ON]
 #         -P this
@@ -33,6 +33,9 @@ foreach(entry ${LAUNCHES})
   endif()
   set(COINS ${CMAKE_MATCH_1})
   set(BANK ${CMAKE_MATCH_2})
+  if(out MATCHES "\"distance\":(-?[0-9]+)")
+    set(DISTANCE ${CMAKE_MATCH_1})
+  endif()
   message(STATUS "launch ${launch} (${script}): coins ${COINS}, bank ${BANK}")
   if(CHECK_BANK_IS_COINS AND launch EQUAL 1)
     # A fresh store: every coin of the first launch is in the bank, and the run earned some.

@@ -1,6 +1,6 @@
-// The replay file: frames come back exactly as recorded (edges, touches, tilt, screen), frames
-// that change nothing cost one byte, and every damaged or cut file is refused with the byte
-// offset at fault instead of being played.
+// The replay file: frames come back exactly as recorded (edges, touches, tilt, screen, looking
+// away), frames that change nothing cost one byte, and every damaged or cut file is refused with
+// the byte offset at fault instead of being played.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -53,6 +53,8 @@ std::vector<ReplayFrame> SampleFrames() {
     if (i == 200) f.input.acceleration = Vec3(0.1f, -0.4f, -0.9f), f.input.hasAccelerometer = true;
     if (i == 300) f.input.padH = -1, f.input.padV = 0.25f;
     if (i == 400) f.screenWidth = 800, f.screenHeight = 600, f.screenDpi = 144;
+    // Looking away is an edge of its frame: two frames in a row, then one alone.
+    f.input.focusLost = i == 500 || i == 501 || i == 650;
   }
   return frames;
 }
@@ -103,6 +105,7 @@ void ExpectSameFrame(const ReplayFrame& a, const ReplayFrame& b, std::size_t i) 
   EXPECT_EQ(a.input.padV, b.input.padV);
   EXPECT_EQ(a.input.virtualH, b.input.virtualH);
   EXPECT_EQ(a.input.virtualV, b.input.virtualV);
+  EXPECT_EQ(a.input.focusLost, b.input.focusLost);
 }
 
 TEST(ReplayFile, FramesAndHeaderComeBackExactly) {
@@ -185,7 +188,7 @@ TEST(ReplayFile, FramesThatMakeNoSenseAreRefusedInsideTheirChunk) {
     std::string expected;
   };
   const Case cases[] = {
-      {"unknown field", {0x80, 0x04}, "names fields this format does not have"},
+      {"unknown field", {0x80, 0x08}, "names fields this format does not have"},
       {"not a key", {0x02, 0x01, 0x7f, 0x01}, "not a key"},
       {"frame time NaN", {0x01, 0x00, 0x00, 0xc0, 0x7f}, "the frame time is not a finite number"},
       {"frame time 5 s", {0x01, 0x00, 0x00, 0xa0, 0x40}, "the frame time is outside 0..1 s"},

@@ -60,5 +60,32 @@ TEST_F(JoystickTest, SecondFingerLeavesTheStickAloneAndRemovalReleasesIt) {
   EXPECT_EQ(V(), 0);
 }
 
+// Not held, the knob shows what the keyboard or a game pad steer (reference pixels, y down the
+// screen), staying on the rim for two keys at once; the virtual axes stay untouched.
+TEST_F(JoystickTest, TheKnobShowsKeyboardAndPadSteering) {
+  h.input().SetGamepadAxes(0.5f, -0.25f);
+  h.Step();
+  EXPECT_NEAR(stick->handle->offset.x, 50, 1e-4);
+  EXPECT_NEAR(stick->handle->offset.y, 25, 1e-4);
+  h.input().SetGamepadAxes(0, 0);
+  h.input().SetKey(Key::Up, true);
+  h.input().SetKey(Key::Right, true);
+  h.StepSeconds(1);  // the keyboard axes reach full deflection
+  EXPECT_NEAR(stick->handle->offset.x, 70.7107f, 1e-3);
+  EXPECT_NEAR(stick->handle->offset.y, -70.7107f, 1e-3);
+  EXPECT_EQ(H(), 0);
+  EXPECT_EQ(V(), 0);
+  h.input().SetKey(Key::Up, false);
+  h.input().SetKey(Key::Right, false);
+  h.StepSeconds(1);
+  EXPECT_EQ(stick->handle->offset, Vec2());
+  // A pointer that holds the stick wins over the keys.
+  h.input().SetKey(Key::Left, true);
+  uitest::Pointer(h, {110, 440}, true);
+  EXPECT_NEAR(stick->handle->offset.x, 20, 1e-4);
+  uitest::Pointer(h, {110, 440}, false);
+  h.input().SetKey(Key::Left, false);
+}
+
 }  // namespace
 }  // namespace tinwing

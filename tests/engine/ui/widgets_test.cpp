@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/ui/disc_texture.h"
 #include "engine/ui/ui_draw_sink.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_test_util.h"
@@ -102,6 +103,36 @@ const UiQuadCommand* QuadAt(const UiDrawList& list, std::size_t i) {
   for (const auto& c : list.commands)
     if (c.kind == UiDrawCommand::Kind::Quad && n++ == i) return &c.quad;
   return nullptr;
+}
+
+// A round image without a sprite draws through the shared disc: opaque at its centre, clear in
+// its corners; a sprite of its own wins.
+TEST(ImageTest, ARoundImageDrawsTheDisc) {
+  Harness h;
+  Canvas& canvas = uitest::MakeCanvas(h);
+  Image* img = uitest::MakeElement(h, canvas, "Round", {0, 0}, {100, 100}).Add<Image>();
+  img->round = true;
+  h.Step();
+  auto list = [&]() -> const UiDrawList& { return h.world().Subsystem<UiSystem>()->drawList(); };
+  const UiQuadCommand* q = QuadAt(list(), 0);
+  ASSERT_NE(q, nullptr);
+  ASSERT_EQ(q->texture, &DiscTexture());
+  const Texture& disc = DiscTexture();
+  auto alpha = [&](int x, int y) {
+    return disc.pixels[(static_cast<std::size_t>(y) * disc.width + x) * 4 + 3];
+  };
+  EXPECT_EQ(alpha(disc.width / 2, disc.height / 2), 255);
+  EXPECT_EQ(alpha(0, 0), 0);
+  EXPECT_EQ(alpha(disc.width - 1, disc.height - 1), 0);
+  EXPECT_EQ(alpha(0, disc.height / 2), 255) << "the disc reaches the middle of each edge";
+  auto sprite = std::make_shared<Texture>();
+  img->sprite = sprite;
+  h.Step();
+  EXPECT_EQ(QuadAt(list(), 0)->texture, sprite.get());
+  img->sprite = nullptr;
+  img->round = false;
+  h.Step();
+  EXPECT_EQ(QuadAt(list(), 0)->texture, nullptr);
 }
 
 TEST(ButtonTest, StateShowsOnItsImageAndCodeWritesStayVisible) {

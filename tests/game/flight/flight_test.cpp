@@ -250,6 +250,34 @@ TEST(FlightControl, ButtonSteeringReachesItsTargetsAndEasesBackAtTheTop) {
   h.input().SetVirtualAxis("Vertical", 0);
 }
 
+// The law lowers the nose for a positive "Vertical" (Up, like a flight stick); the stored
+// up/down inversion turns the axis over first, and the top of the box then holds back the Down
+// that climbs. A stored number other than 0 or 1 reads as no inversion.
+TEST(FlightControl, InvertUpDownTurnsTheVerticalAxisOver) {
+  struct Case {
+    int stored;
+    float axis;
+    float height;
+    float pitch;
+  } cases[] = {{0, 1, 6, 50}, {0, -1, 6, -50},  {1, 1, 6, -50},    {1, -1, 6, 50},
+               {7, 1, 6, 50}, {1, 1, 11.5f, 0}, {1, -1, 11.5f, 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stored " + std::to_string(c.stored) + ", axis " + std::to_string(c.axis) +
+                 ", height " + std::to_string(c.height));
+    Harness h(FixtureOptions());
+    h.store().SetInt(Prefs::InvertVertical, c.stored);
+    PlayerControlsCustom* pc = FlyAirplane(h, 1);
+    ASSERT_NE(pc, nullptr);
+    EXPECT_EQ(pc->invertVertical(), c.stored == 1);
+    pc->sensitivity = 1;  // one step reaches the target
+    MoveTo(*pc, {0, c.height, 0});
+    h.input().SetVirtualAxis("Vertical", c.axis);
+    PhysicsSteps(h, 1);
+    EXPECT_NEAR(Pitch(RigidOf(*pc).rotation()), c.pitch, 1e-2);
+    h.input().SetVirtualAxis("Vertical", 0);
+  }
+}
+
 TEST(FlightControl, ButtonSteeringMovesSidewaysAndStopsAtTheEdge) {
   Harness h(FixtureOptions());
   PlayerControlsCustom* pc = FlyAirplane(h, 1);

@@ -25,17 +25,19 @@ std::string TableButtons() {
       "Btn_CancelSettings", "Btn_Pause",     "Btn_Resume",    "Btn_Quit",
       "Btn_QuitNo",         "Btn_MoreGames", "Btn_RateUs",    "Btn_PrivacyPolicy",
       "Tarrowmere",         "Quillfen",      "Daskerby",      "Btn_Facebook",
-      "btn_startgame",      "Btn_Unknown",   "Btn_QuitYes"};
+      "btn_startgame",      "Btn_Unknown",   "Btn_QuitYes",   "Btn_InvertOn",
+      "Btn_InvertOff"};
   std::string out;
   int row = 0;
   for (const char* n : names) {
     if (!out.empty()) out += ",";
-    // Two columns of buttons so that all fit the reference canvas.
-    out += MenuButton(n, row % 14, "", "");
-    if (row >= 14) {
-      // Shift the second column to the right.
+    // Columns of ten buttons so that all fit the reference canvas.
+    out += MenuButton(n, row % 10, "", "");
+    if (row >= 10) {
+      // Shift the later columns to the right.
       const std::string from = R"("offset": [20, )";
-      out.replace(out.rfind(from), from.size(), R"("offset": [300, )");
+      out.replace(out.rfind(from), from.size(),
+                  R"("offset": [)" + std::to_string(20 + 280 * (row / 10)) + ", ");
     }
     ++row;
   }
@@ -163,6 +165,34 @@ TEST(Settings, ApplyStoresCancelRestores) {
   EXPECT_EQ(m.ui().pickedControlType(), 1);
   Click(m.h, "Btn_ApplySettings");
   EXPECT_EQ(m.h.store().GetInt(Prefs::ControlType), 1) << "cancel then apply keeps tilt";
+}
+
+// The up/down switch follows the other settings: picking stores nothing, apply stores it, cancel
+// and opening the screen show what is stored, and a stored number other than 0 or 1 reads as the
+// flight stick's way.
+TEST(Settings, InvertUpDownIsStoredOnApplyOnly) {
+  Menu m;
+  EXPECT_FALSE(m.ui().pickedInvertVertical());
+  Click(m.h, "Btn_InvertOff");  // the off switch shows: pressing it turns the inversion on
+  EXPECT_TRUE(m.ui().pickedInvertVertical());
+  EXPECT_TRUE(m.Shown("InvertOnSwitch"));
+  EXPECT_FALSE(m.Shown("InvertOffSwitch"));
+  EXPECT_EQ(m.h.store().GetInt(Prefs::InvertVertical), 0) << "picking stores nothing";
+  Click(m.h, "Btn_ApplySettings");
+  EXPECT_EQ(m.h.store().GetInt(Prefs::InvertVertical), 1);
+
+  Click(m.h, "Btn_InvertOn");
+  EXPECT_FALSE(m.ui().pickedInvertVertical());
+  Click(m.h, "Btn_CancelSettings");
+  EXPECT_TRUE(m.ui().pickedInvertVertical()) << "cancel goes back to the stored choice";
+  EXPECT_TRUE(m.Shown("InvertOnSwitch"));
+  EXPECT_FALSE(m.Shown("InvertOffSwitch"));
+
+  m.h.store().SetInt(Prefs::InvertVertical, 5);
+  Click(m.h, "Btn_Settings");
+  EXPECT_FALSE(m.ui().pickedInvertVertical());
+  EXPECT_FALSE(m.Shown("InvertOnSwitch"));
+  EXPECT_TRUE(m.Shown("InvertOffSwitch"));
 }
 
 TEST(Settings, ControlTypeMarkingUsesTheButtonsChoiceColours) {

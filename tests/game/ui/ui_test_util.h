@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/ui/audio_manager.h"
 #include "game/game_test_util.h"
+#include "game/ui/audio_manager.h"
 #include "platform/audio.h"
 #include "platform/ui_canvas.h"
 
@@ -90,6 +90,7 @@ inline std::string MenuScene(const std::string& buttons, bool withShop = true) {
          choice("cnBtn", "ChoiceButtons") + "," + choice("cnTilt", "ChoiceTilt") + "," +
          choice("musicOn", "MusicOnSwitch") + "," + choice("musicOff", "MusicOffSwitch") + "," +
          choice("sfxOn", "SfxOnSwitch") + "," + choice("sfxOff", "SfxOffSwitch") + "," +
+         choice("invertOn", "InvertOnSwitch") + "," + choice("invertOff", "InvertOffSwitch") + "," +
          choice("buyButton", "BuyButton") + "," + plain("notEnough", "NotEnoughMoney", false) +
          "," + plain("quit", "QuitPanel", false) + "," + label("bank", "Bank") + "," +
          label("price", "Price") + "," + bar("lockA", "LockA") + "," + bar("lockB", "LockB") + "," +
@@ -101,7 +102,8 @@ inline std::string MenuScene(const std::string& buttons, bool withShop = true) {
       "Buttons": {"MusicOn": {"ref": "musicOn"}, "MusicOff": {"ref": "musicOff"},
                   "SoundOn": {"ref": "sfxOn"}, "SoundOff": {"ref": "sfxOff"},
                   "ControlTypeButton": {"ref": "cnBtn"}, "ControlTypeAccelerometer": {"ref": "cnTilt"},
-                  "BuyPlayer": {"ref": "buyButton"}},
+                  "BuyPlayer": {"ref": "buyButton"},
+                  "InvertVerticalOn": {"ref": "invertOn"}, "InvertVerticalOff": {"ref": "invertOff"}},
       "Images": {"PlayerLock": [{"ref": "lockA"}, {"ref": "lockB"}], "BarSpeed": {"ref": "speed"},
                  "BarHandling": {"ref": "handling"}, "BarBattery": {"ref": "battery"}},
       "Sliders": {"Music": {"ref": "music"}, "Sfx": {"ref": "sfx"}},

@@ -208,8 +208,13 @@ void SdlInput::HandleEvent(const void* raw) {
       world_.app().Quit();
       break;
     case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_TERMINATING:
+    case SDL_APP_DIDENTERBACKGROUND:
+      // The player has left the game: it pauses (the game decides how) until they come back.
+      input.SetFocusLost();
       // A phone may end a game in the background without another word.
+      world_.store().AtSafePoint(SafePoint::Background);
+      break;
+    case SDL_APP_TERMINATING:
       world_.store().AtSafePoint(SafePoint::Background);
       break;
     case SDL_WINDOWEVENT:
@@ -222,6 +227,7 @@ void SdlInput::HandleEvent(const void* raw) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
           window_->SetMinimized(true);
+          input.SetFocusLost();
           world_.store().AtSafePoint(SafePoint::Background);
           break;
         case SDL_WINDOWEVENT_RESTORED:
@@ -236,6 +242,7 @@ void SdlInput::HandleEvent(const void* raw) {
             keyboardHeld_[static_cast<std::size_t>(k)] = false;
             ApplyKey(static_cast<Key>(k));
           }
+          input.SetFocusLost();
           world_.store().AtSafePoint(SafePoint::Background);
           break;
         default:

@@ -23,8 +23,9 @@ class EdgeProbe : public Component {
     aDown = in.GetKeyDown(Key::A);
     aUp = in.GetKeyUp(Key::A);
     pointerDown = in.GetPointerButtonDown();
+    focusLost = in.focusLost();
   }
-  bool aDown = false, aUp = false, pointerDown = false;
+  bool aDown = false, aUp = false, pointerDown = false, focusLost = false;
 };
 
 class SdlInputTest : public ::testing::Test {
@@ -232,6 +233,45 @@ TEST_F(SdlInputTest, FocusLossAndTheBackgroundAreSafePoints) {
   Push(background);
   h_.Step(1);
   EXPECT_EQ(store.Count(SafePoint::Background), 3);
+}
+
+// Every way of looking away reaches the game as the input's focus-lost edge, for that frame only;
+// getting the focus back or a resize is not looking away.
+TEST_F(SdlInputTest, LookingAwayIsAnEdgeOfItsFrame) {
+  EdgeProbe* probe = h_.world().CreateObject("Probe").Add<EdgeProbe>();
+  auto window = [](SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    return e;
+  };
+  auto app = [](SDL_EventType type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+  };
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    bool lost;
+  } cases[] = {
+      {"focus lost", window(SDL_WINDOWEVENT_FOCUS_LOST), true},
+      {"minimised", window(SDL_WINDOWEVENT_MINIMIZED), true},
+      {"hidden", window(SDL_WINDOWEVENT_HIDDEN), true},
+      {"will enter the background", app(SDL_APP_WILLENTERBACKGROUND), true},
+      {"did enter the background", app(SDL_APP_DIDENTERBACKGROUND), true},
+      {"focus gained", window(SDL_WINDOWEVENT_FOCUS_GAINED), false},
+      {"restored", window(SDL_WINDOWEVENT_RESTORED), false},
+  };
+  for (const Case& c : cases) {
+    Push(c.event);
+    h_.Step(1);
+    EXPECT_EQ(probe->focusLost, c.lost) << c.what;
+    h_.Step(1);
+    EXPECT_FALSE(probe->focusLost) << c.what << ", a frame later";
+    Push(window(SDL_WINDOWEVENT_RESTORED));
+    h_.Step(1);
+  }
 }
 
 }  // namespace
