@@ -67,7 +67,8 @@ goals = [
     ("physics wrapper / bare, asleep", r"WrapperAgainstBare/awake:0", r"ratio_vs_bare$", lambda v: v <= 1.05, "<= 1.05"),
     ("physics wrapper / bare, awake", r"WrapperAgainstBare/awake:1", r"ratio_vs_bare$", lambda v: v <= 1.05, "<= 1.05"),
     ("render engine / bare GL", r"Render.*Bare|VsBare", r"^ratio$", lambda v: v <= 1.25, "<= 1.25"),
-    ("copies of 1,000 coins, ms", r"[Cc]oin.*[Cc]op|[Cc]op.*[Cc]oin", r"ms(_per_1000|_per_thousand)?", lambda v: v <= 1.0, "<= 1 ms"),
+    # One iteration of Copy/1000_coin_silver is 1,000 copies, timed in ms.
+    ("copies of 1,000 coins, ms", r"Copy/1000_coin", r"^real_time$", lambda v: v <= 1.0, "<= 1 ms"),
     ("allocations per copy", r"[Cc]opy", r"alloc.*per_copy", lambda v: v <= 4, "<= 4"),
     ("allocations per steady frame", r"Frame", r"allocs?_per_frame$", lambda v: v == 0, "0"),
 ]
