@@ -1,12 +1,13 @@
 // Reading content files: values of every kind, references, templates, assets, resources, and
 // the one message a broken file produces.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "engine/content/content_test_types.h"
 #include "engine/content/content_files.h"
+#include "engine/content/content_test_types.h"
 
 namespace tinwing::content {
 namespace {
@@ -249,7 +250,8 @@ TEST_F(ContentReadTest, DeepObjectTreesAreReadUpToTheLimitAndRefusedPastIt) {
 
 TEST_F(ContentReadTest, DeepTemplateIsRefusedNamingTheTemplateFile) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::path(::testing::TempDir()) / "tinwing-deep-template";
+  const fs::path root =
+      fs::path(::testing::TempDir()) / ("tinwing-deep-template-" + std::to_string(::getpid()));
   fs::create_directories(root / "templates");
   std::ofstream(root / "templates" / "tower.json") << ChildrenChain(300);
   ContentLibrary deep(registry, root.string(), "");

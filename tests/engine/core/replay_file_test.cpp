@@ -2,6 +2,7 @@
 // away), frames that change nothing cost one byte, and every damaged or cut file is refused with
 // the byte offset at fault instead of being played.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -60,7 +61,11 @@ std::vector<ReplayFrame> SampleFrames() {
 }
 
 std::vector<uint8_t> Write(const std::vector<ReplayFrame>& frames, const ReplayHeader& header) {
-  const fs::path path = fs::path(testing::TempDir()) / "replay_file_test.twr";
+  // ctest runs each test in a process of its own, side by side: every process writes its own file.
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path path =
+      fs::path(testing::TempDir()) / ("replay_file_test_" + std::to_string(::getpid()) + "_" +
+                                      (test != nullptr ? test->name() : "none") + ".twr");
   ReplayWriter w;
   std::string error;
   EXPECT_TRUE(w.Open(path.string(), header, error)) << error;
@@ -69,6 +74,9 @@ std::vector<uint8_t> Write(const std::vector<ReplayFrame>& frames, const ReplayH
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
+  in.close();
+  std::error_code ec;
+  fs::remove(path, ec);
   EXPECT_EQ(bytes.size(), w.bytesWritten());
   return bytes;
 }

@@ -1,6 +1,7 @@
 // The render components' CPU side, headless: materials per renderer, particles, effect helpers,
 // the chase camera, and the asset loaders (good files, and bad ones named in the error).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -200,7 +201,8 @@ TEST(RenderAssets, MissingFilesFailTheLoadNamingTheFile) {
 }
 
 TEST(RenderAssets, CorruptFilesAreRefusedWithTheFileNamed) {
-  const fs::path dir = fs::temp_directory_path() / "tinwing-render-assets";
+  const fs::path dir =
+      fs::temp_directory_path() / ("tinwing-render-assets-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const auto write = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
