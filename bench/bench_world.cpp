@@ -80,6 +80,21 @@ void BM_CityHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_CityHeadless)->Iterations(36000)->Unit(benchmark::kMillisecond);
 
+// The city flown by the autopilot with seed 7, its store in `dataDir`; windowed unless headless.
+EngineSetup CitySetup(const fs::path& dataDir, bool headless) {
+  EngineSetup setup;
+  setup.audioDevice = !headless;
+  setup.window.vsync = false;
+  setup.modules = {InstallGame};
+  setup.config.contentDir = TINWING_CONTENT_DIR;
+  setup.config.generatedDir = TINWING_GENERATED_DIR;
+  setup.config.dataDir = dataDir.string();
+  setup.config.seed = 7;
+  setup.config.headless = headless;
+  setup.config.autopilot = true;
+  return setup;
+}
+
 void BM_CityRendered(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -87,16 +102,7 @@ void BM_CityRendered(benchmark::State& state) {
       fs::temp_directory_path() / ("bench_world_" + std::to_string(::getpid()));
   {
     Engine engine;
-    EngineSetup setup;
-    setup.audioDevice = true;
-    setup.window.vsync = false;
-    setup.modules = {InstallGame};
-    setup.config.contentDir = TINWING_CONTENT_DIR;
-    setup.config.generatedDir = TINWING_GENERATED_DIR;
-    setup.config.dataDir = dataDir.string();
-    setup.config.seed = 7;
-    setup.config.headless = false;
-    setup.config.autopilot = true;
+    const EngineSetup setup = CitySetup(dataDir, /*headless=*/false);
     std::string error;
     if (StartEngine(engine, setup, error) != StartFailure::None ||
         !engine.LoadScene("S3_CityToy", error)) {
@@ -120,16 +126,7 @@ void SteadyAllocations(benchmark::State& state, bool headless) {
       fs::temp_directory_path() / ("bench_world_alloc_" + std::to_string(::getpid()));
   {
     Engine engine;
-    EngineSetup setup;
-    setup.audioDevice = !headless;
-    setup.window.vsync = false;
-    setup.modules = {InstallGame};
-    setup.config.contentDir = TINWING_CONTENT_DIR;
-    setup.config.generatedDir = TINWING_GENERATED_DIR;
-    setup.config.dataDir = dataDir.string();
-    setup.config.seed = 7;
-    setup.config.headless = headless;
-    setup.config.autopilot = true;
+    const EngineSetup setup = CitySetup(dataDir, headless);
     std::string error;
     if (StartEngine(engine, setup, error) != StartFailure::None ||
         !engine.LoadScene("S3_CityToy", error)) {
