@@ -33,6 +33,12 @@ struct Prefs {
   static constexpr const char* BestDistance = "BestDistance";
   // int, 1 = Up raises the nose; 0 (the default) = Up lowers it, like a flight stick
   static constexpr const char* InvertVertical = "InvertVertical";
+  // ints, 1 = on, 0 = off; read with ReadSwitch and the default given beside each.
+  static constexpr const char* GhostOn = "GhostOn";                  // default on
+  static constexpr const char* ColourBlindLook = "ColourBlindLook";  // default off
+  static constexpr const char* LargeHud = "LargeHud";                // default off
+  static constexpr const char* ReducedMotion = "ReducedMotion";      // default off
+  static constexpr const char* RumbleOn = "RumbleOn";                // default on
   // Appended to a catalog record's Name to form its ownership key (int, exactly 1 = owned).
   static constexpr const char* OwnedSuffix = "On";
 };

@@ -27,6 +27,16 @@ bool ReadInvertVertical(PreferenceStore& store) {
   return false;
 }
 
+bool ReadSwitch(PreferenceStore& store, const char* key, bool whenMissing) {
+  if (!store.HasKey(key)) return whenMissing;
+  const int stored = store.GetInt(key);
+  if (stored == 0 || stored == 1) return stored == 1;
+  LogWarningOnce(std::string("prefs.switch.") + key,
+                 std::string("stored \"") + key + "\" is " + std::to_string(stored) +
+                     ", which is neither 0 nor 1; using " + (whenMissing ? "on" : "off"));
+  return whenMissing;
+}
+
 int ReadBestDistance(PreferenceStore& store) {
   const int stored = store.GetInt(Prefs::BestDistance);
   if (stored >= 0) return stored;

@@ -18,6 +18,10 @@ int ReadControlType(PreferenceStore& store);
 // stick's way, Up lowers the nose; any other stored number is reported once and read as 0.
 bool ReadInvertVertical(PreferenceStore& store);
 
+// An on / off setting stored as 1 or 0 (Prefs::GhostOn, ...). A missing key reads as `whenMissing`;
+// any other stored number is reported once and read as `whenMissing` too.
+bool ReadSwitch(PreferenceStore& store, const char* key, bool whenMissing);
+
 // The stored "BestDistance", the longest run so far. A negative stored number is reported once
 // and read as 0, as on a fresh store.
 int ReadBestDistance(PreferenceStore& store);

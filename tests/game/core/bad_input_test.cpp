@@ -3,7 +3,9 @@
 // that is neither choice.
 #include <gtest/gtest.h>
 
+#include "engine/backends/headless/memory_store.h"
 #include "game/core/constants.h"
+#include "game/core/prefs.h"
 #include "game/game_test_util.h"
 #include "platform/log.h"
 
@@ -80,6 +82,28 @@ TEST(AirplaneBadContent, StoredControlTypeOutsideTheChoicesSteersByButtons) {
   PhysicsSteps(h, 1);
   h.input().SetVirtualAxis("Horizontal", 0);
   EXPECT_NEAR(pc->transform().position().x, 0.2f, 1e-4);
+}
+
+TEST(StoredSwitch, ReadsOneAndZeroAndFallsBackOnAnythingElse) {
+  struct Case {
+    bool stored;
+    int value;
+    bool whenMissing;
+    bool expected;
+    bool warns;
+  };
+  const Case cases[] = {
+      {false, 0, true, true, false}, {false, 0, false, false, false}, {true, 1, false, true, false},
+      {true, 0, true, false, false}, {true, 2, false, false, true},   {true, -1, true, true, true},
+  };
+  for (const Case& c : cases) {
+    MemoryPreferenceStore store;
+    const std::string key = "Switch" + std::to_string(&c - cases);
+    if (c.stored) store.SetInt(key, c.value);
+    const int warningsBefore = LogCount(LogLevel::Warning);
+    EXPECT_EQ(ReadSwitch(store, key.c_str(), c.whenMissing), c.expected) << key;
+    EXPECT_EQ(LogCount(LogLevel::Warning) > warningsBefore, c.warns) << key;
+  }
 }
 
 }  // namespace
