@@ -21,8 +21,14 @@ namespace {
 constexpr float kMarkerWidth = 220;
 constexpr float kMarkerHeight = 34;
 // The marker's shadow, for reading it over a bright sky.
-constexpr float kShadowOffset = 2;
-constexpr Color kShadowColor{0, 0, 0, 0.6f};
+// A dark outline around the marker's letters keeps them readable over sky, road and walls.
+constexpr float kOutline = 1.5f;
+constexpr Vec2 kOutlineOffsets[] = {{-kOutline, -kOutline},
+                                    {kOutline, -kOutline},
+                                    {-kOutline, kOutline},
+                                    {kOutline, kOutline},
+                                    {0, 2 * kOutline}};
+constexpr Color kOutlineColor{0.05f, 0.08f, 0.12f, 0.7f};
 
 // Every placement in the hierarchy under (and with) `root`, depth first.
 void ForEachInHierarchy(Transform& root, const std::function<void(SceneObject&)>& visit) {
@@ -33,6 +39,7 @@ void ForEachInHierarchy(Transform& root, const std::function<void(SceneObject&)>
 
 void Ghost::Describe(TypeBuilder<Ghost>& b) {
   b.Field<&Ghost::Alpha>("Alpha")
+      .Field<&Ghost::Glow>("Glow")
       .Field<&Ghost::MarkerHeight>("MarkerHeight")
       .Field<&Ghost::MarkerFontSize>("MarkerFontSize")
       .Field<&Ghost::MarkerColor>("MarkerColor");
@@ -108,6 +115,9 @@ void Ghost::MakeBody(Transform& player) {
       Material& m = renderer->material();
       m.mode = MaterialMode::Transparent;
       m.color.a *= Alpha;
+      // A cool glow tells the ghost from the airplane at a glance, whatever its colours.
+      m.emissionColor = {m.emissionColor.r + Glow.r, m.emissionColor.g + Glow.g,
+                         m.emissionColor.b + Glow.b, m.emissionColor.a};
     }
   });
   body_ = &copy;
@@ -143,10 +153,10 @@ void Ghost::OnGui() {
   const Vec3 at = camera->WorldToScreenPoint(markerAt_, screen.width(), screen.height());
   if (!(at.z > camera->nearClip && at.z < camera->farClip)) return;
   const UiRect box{at.x - kMarkerWidth / 2, at.y - kMarkerHeight / 2, kMarkerWidth, kMarkerHeight};
-  UiRect shadow = box;
-  shadow.x += kShadowOffset;
-  shadow.y += kShadowOffset;
-  GuiLabel(world(), shadow, markerText_, MarkerFontSize, kShadowColor, TextAlign::MiddleCenter);
+  for (Vec2 offset : kOutlineOffsets) {
+    const UiRect behind{box.x + offset.x, box.y + offset.y, box.width, box.height};
+    GuiLabel(world(), behind, markerText_, MarkerFontSize, kOutlineColor, TextAlign::MiddleCenter);
+  }
   GuiLabel(world(), box, markerText_, MarkerFontSize, MarkerColor, TextAlign::MiddleCenter);
 }
 

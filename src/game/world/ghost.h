@@ -27,9 +27,10 @@ class Ghost : public Component {
   // The name of the copy of the airplane's body.
   static constexpr const char* kBodyName = "BestRunGhost";
 
-  float Alpha = 0.35f;        // opacity of the copy's surfaces (times their own)
-  float MarkerHeight = 1.1f;  // units above the ghost
-  float MarkerFontSize = 22;  // pixels
+  float Alpha = 0.35f;                 // opacity of the copy's surfaces (times their own)
+  Color Glow{0.10f, 0.16f, 0.24f, 0};  // added to the copy's emission
+  float MarkerHeight = 1.1f;           // units above the ghost
+  float MarkerFontSize = 22;           // pixels
   Color MarkerColor{0.80f, 0.95f, 1.0f, 1.0f};
 
   // Whether a stored path was read and the setting is on: the ghost flies this run.
