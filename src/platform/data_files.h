@@ -28,6 +28,9 @@ class DataFiles {
   // then renamed over the old one. A failure is logged with the file's name and keeps the old
   // file. False only for a bad name (logged too): nothing is written then.
   virtual bool Replace(std::string_view name, std::string bytes) = 0;
+  // Removes the file `name` (a missing one is no error), in order with the replacements asked for
+  // before it. False only for a bad name (logged).
+  virtual bool Remove(std::string_view name) = 0;
   // Waits until every Replace asked for so far has finished (tests, the end of the process).
   virtual void WaitForWrites() = 0;
   // Whether the files outlive the process (false: kept in memory for this run only).

@@ -112,13 +112,20 @@ DataFileRead DiskDataFiles::Read(std::string_view name, std::size_t maxBytes, st
 }
 
 bool DiskDataFiles::Replace(std::string_view name, std::string bytes) {
-  if (!IsPlainDataFileName(name)) {
-    LogError("data file not written: " + BadNameMessage(name));
+  return Queue({std::string(name), std::move(bytes), false});
+}
+
+bool DiskDataFiles::Remove(std::string_view name) { return Queue({std::string(name), {}, true}); }
+
+bool DiskDataFiles::Queue(Job job) {
+  if (!IsPlainDataFileName(job.name)) {
+    LogError(std::string(job.remove ? "data file not removed: " : "data file not written: ") +
+             BadNameMessage(job.name));
     return false;
   }
   {
     std::lock_guard lock(mutex_);
-    queue_.emplace_back(std::string(name), std::move(bytes));
+    queue_.push_back(std::move(job));
     if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
   }
   wake_.notify_one();
@@ -135,12 +142,18 @@ void DiskDataFiles::WriterLoop() {
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return;  // stopping, with nothing left to write
-    auto [name, bytes] = std::move(queue_.front());
+    Job job = std::move(queue_.front());
     queue_.pop_front();
     writing_ = true;
     lock.unlock();
     std::string error;
-    if (!WriteWhole(name, bytes, error)) LogWarning(error);
+    if (job.remove) {
+      const std::string path = (fs::path(directory_) / job.name).string();
+      if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        LogWarning("cannot remove " + path + ": " + ErrnoText());
+    } else if (!WriteWhole(job.name, job.bytes, error)) {
+      LogWarning(error);
+    }
     lock.lock();
     writing_ = false;
     if (queue_.empty()) idle_.notify_all();
@@ -206,6 +219,15 @@ bool MemoryDataFiles::Replace(std::string_view name, std::string bytes) {
     return false;
   }
   files_.insert_or_assign(std::string(name), std::move(bytes));
+  return true;
+}
+
+bool MemoryDataFiles::Remove(std::string_view name) {
+  if (!IsPlainDataFileName(name)) {
+    LogError("data file not removed: " + BadNameMessage(name));
+    return false;
+  }
+  if (auto found = files_.find(name); found != files_.end()) files_.erase(found);
   return true;
 }
 

@@ -34,10 +34,17 @@ class DiskDataFiles final : public DataFiles {
   DataFileRead Read(std::string_view name, std::size_t maxBytes, std::string& bytes,
                     std::string& error) override;
   bool Replace(std::string_view name, std::string bytes) override;
+  bool Remove(std::string_view name) override;
   void WaitForWrites() override;
   bool persistent() const override { return true; }
 
  private:
+  struct Job {
+    std::string name;
+    std::string bytes;
+    bool remove = false;
+  };
+  bool Queue(Job job);
   void WriterLoop();
   // Writes one file as described above; false with `error` set, the old file kept.
   bool WriteWhole(const std::string& name, const std::string& bytes, std::string& error);
@@ -46,7 +53,7 @@ class DiskDataFiles final : public DataFiles {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::deque<std::pair<std::string, std::string>> queue_;
+  std::deque<Job> queue_;
   bool writing_ = false;
   bool stopping_ = false;
   std::thread writer_;  // started on the first Replace
@@ -58,6 +65,7 @@ class MemoryDataFiles final : public DataFiles {
   DataFileRead Read(std::string_view name, std::size_t maxBytes, std::string& bytes,
                     std::string& error) override;
   bool Replace(std::string_view name, std::string bytes) override;
+  bool Remove(std::string_view name) override;
   void WaitForWrites() override {}
   bool persistent() const override { return false; }
 

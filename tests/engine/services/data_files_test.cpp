@@ -66,6 +66,7 @@ TEST(DataFiles, OnlyPlainNamesAreReadOrWritten) {
     if (c.plain) continue;
     for (DataFiles* files : {static_cast<DataFiles*>(&disk), static_cast<DataFiles*>(&memory)}) {
       EXPECT_FALSE(files->Replace(c.name, "x")) << c.name;
+      EXPECT_FALSE(files->Remove(c.name)) << c.name;
       std::string bytes, error;
       EXPECT_EQ(files->Read(c.name, 100, bytes, error), DataFileRead::Failed) << c.name;
       EXPECT_NE(error.find("not a plain file name"), std::string::npos) << error;
@@ -93,6 +94,23 @@ TEST(DataFiles, ReplaceWritesTheWholeFileAndReadSeesIt) {
   EXPECT_EQ(files.Read("best_run.twg", second.size() - 1, bytes, error), DataFileRead::Failed);
   EXPECT_TRUE(bytes.empty());
   EXPECT_NE(error.find("more than the"), std::string::npos) << error;
+}
+
+TEST(DataFiles, RemoveComesInOrderWithReplacements) {
+  TempDir dir;
+  DiskDataFiles disk(dir.path.string());
+  MemoryDataFiles memory;
+  for (DataFiles* files : {static_cast<DataFiles*>(&disk), static_cast<DataFiles*>(&memory)}) {
+    std::string bytes, error;
+    EXPECT_TRUE(files->Remove("best_run.twg"));  // nothing there: no error
+    ASSERT_TRUE(files->Replace("best_run.twg", "one"));
+    ASSERT_TRUE(files->Remove("best_run.twg"));
+    EXPECT_EQ(files->Read("best_run.twg", 100, bytes, error), DataFileRead::Missing);
+    ASSERT_TRUE(files->Replace("best_run.twg", "two"));
+    ASSERT_EQ(files->Read("best_run.twg", 100, bytes, error), DataFileRead::Read);
+    EXPECT_EQ(bytes, "two");
+  }
+  EXPECT_EQ(Slurp(dir.path / "best_run.twg"), "two");
 }
 
 TEST(DataFiles, AFailedWriteKeepsTheOldFileAndSaysWhich) {
