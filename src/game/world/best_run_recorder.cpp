@@ -11,7 +11,7 @@
 namespace tinwing::game {
 
 namespace {
-// Samples reserved at the start: 20 minutes at the usual rate (about 640 KB).
+// Samples reserved at the start: 20 minutes at the usual rate (384 KB).
 constexpr std::size_t kReservedSamples = 12000;
 
 int DistanceShown(float distance) {
