@@ -146,7 +146,8 @@ void Ghost::OnFrame() {
 }
 
 void Ghost::OnGui() {
-  if (!path_ || !body_) return;
+  // The immediate GUI draws over every panel: a paused or ended run shows its panel alone.
+  if (!path_ || !body_ || world().time().timeScale() == 0) return;
   const Camera* camera = Camera::Active(world());
   if (camera == nullptr) return;
   const Screen& screen = world().screen();

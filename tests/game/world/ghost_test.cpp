@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/ui_system.h"
 #include "game/core/constants.h"
 #include "game/core/sc_manager.h"
 #include "game/world/best_run_file.h"
@@ -53,6 +54,14 @@ BestRun StraightPath(float seconds, int finalDistance) {
   for (int i = 0; i * 0.1f <= seconds; ++i)
     run.samples.push_back({{2, 3, 2.5f * i}, Quat::Identity(), i / 2});
   return run;
+}
+
+// The text commands of this frame's UI that read `text`.
+int TextsReading(Harness& h, const std::string& text) {
+  int found = 0;
+  for (const UiDrawCommand& c : h.world().Subsystem<UiSystem>()->drawList().commands)
+    if (c.kind == UiDrawCommand::Kind::Text && c.text.text == text) ++found;
+  return found;
 }
 
 // Runs frames until the first run of the scene has ended (at most `limit` frames).
@@ -163,6 +172,24 @@ TEST(Ghost, FliesTheStoredPathByTimeAndMarksWhereItEnded) {
   EXPECT_NEAR(at.x, 2, 1e-3f);
   EXPECT_NEAR(at.z, 25 * t, 1e-2f);
   EXPECT_EQ(ghost->markerPosition(), at + Vec3(0, ghost->MarkerHeight, 0));
+  // The marker is drawn where the camera sees it, in its colour over a dark outline; a pause
+  // (the panel on show) hides it.
+  EXPECT_GE(TextsReading(h, "BEST 321 m"), 2);
+  bool inColour = false;
+  for (const UiDrawCommand& c : h.world().Subsystem<UiSystem>()->drawList().commands)
+    if (c.kind == UiDrawCommand::Kind::Text && c.text.text == "BEST 321 m" &&
+        c.text.color == ghost->MarkerColor) {
+      inColour = true;
+      const Vec3 seen = Camera::Active(h.world())->WorldToScreenPoint(
+          ghost->markerPosition(), h.world().screen().width(), h.world().screen().height());
+      EXPECT_NEAR(c.text.rect.Center().x, seen.x, 1);
+      EXPECT_NEAR(c.text.rect.Center().y, seen.y, 1);
+    }
+  EXPECT_TRUE(inColour);
+  h.world().time().SetTimeScale(0);
+  h.Step();
+  EXPECT_EQ(TextsReading(h, "BEST 321 m"), 0);
+  h.world().time().SetTimeScale(1);
   // Past the stored end the ghost goes and its marker stays where the best run ended.
   h.Step(120);
   EXPECT_FALSE(ghost->body()->activeSelf());
