@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/checksum.h"
+
 namespace tinwing::game {
 
 namespace {
@@ -16,15 +18,6 @@ constexpr float kCentimetres = 100.0f;
 constexpr float kRotationScale = 32767.0f;
 // An origin farther out than this is not a place the airplane can reach.
 constexpr float kMaxOrigin = 1.0e6f;
-
-uint32_t Fnv1a(std::string_view bytes) {
-  uint32_t hash = 2166136261u;
-  for (char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
-  }
-  return hash;
-}
 
 void PutU16(std::string& out, uint16_t v) {
   out += static_cast<char>(v & 0xff);
@@ -115,7 +108,7 @@ std::string EncodeBestRun(const BestRun& run) {
     PutI16(out, Quantize<int16_t>(s.rotation.w, kRotationScale));
     PutI32(out, s.distance);
   }
-  PutU32(out, Fnv1a(out));
+  PutU32(out, Fnv1a32(out));
   return out;
 }
 
@@ -152,7 +145,7 @@ bool DecodeBestRun(std::string_view bytes, BestRun& out, std::string& error) {
     return false;
   }
   Reader tail(bytes.substr(size - 4));
-  if (tail.U32() != Fnv1a(bytes.substr(0, size - 4))) {
+  if (tail.U32() != Fnv1a32(bytes.substr(0, size - 4))) {
     error = "its checksum does not match its contents (the file is damaged)";
     return false;
   }
