@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "game/core/constants.h"
-#include "game/ui/audio_manager.h"
-#include "game/world/best_run_file.h"
 #include "game/game_test_util.h"
-#include "platform/log.h"
+#include "game/ui/audio_manager.h"
 #include "game/ui/ui_test_util.h"
+#include "game/world/best_run_file.h"
+#include "platform/log.h"
 
 namespace tinwing::game::test {
 namespace {
