@@ -3,7 +3,7 @@
 # sanitizers) into build-fuzz/ (or $TINWING_FUZZ_BUILD_DIR) and runs each for SECONDS (default
 # 60), from its seeds and what earlier runs kept, with its dictionary.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: scene template resource mixer store
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: scene template resource mixer store best_run
 #
 # TINWING_FUZZ_PARALLEL=1 runs the targets at once, one process each.
 # Prints each target's executions, speed and coverage. An input that crashes, leaks or hangs a
@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(scene template resource mixer store); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(scene template resource mixer store best_run); fi
 
 bash scripts/install-deps.sh
 build_dir="${TINWING_FUZZ_BUILD_DIR:-build-fuzz}"
@@ -38,6 +38,7 @@ seeds_of() {
     resource) echo content/resources ;;
     mixer) echo content/audio ;;
     store) echo "$inputs/seeds/store" ;;
+    best_run) echo fuzz/regressions/best_run ;;  # a recorded path and a short one
     *) echo "unknown fuzz target: $1" >&2; return 1 ;;
   esac
 }
@@ -46,6 +47,7 @@ dict_of() {
     scene | template | resource) echo "$inputs/content.dict" ;;
     mixer) echo fuzz/dict/mixer.dict ;;
     store) echo fuzz/dict/store.dict ;;
+    best_run) echo fuzz/dict/best_run.dict ;;
   esac
 }
 
@@ -57,7 +59,7 @@ run_target() {
   local log="$build_dir/fuzz-logs/$t.log"
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
   rm -f "$artifacts"/*
-  find "$(seeds_of "$t")" -type f \( -name '*.json' -o -name '*.db' \) -exec cp -f {} "$corpus"/ \;
+  find "$(seeds_of "$t")" -type f \( -name '*.json' -o -name '*.db' -o -name '*.twg' \) -exec cp -f {} "$corpus"/ \;
   if [ -d "fuzz/regressions/$t" ]; then cp -f "fuzz/regressions/$t"/* "$corpus"/ 2>/dev/null || true; fi
   echo "== fuzz_$t: ${seconds} s from $(find "$corpus" -type f | wc -l) inputs"
   local rc=0

@@ -20,6 +20,7 @@
 #include "engine/content/scene_service.h"
 #include "engine/core/frame_clock.h"
 #include "engine/core/world_impl.h"
+#include "engine/services/data_files.h"
 #include "engine/services/desktop_application.h"
 #include "platform/log.h"
 
@@ -62,8 +63,10 @@ class EngineImpl {
  public:
   EngineImpl() : world(std::make_unique<WorldImpl>()) {
     store = std::make_unique<MemoryPreferenceStore>();
+    dataFiles = std::make_unique<MemoryDataFiles>();
     app = std::make_unique<HeadlessApplication>();
     world->SetStore(store.get());
+    world->SetDataFiles(dataFiles.get());
     world->SetApplication(app.get());
     world->SetTypes(&registry);
   }
@@ -75,6 +78,7 @@ class EngineImpl {
     }
     scenes.reset();
     world.reset();
+    dataFiles.reset();                                  // finishes the file writes asked for
     while (!subsystems.empty()) subsystems.pop_back();  // last added goes first
     if (ownsLogFile) CloseLogFile();
   }
@@ -96,6 +100,7 @@ class EngineImpl {
     quitHooksRan = true;
     world->graph().RunQuitHooks();
     store->AtSafePoint(SafePoint::Quit);
+    dataFiles->WaitForWrites();
   }
   bool EnsureScenes(std::string& error) {
     if (scenes) return true;
@@ -110,6 +115,7 @@ class EngineImpl {
   std::unique_ptr<SceneService> scenes;
   std::vector<std::unique_ptr<EngineSubsystem>> subsystems;
   std::unique_ptr<PreferenceStore> store;
+  std::unique_ptr<DataFiles> dataFiles;
   std::unique_ptr<Application> app;
   EngineConfig config;
   bool initialized = false;
@@ -247,6 +253,9 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
       return false;
     }
     SetStore(std::move(store));
+    // The data files go where the store goes: a run with a memory store writes nothing to disk.
+    m.dataFiles = std::make_unique<DiskDataFiles>(config.dataDir);
+    m.world->SetDataFiles(m.dataFiles.get());
   }
   if (!config.headless) {
     m.app = std::make_unique<DesktopApplication>();

@@ -16,8 +16,8 @@ class World;
 // A labelled button. True in the frame its click completes: the primary pointer went down inside
 // `rect` and comes up inside it in this frame. Always false when no UI subsystem is installed.
 bool GuiButton(World& world, UiRect rect, std::string_view label);
-// A text label (default font, `fontSize` pixels).
+// A text label (default font, `fontSize` pixels), placed in `rect` as `align` says.
 void GuiLabel(World& world, UiRect rect, std::string_view text, float fontSize = 20,
-              Color color = Color::White());
+              Color color = Color::White(), TextAlign align = TextAlign::UpperLeft);
 
 }  // namespace tinwing

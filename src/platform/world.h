@@ -9,6 +9,7 @@
 
 #include "platform/application.h"
 #include "platform/component.h"
+#include "platform/data_files.h"
 #include "platform/input.h"
 #include "platform/launch_options.h"
 #include "platform/log.h"
@@ -82,6 +83,8 @@ class World {
   virtual Screen& screen() = 0;
   virtual SceneLoader& scenes() = 0;
   virtual PreferenceStore& store() = 0;
+  // Named files in the data directory (in memory when the run uses a memory store).
+  virtual DataFiles& dataFiles() = 0;
   virtual Random& random() = 0;
   virtual Application& app() = 0;
   virtual Resources& resources() = 0;

@@ -607,6 +607,10 @@ def scene():
         ]),
         obj("PlayerSpawnPoint", [0, 3, 0], oid="spawn"),
         obj("ScManager", comps=[comp("ScManager", PlayerSpawnPoint={"ref": "spawn"})]),
+        # Records each run's path and, in later runs, flies the best one as a translucent ghost.
+        obj("Ghost", comps=[comp("BestRunRecorder"),
+                            comp("Ghost", Alpha=0.35, Glow=[0.10, 0.16, 0.24, 0], MarkerHeight=1.1, MarkerFontSize=22,
+                                 MarkerColor=[0.8, 0.95, 1.0, 1.0])]),
         obj("AudioManager", comps=[comp("AudioManager", AM_Main=MIXER,
                                         AMS_Paused={"mixer": MIXER, "name": "Paused"},
                                         AMS_Unpaused={"mixer": MIXER, "name": "Unpaused"},

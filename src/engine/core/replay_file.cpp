@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/checksum.h"
+
 namespace tinwing {
 
 namespace {
@@ -32,12 +34,6 @@ constexpr uint32_t kFieldScreen = 1u << 8;           // varint width, varint hei
 // No payload: set in each frame in which the player looked away (the window lost focus).
 constexpr uint32_t kFieldFocusLost = 1u << 9;
 constexpr uint32_t kAllFields = (1u << 10) - 1;
-
-uint32_t Fnv1a(const uint8_t* data, std::size_t size) {
-  uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
-  return h;
-}
 
 // --- Writing ---
 
@@ -326,7 +322,7 @@ bool ReplayWriter::Open(const std::string& path, const ReplayHeader& header, std
   PutU64(out, header.seed);
   PutU8(out, header.autopilot ? 1 : 0);
   PutText(out, header.scene);
-  PutU32(out, Fnv1a(out.data(), out.size()));
+  PutU32(out, Fnv1a32(out.data(), out.size()));
   writeFailed_ = std::fwrite(out.data(), 1, out.size(), file_) != out.size();
   bytes_ += out.size();
   return true;
@@ -348,7 +344,7 @@ void ReplayWriter::WriteChunk() {
   PutU32(out, static_cast<uint32_t>(chunk_.size()));
   PutU32(out, chunkFrames_);
   out.insert(out.end(), chunk_.begin(), chunk_.end());
-  PutU32(out, Fnv1a(chunk_.data(), chunk_.size()));
+  PutU32(out, Fnv1a32(chunk_.data(), chunk_.size()));
   if (std::fwrite(out.data(), 1, out.size(), file_) != out.size()) writeFailed_ = true;
   bytes_ += out.size();
   chunk_.clear();
@@ -396,7 +392,7 @@ bool ParseReplay(const std::vector<uint8_t>& bytes, Replay& replay, std::string&
     h.autopilot = (flags & 1) != 0;
     h.scene = r.Text("the scene");
     const std::size_t headerEnd = r.at();
-    if (r.U32("the header checksum") != Fnv1a(bytes.data(), headerEnd))
+    if (r.U32("the header checksum") != Fnv1a32(bytes.data(), headerEnd))
       r.Fail(headerEnd, "the header is damaged (its checksum does not match)");
 
     ReplayFrame frame;
@@ -423,7 +419,7 @@ bool ParseReplay(const std::vector<uint8_t>& bytes, Replay& replay, std::string&
       Reader chunk(bytes, payload, payload + size);
       const uint32_t sum = static_cast<uint32_t>(
           Reader(bytes, payload + size, payload + size + 4).U32("a chunk's checksum"));
-      if (sum != Fnv1a(bytes.data() + payload, size))
+      if (sum != Fnv1a32(bytes.data() + payload, size))
         r.Fail(payload, "the chunk of frames " + std::to_string(replay.frames.size() + 1) + ".." +
                             std::to_string(replay.frames.size() + count) +
                             " is damaged (its checksum does not match)");

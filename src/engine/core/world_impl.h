@@ -22,6 +22,7 @@ class WorldImpl final : public World {
   SceneGraph& graph() { return graph_; }
 
   void SetStore(PreferenceStore* store) { store_ = store; }
+  void SetDataFiles(DataFiles* files) { dataFiles_ = files; }
   void SetApplication(Application* app) { app_ = app; }
   void SetScenes(SceneLoader* scenes) { scenes_ = scenes; }
   void SetResources(Resources* resources) { resources_ = resources; }
@@ -52,6 +53,7 @@ class WorldImpl final : public World {
   Screen& screen() override { return screen_; }
   SceneLoader& scenes() override;
   PreferenceStore& store() override;
+  DataFiles& dataFiles() override { return *dataFiles_; }
   Random& random() override { return random_; }
   Application& app() override;
   Resources& resources() override;
@@ -71,6 +73,7 @@ class WorldImpl final : public World {
   LaunchOptions launchOptions_;
   SceneGraph graph_;
   PreferenceStore* store_ = nullptr;
+  DataFiles* dataFiles_ = nullptr;
   Application* app_ = nullptr;
   SceneLoader* scenes_ = nullptr;
   Resources* resources_ = nullptr;

@@ -11,8 +11,9 @@ bool GuiButton(World& world, UiRect rect, std::string_view label) {
   return ui != nullptr && ui->GuiButton(rect, label);
 }
 
-void GuiLabel(World& world, UiRect rect, std::string_view text, float fontSize, Color color) {
-  if (UiSystem* ui = world.Subsystem<UiSystem>()) ui->GuiLabel(rect, text, fontSize, color);
+void GuiLabel(World& world, UiRect rect, std::string_view text, float fontSize, Color color,
+              TextAlign align) {
+  if (UiSystem* ui = world.Subsystem<UiSystem>()) ui->GuiLabel(rect, text, fontSize, color, align);
 }
 
 bool PointerOverUi(World& world) {

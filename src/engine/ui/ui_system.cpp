@@ -378,18 +378,19 @@ bool UiSystem::GuiButton(UiRect rect, std::string_view label) {
   UiDrawCommand& quad = guiCommands_.AddQuad();
   quad.quad.rect = rect;
   quad.quad.color = bg;
-  GuiLabel(rect, label, std::clamp(rect.height * 0.3f, 12.0f, 32.0f), Color::White());
-  guiCommands_.commands.back().text.align = TextAlign::MiddleCenter;
+  GuiLabel(rect, label, std::clamp(rect.height * 0.3f, 12.0f, 32.0f), Color::White(),
+           TextAlign::MiddleCenter);
   guiRects_.push_back(rect);
   return input.GetPointerButtonUp() && pressedHere && over;
 }
 
-void UiSystem::GuiLabel(UiRect rect, std::string_view text, float fontSize, Color color) {
+void UiSystem::GuiLabel(UiRect rect, std::string_view text, float fontSize, Color color,
+                        TextAlign align) {
   UiDrawCommand& cmd = guiCommands_.AddText(text);
   cmd.text.rect = rect;
   cmd.text.fontSize = fontSize;
   cmd.text.color = color;
-  cmd.text.align = TextAlign::UpperLeft;
+  cmd.text.align = align;
 }
 
 // --- Drawing ---

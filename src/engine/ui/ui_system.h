@@ -40,7 +40,8 @@ class UiSystem : public EngineSubsystem {
 
   // Immediate-mode GUI (see platform/gui.h).
   bool GuiButton(UiRect rect, std::string_view label);
-  void GuiLabel(UiRect rect, std::string_view text, float fontSize, Color color);
+  void GuiLabel(UiRect rect, std::string_view text, float fontSize, Color color,
+                TextAlign align = TextAlign::UpperLeft);
 
   // Shows `text` in a banner across the top of the window, over everything, for `seconds` of
   // real time (engine messages such as a content error; the game has its own panels).

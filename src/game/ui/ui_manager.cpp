@@ -12,6 +12,7 @@
 #include "game/ui/audio_manager.h"
 #include "game/ui/gc_select_level.h"
 #include "game/ui/menu_focus.h"
+#include "game/world/best_run_file.h"
 #include "platform/gui.h"
 #include "platform/log.h"
 
@@ -239,8 +240,11 @@ void UiManager::OnGui() {
 void UiManager::CheckForShortkeys() {
   const Input& in = world().input();
   // Nothing else happens: no label is refreshed and no default is written back.
-  if (in.GetKey(Key::LeftControl) && in.GetKey(Key::LeftShift) && in.GetKeyDown(Key::R))
+  if (in.GetKey(Key::LeftControl) && in.GetKey(Key::LeftShift) && in.GetKeyDown(Key::R)) {
     world().store().DeleteAll();
+    // The best run's path goes with the best distance it belongs to.
+    world().dataFiles().Remove(kBestRunFileName);
+  }
 }
 
 void UiManager::Quitting() {

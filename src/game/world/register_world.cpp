@@ -2,9 +2,11 @@
 
 #include "game/core/constants.h"
 #include "game/world/autopilot.h"
+#include "game/world/best_run_recorder.h"
 #include "game/world/clean_up.h"
 #include "game/world/cosmetic_motion.h"
 #include "game/world/environment_spawner.h"
+#include "game/world/ghost.h"
 #include "game/world/keep_behind_player.h"
 #include "game/world/pickup_item.h"
 #include "game/world/pickup_spawner.h"
@@ -41,6 +43,8 @@ void RegisterWorldTypes(ModuleRegistrar& r) {
   r.RegisterComponent<UVRectMove>();
   r.RegisterComponent<KeepBehindPlayer>();
   r.RegisterComponent<Autopilot>();
+  r.RegisterComponent<BestRunRecorder>();
+  r.RegisterComponent<Ghost>();
   r.OnSceneLoaded(PlaceAutopilot);
 }
 

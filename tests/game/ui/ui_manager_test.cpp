@@ -8,10 +8,11 @@
 #include <memory>
 
 #include "game/core/constants.h"
-#include "game/ui/audio_manager.h"
 #include "game/game_test_util.h"
-#include "platform/log.h"
+#include "game/ui/audio_manager.h"
 #include "game/ui/ui_test_util.h"
+#include "game/world/best_run_file.h"
+#include "platform/log.h"
 
 namespace tinwing::game::test {
 namespace {
@@ -214,12 +215,16 @@ TEST(UiManagerShortcuts, ControlShiftRDeletesEveryKeyAndNothingLessDoes) {
   Press(h, {Key::RightControl, Key::RightShift}, Key::R);
   EXPECT_EQ(store.GetInt(Prefs::MoneyInBank), 500);
 
+  ASSERT_TRUE(h.world().dataFiles().Replace(kBestRunFileName, "a stored path"));
   const int infoLinesBefore = LogCount(LogLevel::Info);
   Press(h, {Key::LeftControl, Key::LeftShift}, Key::R);
   EXPECT_EQ(LogCount(LogLevel::Info), infoLinesBefore);  // a silent action
   for (const char* key : {Prefs::MoneyInBank, Prefs::PlayerId, "RobinOn", "SparrowOn",
                           Prefs::SdrMusicVal, Prefs::ControlType})
     EXPECT_FALSE(store.HasKey(key)) << key;
+  // The best run's path goes with the best distance.
+  std::string bytes, error;
+  EXPECT_EQ(h.world().dataFiles().Read(kBestRunFileName, 100, bytes, error), DataFileRead::Missing);
   EXPECT_EQ(Label(h, "Bank"), "500");  // nothing is refreshed
 
   // The next UI manager writes the first airplane's ownership and the bank again.
