@@ -244,18 +244,23 @@ void UiManager::CheckForShortkeys() {
 }
 
 void UiManager::Quitting() {
-  if (!world().input().GetKeyDown(Key::Escape)) return;
+  const Input& in = world().input();
   const bool gameplay = Scenes::IsGameplay(world().scenes().activeBuildIndex());
+  // Escape goes back everywhere; in a run the pause keys (Escape unless the player chose others)
+  // pause and, with the pause panel shown, resume.
+  const bool back = in.GetKeyDown(Key::Escape);
+  const bool pause = gameplay && in.GetActionDown(KeyAction::Pause);
+  if (!back && !pause) return;
   // Once the run is over the level-complete panel's own buttons lead on; a pause would only
   // open behind it, and a second Escape would run the world on behind "RUN OVER".
   if (gameplay && levelEnded_) return;
   // A shown menu panel with a back button takes Escape first (settings: cancel, quit: no).
   if (MenuFocus* focus = world().FindComponent<MenuFocus>(); focus != nullptr && focus->Back())
     return;
-  if (gameplay)
-    PauseGame();
-  else
+  if (!gameplay)
     ExitGame();
+  else if (pause)
+    PauseGame();
 }
 
 }  // namespace tinwing::game
