@@ -38,10 +38,11 @@ void SetActive(const Ref<SceneObject>& object, bool active) {
   if (object) object->SetActive(active);
 }
 
-// The steering hint says which way Up goes, since the two ways are both common.
-const char* SteeringHintText(bool invertVertical) {
-  return invertVertical ? "Up: nose up  -  arrows / WASD / stick to steer"
-                        : "Up: nose down, like a flight stick  -  arrows / WASD / stick to steer";
+// The steering hint says which way Up goes, since the two ways are both common, and names the
+// default keys only while they are the ones in use.
+std::string SteeringHintText(bool invertVertical, bool defaultKeys) {
+  return std::string(invertVertical ? "Up: nose up" : "Up: nose down, like a flight stick") +
+         (defaultKeys ? "  -  arrows / WASD / stick to steer" : "  -  your keys / stick to steer");
 }
 
 }  // namespace
@@ -107,7 +108,8 @@ void UiManager::LevelStart() {
   SetActive(ClsUi.ControlTypes.Buttons, !tilt);
   SetActive(ClsUi.ControlTypes.Accelerometer, tilt);
   if (ClsUi.Texts.SteeringHint)
-    ClsUi.Texts.SteeringHint->text = SteeringHintText(ReadInvertVertical(world().store()));
+    ClsUi.Texts.SteeringHint->text = SteeringHintText(
+        ReadInvertVertical(world().store()), world().input().keyMap() == KeyMap::Defaults());
 }
 
 void UiManager::FncCoinsCollected(int amt) {
