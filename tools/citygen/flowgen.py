@@ -297,12 +297,13 @@ def keys_dialog_page():
     cancel (both back to the second page, whose choices wait there unstored)."""
     rows = []
     for i, (title, action) in enumerate(KEY_ACTIONS):
-        y = 165 + i * 96
+        y = 180 + i * 92
         rows += [label(title + "Label", (0, 0), (260, 80), (50, y), title, 44, SOFT_BLUE),
                  key_button(action, 0, y), key_button(action, 1, y)]
     page = dim_panel("KeysPanel", "keysPanel", (1040, 980), [
         label("Title", (0.5, 0), (1000, 120), (0, 20), "KEYS", 84, TITLE_YELLOW, "MiddleCenter"),
-        label("Hint", (0.5, 0), (1000, 40), (0, 118), "choose a key, then press the new one", 30, SOFT_BLUE,
+        label("Hint", (0.5, 0), (1000, 40), (0, 128), "two keys for each: choose one, then press the new key", 30,
+              SOFT_BLUE,
               "MiddleCenter"),
         *rows,
         label("KeysMessage", (0.5, 0), (960, 56), (0, 650), "", 34, TITLE_YELLOW, "MiddleCenter", oid="keysMessage"),
