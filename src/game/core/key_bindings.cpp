@@ -38,6 +38,15 @@ std::string Echo(const std::string& text) {
   return text.size() > kMax ? out + "..." : out;
 }
 
+// Why `k` may never be one of `action`'s keys, or "" when it may be.
+std::string KeptKeyReason(KeyAction action, Key k) {
+  for (const OtherUse& o : kOtherUses)
+    if (o.key == k) return KeyLabel(k) + " is kept for " + o.use;
+  if (k == Key::Escape && action != KeyAction::Pause)
+    return KeyLabel(k) + " is kept for going back";
+  return {};
+}
+
 }  // namespace
 
 std::string KeyStoreName(KeyAction action, int slot) {
@@ -82,10 +91,7 @@ std::string KeyLabel(Key k) {
 
 std::string KeyRefusal(const KeyMap& map, KeyAction action, int slot, Key k) {
   if (k == Key::None || map.key(action, slot) == k) return {};
-  for (const OtherUse& o : kOtherUses)
-    if (o.key == k) return KeyLabel(k) + " is kept for " + o.use;
-  if (k == Key::Escape && action != KeyAction::Pause)
-    return KeyLabel(k) + " is kept for going back";
+  if (std::string reason = KeptKeyReason(action, k); !reason.empty()) return reason;
   for (int a = 0; a < KeyMap::kActions; ++a)
     for (int s = 0; s < KeyMap::kSlots; ++s)
       if (!(ActionAt(a) == action && s == slot) && map.key(ActionAt(a), s) == k)
@@ -98,35 +104,33 @@ KeyMap ReadKeyMap(PreferenceStore& store) {
   KeyMap map = defaults;
   for (int a = 0; a < KeyMap::kActions; ++a)
     for (int s = 0; s < KeyMap::kSlots; ++s) {
-      const std::string name = KeyStoreName(ActionAt(a), s);
+      const KeyAction action = ActionAt(a);
+      const std::string name = KeyStoreName(action, s);
       if (!store.HasKey(name)) continue;
       const std::string stored = store.GetString(name);
       const Key k = stored == kNoKey ? Key::None : KeyFromName(stored);
-      // A slot is checked against a map holding only its own default, so that a key the game
-      // keeps for something else is refused here as it is in the dialog.
-      KeyMap alone;
-      alone.Set(ActionAt(a), s, defaults.key(ActionAt(a), s));
-      if ((k == Key::None && stored != kNoKey) || !KeyRefusal(alone, ActionAt(a), s, k).empty()) {
+      const bool usable = k != Key::None ? KeptKeyReason(action, k).empty() : stored == kNoKey;
+      if (!usable) {
         LogWarningOnce("keys.bad." + name + "=" + Echo(stored),
                        "stored key \"" + name + "\" holds \"" + Echo(stored) +
                            "\", which is not a key it can use; using " +
-                           KeyLabel(defaults.key(ActionAt(a), s)));
+                           KeyLabel(defaults.key(action, s)));
         continue;
       }
-      map.Set(ActionAt(a), s, k);
+      map.Set(action, s, k);
     }
+  // One key in two slots would do two things at once; no slot is more right than the other.
   for (int a = 0; a < KeyMap::kActions; ++a)
     for (int s = 0; s < KeyMap::kSlots; ++s) {
+      // The slot's own key, asked for again with the slot empty: refused only for a clash.
+      KeyMap others = map;
+      others.Set(ActionAt(a), s, Key::None);
       const Key k = map.key(ActionAt(a), s);
-      for (int b = 0; b < KeyMap::kActions; ++b)
-        for (int t = 0; t < KeyMap::kSlots; ++t)
-          if ((b != a || t != s) && k != Key::None && map.key(ActionAt(b), t) == k) {
-            LogWarningOnce("keys.clash." + std::string(KeyName(k)),
-                           "the stored keys use " + KeyLabel(k) + " for both " +
-                               ActionLabel(ActionAt(a)) + " and " + ActionLabel(ActionAt(b)) +
-                               "; using the default keys");
-            return defaults;
-          }
+      const std::string clash = KeyRefusal(others, ActionAt(a), s, k);
+      if (clash.empty()) continue;
+      LogWarningOnce("keys.clash." + std::string(KeyName(k)),
+                     "the stored keys clash (" + clash + "); using the default keys");
+      return defaults;
     }
   return map;
 }
