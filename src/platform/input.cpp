@@ -129,15 +129,10 @@ Key KeyMap::key(KeyAction action, int slot) const {
 void KeyMap::Set(KeyAction action, int slot, Key k) {
   const int a = static_cast<int>(action);
   if (a < 0 || a >= kActions || slot < 0 || slot >= kSlots) return;
-  if (k == Key::Count) k = Key::None;
+  // Whatever it is given, the map holds only keys that index the key state.
+  if (static_cast<int>(k) <= 0 || static_cast<int>(k) >= static_cast<int>(Key::Count))
+    k = Key::None;
   keys_[static_cast<std::size_t>(a)][static_cast<std::size_t>(slot)] = k;
-}
-
-bool KeyMap::Binds(KeyAction action, Key k) const {
-  if (k == Key::None) return false;
-  for (int slot = 0; slot < kSlots; ++slot)
-    if (key(action, slot) == k) return true;
-  return false;
 }
 
 bool Input::GetAction(KeyAction a) const {

@@ -107,8 +107,6 @@ class KeyMap {
   Key key(KeyAction action, int slot) const;
   // Ignored for an action or slot out of range.
   void Set(KeyAction action, int slot, Key k);
-  // Whether `k` is one of the action's keys (Key::None never is).
-  bool Binds(KeyAction action, Key k) const;
 
   bool operator==(const KeyMap&) const = default;
 
