@@ -1,6 +1,8 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "platform/log.h"
@@ -33,6 +35,49 @@ float Combine(float keyboard, float pad) {
   return Clamp(v, -1.0f, 1.0f);
 }
 
+struct NamedKey {
+  const char* name;
+  Key key;
+};
+constexpr NamedKey kNamedKeys[] = {{"Escape", Key::Escape},
+                                   {"Space", Key::Space},
+                                   {"Enter", Key::Enter},
+                                   {"Backspace", Key::Backspace},
+                                   {"Tab", Key::Tab},
+                                   {"Left", Key::Left},
+                                   {"Right", Key::Right},
+                                   {"Up", Key::Up},
+                                   {"Down", Key::Down},
+                                   {"LeftControl", Key::LeftControl},
+                                   {"RightControl", Key::RightControl},
+                                   {"LeftShift", Key::LeftShift},
+                                   {"RightShift", Key::RightShift},
+                                   {"LeftAlt", Key::LeftAlt},
+                                   {"RightAlt", Key::RightAlt},
+                                   {"F1", Key::F1},
+                                   {"F2", Key::F2},
+                                   {"F3", Key::F3},
+                                   {"F4", Key::F4},
+                                   {"F5", Key::F5},
+                                   {"F6", Key::F6},
+                                   {"F7", Key::F7},
+                                   {"F8", Key::F8},
+                                   {"F9", Key::F9},
+                                   {"F10", Key::F10},
+                                   {"F11", Key::F11},
+                                   {"F12", Key::F12}};
+
+// "A".."Z" then "0".."9", in the order of the keys from Key::A to Key::Digit9.
+const char* CharacterName(int index) {
+  static const auto kNames = [] {
+    std::array<std::array<char, 2>, 36> names{};
+    for (int i = 0; i < 36; ++i)
+      names[static_cast<std::size_t>(i)][0] = static_cast<char>(i < 26 ? 'A' + i : '0' + (i - 26));
+    return names;
+  }();
+  return kNames[static_cast<std::size_t>(index)].data();
+}
+
 float StepAxis(float current, float target, float dt) {
   if (target != 0.0f && current != 0.0f && (target > 0) != (current > 0)) current = 0.0f;
   const float step = kAxisRate * dt;
@@ -41,6 +86,81 @@ float StepAxis(float current, float target, float dt) {
 }
 
 }  // namespace
+
+const char* KeyName(Key k) {
+  const int i = static_cast<int>(k);
+  if (i >= static_cast<int>(Key::A) && i <= static_cast<int>(Key::Digit9))
+    return CharacterName(i - static_cast<int>(Key::A));
+  for (const NamedKey& n : kNamedKeys)
+    if (n.key == k) return n.name;
+  return "";
+}
+
+Key KeyFromName(std::string_view name) {
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+    return static_cast<Key>(static_cast<int>(Key::A) + (name[0] - 'A'));
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+    return static_cast<Key>(static_cast<int>(Key::Digit0) + (name[0] - '0'));
+  for (const NamedKey& n : kNamedKeys)
+    if (name == n.name) return n.key;
+  return Key::None;
+}
+
+KeyMap KeyMap::Defaults() {
+  KeyMap m;
+  m.Set(KeyAction::Up, 0, Key::Up);
+  m.Set(KeyAction::Up, 1, Key::W);
+  m.Set(KeyAction::Down, 0, Key::Down);
+  m.Set(KeyAction::Down, 1, Key::S);
+  m.Set(KeyAction::Left, 0, Key::Left);
+  m.Set(KeyAction::Left, 1, Key::A);
+  m.Set(KeyAction::Right, 0, Key::Right);
+  m.Set(KeyAction::Right, 1, Key::D);
+  m.Set(KeyAction::Pause, 0, Key::Escape);
+  return m;
+}
+
+Key KeyMap::key(KeyAction action, int slot) const {
+  const int a = static_cast<int>(action);
+  if (a < 0 || a >= kActions || slot < 0 || slot >= kSlots) return Key::None;
+  return keys_[static_cast<std::size_t>(a)][static_cast<std::size_t>(slot)];
+}
+
+void KeyMap::Set(KeyAction action, int slot, Key k) {
+  const int a = static_cast<int>(action);
+  if (a < 0 || a >= kActions || slot < 0 || slot >= kSlots) return;
+  // Whatever it is given, the map holds only keys that index the key state.
+  if (static_cast<int>(k) <= 0 || static_cast<int>(k) >= static_cast<int>(Key::Count))
+    k = Key::None;
+  keys_[static_cast<std::size_t>(a)][static_cast<std::size_t>(slot)] = k;
+}
+
+bool Input::GetAction(KeyAction a) const {
+  for (int slot = 0; slot < KeyMap::kSlots; ++slot) {
+    const Key k = keyMap_.key(a, slot);
+    if (k != Key::None && held_[Index(k)]) return true;
+  }
+  return false;
+}
+
+bool Input::GetActionDown(KeyAction a) const {
+  for (int slot = 0; slot < KeyMap::kSlots; ++slot) {
+    const Key k = keyMap_.key(a, slot);
+    if (k != Key::None && pressed_[Index(k)]) return true;
+  }
+  return false;
+}
+
+float Input::ActionPair(KeyAction negative, KeyAction positive) const {
+  return KeyPair(GetAction(negative), GetAction(positive));
+}
+
+void Input::Rumble(float lowStrength, float highStrength, int milliseconds) {
+  const auto strength = [](float v) { return std::isfinite(v) ? Clamp(v, 0.0f, 1.0f) : 0.0f; };
+  lastRumble_ = RumbleRequest{strength(lowStrength), strength(highStrength),
+                              std::clamp(milliseconds, 0, 10000)};
+  ++rumbleCount_;
+}
 
 bool Input::anyKeyDown() const {
   // The pointer button counts as a key, so "press any key" also answers a click or tap.
@@ -60,17 +180,14 @@ float Input::GetAxis(std::string_view name) const {
 }
 
 float Input::GetAxisRaw(std::string_view name) const {
-  const auto held = [this](Key k) { return held_[Index(k)]; };
   switch (AxisOf(name)) {
     case AxisId::Horizontal: {
       if (virtualH_ != 0.0f) return virtualH_;
-      const float keys = KeyPair(held(Key::Left) || held(Key::A), held(Key::Right) || held(Key::D));
-      return Combine(keys, padH_);
+      return Combine(ActionPair(KeyAction::Left, KeyAction::Right), padH_);
     }
     case AxisId::Vertical: {
       if (virtualV_ != 0.0f) return virtualV_;
-      const float keys = KeyPair(held(Key::Down) || held(Key::S), held(Key::Up) || held(Key::W));
-      return Combine(keys, padV_);
+      return Combine(ActionPair(KeyAction::Down, KeyAction::Up), padV_);
     }
     case AxisId::Unknown:
       break;
@@ -132,9 +249,8 @@ void Input::SetPointerPosition(Vec2 position) { pointerPosition_ = position; }
 
 void Input::UpdateAxes(float dt) {
   if (!(dt > 0.0f)) dt = 0.0f;
-  const auto held = [this](Key k) { return held_[Index(k)]; };
-  const float targetH = KeyPair(held(Key::Left) || held(Key::A), held(Key::Right) || held(Key::D));
-  const float targetV = KeyPair(held(Key::Down) || held(Key::S), held(Key::Up) || held(Key::W));
+  const float targetH = ActionPair(KeyAction::Left, KeyAction::Right);
+  const float targetV = ActionPair(KeyAction::Down, KeyAction::Up);
   smoothH_ = StepAxis(smoothH_, targetH, dt);
   smoothV_ = StepAxis(smoothV_, targetV, dt);
 }

@@ -81,6 +81,46 @@ enum class Key : int {
   Count
 };
 
+// The name of a key as scripts and the preference store write it ("A", "7", "Enter", "Left",
+// "LeftShift", "F11"); "" for Key::None and Key::Count.
+const char* KeyName(Key k);
+// The key of such a name (exact case); Key::None for any other text.
+Key KeyFromName(std::string_view name);
+
+// What the player does with keys they may choose (the steering directions and the pause). Enter
+// (choose) and Escape (back) in menus are fixed, so a menu can always be worked.
+enum class KeyAction : int { Up, Down, Left, Right, Pause, Count };
+
+// The keys of every action: two slots each, a slot may be Key::None. A key sits in at most one
+// slot of the whole map when the map is built through the game's checks; the map itself only
+// holds what it is given.
+class KeyMap {
+ public:
+  static constexpr int kSlots = 2;
+  static constexpr int kActions = static_cast<int>(KeyAction::Count);
+
+  // The keys that steered and paused before keys could be chosen: the arrows and W / S / A / D,
+  // Escape for the pause.
+  static KeyMap Defaults();
+
+  // Key::None for an action or slot out of range.
+  Key key(KeyAction action, int slot) const;
+  // Ignored for an action or slot out of range.
+  void Set(KeyAction action, int slot, Key k);
+
+  bool operator==(const KeyMap&) const = default;
+
+ private:
+  std::array<std::array<Key, kSlots>, kActions> keys_{};
+};
+
+// A controller rumble asked for by the game: the two motors' strengths (0..1) and how long.
+struct RumbleRequest {
+  float lowStrength = 0;
+  float highStrength = 0;
+  int milliseconds = 0;
+};
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -97,6 +137,23 @@ class Input {
   bool GetKeyDown(Key k) const { return pressed_[Index(k)]; }  // went down this frame
   bool GetKeyUp(Key k) const { return released_[Index(k)]; }   // went up this frame
   bool anyKeyDown() const;
+
+  // Actions, through the key map: held while any of the action's keys is held; down in the frame
+  // one of them went down.
+  bool GetAction(KeyAction a) const;
+  bool GetActionDown(KeyAction a) const;
+  const KeyMap& keyMap() const { return keyMap_; }
+  // The steering axes built from keys and the actions follow the new map from now on.
+  void SetKeyMap(const KeyMap& map) { keyMap_ = map; }
+
+  // Asks the game controllers to rumble. The backend plays the latest request on every opened
+  // controller that can; with no controller (or headless) nothing happens. Strengths are held in
+  // 0..1 and the time in 0..10000 ms.
+  void Rumble(float lowStrength, float highStrength, int milliseconds);
+  // How many requests were made (the backend plays a request once, when this count moves), and
+  // the latest one.
+  int rumbleCount() const { return rumbleCount_; }
+  const RumbleRequest& lastRumble() const { return lastRumble_; }
 
   // Primary pointer (mouse left button, or the first touch).
   bool GetPointerButton() const { return pointerHeld_; }
@@ -119,7 +176,8 @@ class Input {
   bool focusLost() const { return focusLost_; }
 
   // Named axes "Horizontal" and "Vertical", -1..1. A virtual value set by an on-screen joystick
-  // wins while it is non-zero; otherwise keyboard (arrows, WASD) and gamepad feed it, smoothed.
+  // wins while it is non-zero; otherwise the keys of the steering actions (Left / Right, Down /
+  // Up) and the gamepad feed it, smoothed.
   float GetAxis(std::string_view name) const;
   // Same without smoothing of the keyboard part.
   float GetAxisRaw(std::string_view name) const;
@@ -168,6 +226,8 @@ class Input {
 
  private:
   static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
+  // -1, 0 or 1 from the held keys of two opposite actions.
+  float ActionPair(KeyAction negative, KeyAction positive) const;
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
   std::array<bool, kKeys> held_{};
   std::array<bool, kKeys> pressed_{};
@@ -181,6 +241,9 @@ class Input {
   float padH_ = 0, padV_ = 0;
   float smoothH_ = 0, smoothV_ = 0;  // keyboard part, smoothed
   float virtualH_ = 0, virtualV_ = 0;
+  KeyMap keyMap_ = KeyMap::Defaults();
+  RumbleRequest lastRumble_;
+  int rumbleCount_ = 0;
 };
 
 }  // namespace tinwing

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "platform/input.h"
 #include "platform/log.h"
 
@@ -84,6 +87,88 @@ TEST(InputAxes, VirtualAxisWinsWhileNonZeroAndGamepadFeedsTheAxis) {
   in.Reset();
   EXPECT_EQ(in.GetAxis("Horizontal"), 0.0f);
   EXPECT_EQ(in.GetAxis("Vertical"), 0.0f);
+}
+
+TEST(InputKeyMap, AxesAndActionsFollowTheMapAndTheOldKeysStop) {
+  Input in;
+  KeyMap map = KeyMap::Defaults();
+  map.Set(KeyAction::Up, 0, Key::I);  // in place of the up arrow; W stays
+  map.Set(KeyAction::Left, 1, Key::J);
+  map.Set(KeyAction::Pause, 0, Key::P);
+  in.SetKeyMap(map);
+  struct Case {
+    Key key;
+    float horizontal, vertical;  // raw axes while only that key is held
+    bool pauses;
+  } cases[] = {
+      {Key::I, 0, 1, false},  {Key::W, 0, 1, false},      {Key::Up, 0, 0, false},
+      {Key::J, -1, 0, false}, {Key::A, 0, 0, false},      {Key::Left, -1, 0, false},
+      {Key::P, 0, 0, true},   {Key::Escape, 0, 0, false}, {Key::Down, 0, -1, false},
+  };
+  for (const Case& c : cases) {
+    in.Reset();
+    in.SetKeyMap(map);
+    in.BeginFrame();
+    in.SetKey(c.key, true);
+    in.UpdateAxes(1.0f);
+    const char* name = KeyName(c.key);
+    EXPECT_EQ(in.GetAxisRaw("Horizontal"), c.horizontal) << name;
+    EXPECT_EQ(in.GetAxisRaw("Vertical"), c.vertical) << name;
+    // The smoothed axes are built from the same keys.
+    EXPECT_EQ(in.GetAxis("Horizontal"), c.horizontal) << name;
+    EXPECT_EQ(in.GetAxis("Vertical"), c.vertical) << name;
+    EXPECT_EQ(in.GetActionDown(KeyAction::Pause), c.pauses) << name;
+    EXPECT_EQ(in.GetAction(KeyAction::Pause), c.pauses) << name;
+  }
+  // A slot emptied steers nothing, and the empty key is never "held".
+  map.Set(KeyAction::Up, 0, Key::None);
+  map.Set(KeyAction::Up, 1, Key::None);
+  in.Reset();
+  in.SetKeyMap(map);
+  for (int k = 1; k < static_cast<int>(Key::Count); ++k) in.SetKey(static_cast<Key>(k), true);
+  EXPECT_FALSE(in.GetAction(KeyAction::Up));
+  EXPECT_EQ(in.GetAxisRaw("Vertical"), -1.0f);  // Down still held
+}
+
+TEST(InputKeyMap, EveryKeyHasANameThatReadsBackAndOtherTextsAreNoKey) {
+  for (int i = 1; i < static_cast<int>(Key::Count); ++i) {
+    const Key k = static_cast<Key>(i);
+    const std::string name = KeyName(k);
+    EXPECT_FALSE(name.empty()) << i;
+    EXPECT_EQ(KeyFromName(name), k) << name;
+  }
+  EXPECT_STREQ(KeyName(Key::A), "A");
+  EXPECT_STREQ(KeyName(Key::Digit0), "0");
+  EXPECT_STREQ(KeyName(Key::Digit9), "9");
+  EXPECT_STREQ(KeyName(Key::Count), "");
+  for (const char* text : {"", "a", "left", "None", "AB", "F13", "10", "Escape "})
+    EXPECT_EQ(KeyFromName(text), Key::None) << text;
+}
+
+TEST(InputRumble, RequestsAreCountedAndHeldInRange) {
+  Input in;
+  EXPECT_EQ(in.rumbleCount(), 0);
+  struct Case {
+    float low, high;
+    int ms;
+    float wantLow, wantHigh;
+    int wantMs;
+  } cases[] = {
+      {0.5f, 0.25f, 200, 0.5f, 0.25f, 200},
+      {-1, 3, -5, 0, 1, 0},
+      {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 99999, 0, 0,
+       10000},
+  };
+  int count = 0;
+  for (const Case& c : cases) {
+    in.Rumble(c.low, c.high, c.ms);
+    EXPECT_EQ(in.rumbleCount(), ++count);
+    EXPECT_EQ(in.lastRumble().lowStrength, c.wantLow);
+    EXPECT_EQ(in.lastRumble().highStrength, c.wantHigh);
+    EXPECT_EQ(in.lastRumble().milliseconds, c.wantMs);
+  }
+  in.BeginFrame();  // a frame passing does not drop or repeat a request
+  EXPECT_EQ(in.rumbleCount(), count);
 }
 
 TEST(InputAxes, UnknownAxisReadsZeroAndWarnsOnce) {

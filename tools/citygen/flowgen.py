@@ -197,11 +197,17 @@ def main_menu():
         calibration_link(520),
         *switch_row("INVERT UP / DOWN", "off: Up lowers the nose, like a flight stick", 620, "Btn_InvertOn",
                     "Btn_InvertOff", "invertOn", "invertOff", False),
-        menu_button("Btn_ApplySettings", (0.5, 1), (380, 110), (-210, -50), "APPLY", PLAY_GREEN, oid="btnApply",
+        # The second page keeps this page's choices as they are until it comes back here.
+        menu_button("Btn_MoreSettings", (0.5, 1), (300, 110), (-330, -50), "MORE", BLUE_BTN, oid="btnMore",
+                    EnumCallFnc="None", GosToHide=["settingsPanel"], GosToShow=["morePanel"],
+                    button={"onClick": [call("moreSettings", "MoreSettings.FncShowStored")]}),
+        menu_button("Btn_ApplySettings", (0.5, 1), (300, 110), (0, -50), "APPLY", PLAY_GREEN, oid="btnApply",
                     GosToHide=["settingsPanel"], GosToShow=["mainPanel"]),
-        menu_button("Btn_CancelSettings", (0.5, 1), (380, 110), (210, -50), "CANCEL", RED_BTN, oid="btnCancel",
+        menu_button("Btn_CancelSettings", (0.5, 1), (300, 110), (330, -50), "CANCEL", RED_BTN, oid="btnCancel",
                     GosToHide=["settingsPanel"], GosToShow=["mainPanel"]),
     ])
+    more, more_settings = more_settings_page()
+    keys, keys_dialog = keys_dialog_page()
     quit_panel = dim_panel("QuitPanel", "quitPanel", (820, 420), [
         label("Title", (0.5, 0), (800, 120), (0, 40), "LEAVE TINWING?", 72, TITLE_YELLOW, "MiddleCenter"),
         menu_button("Btn_QuitYes", (0.5, 1), (320, 110), (-190, -60), "YES", RED_BTN),
@@ -209,7 +215,7 @@ def main_menu():
                     GosToHide=["quitPanel"]),
     ])
     canvas = obj("Canvas", comps=[comp("Canvas", referenceResolution=[1920, 1080])],
-                 children=[main_panel, settings, quit_panel, focus_frame()])
+                 children=[main_panel, settings, more, keys, quit_panel, focus_frame()])
     ui_manager = obj("UiManager", oid="ui", comps=[comp("UiManager", ClsUi={
         "Panels": {"MainMenu": {"ref": "mainPanel"}, "Settings": {"ref": "settingsPanel"}, "Quit": {"ref": "quitPanel"}},
         "Buttons": {"MusicOn": {"ref": "musicOn"}, "MusicOff": {"ref": "musicOff"}, "SoundOn": {"ref": "sfxOn"},
@@ -221,11 +227,101 @@ def main_menu():
     focus = obj("MenuFocus", comps=[comp("MenuFocus", FocusFrame={"ref": "focusFrame"}, Panels=[
         {"Panel": {"ref": "mainPanel"}, "First": {"ref": "btnPlay"}},
         {"Panel": {"ref": "settingsPanel"}, "First": {"ref": "sdrMusic"}, "Back": {"ref": "btnCancel"}},
+        {"Panel": {"ref": "morePanel"}, "Back": {"ref": "btnMoreCancel"}},
+        {"Panel": {"ref": "keysPanel"}, "First": {"ref": "keyUp0"}, "Back": {"ref": "btnKeysCancel"}},
         {"Panel": {"ref": "quitPanel"}, "First": {"ref": "btnQuitNo"}, "Back": {"ref": "btnQuitNo"}},
     ])])
     fader = cg.fader_overlay()
     fader[1]["id"] = "menuFader"
-    return {"objects": backdrop() + [canvas, ui_manager, audio_manager(), focus] + fader}
+    return {"objects": backdrop() + [canvas, ui_manager, more_settings, keys_dialog, audio_manager(), focus] + fader}
+
+
+def call(target, entry):
+    """A widget event's target: the component of `entry`'s type on object `target`."""
+    return {"target": {"ref": target}, "entry": entry}
+
+
+# The second settings page: (title, stored key, what it does, object id stem, on by default).
+MORE_SWITCHES = [
+    ("GHOST OF BEST RUN", "GhostOn", "a faint airplane flies your best run beside you", "ghost", True),
+    ("COLOUR-BLIND LOOK", "ColourBlindLook", "coins, pickups and traffic in colours told apart by all",
+     "colourBlind", False),
+    ("LARGER HUD TEXT", "LargeHud", "bigger coin, distance and battery figures", "largeHud", False),
+    ("REDUCED MOTION", "ReducedMotion", "no camera roll, a softer crash flash", "reducedMotion", False),
+    ("CONTROLLER RUMBLE", "RumbleOn", "on a crash and when a power-up starts", "rumble", True),
+]
+
+
+def more_settings_page():
+    """The second settings page (switches and the way to the keys dialog) and the MoreSettings
+    object that shows, stores and restores its switches. APPLY and CANCEL return to the first page."""
+    rows = []
+    for i, (title, _key, note, stem, on) in enumerate(MORE_SWITCHES):
+        name = "Btn_" + stem[0].upper() + stem[1:]
+        rows += switch_row(title, note, 150 + i * 112, name + "On", name + "Off", stem + "On", stem + "Off", on)
+    page = dim_panel("MorePanel", "morePanel", (1040, 980), [
+        label("Title", (0.5, 0), (1000, 120), (0, 20), "MORE SETTINGS", 84, TITLE_YELLOW, "MiddleCenter"),
+        *rows,
+        menu_button("Btn_Keys", (0, 0), (630, 80), (320, 720), "KEYS", GREY_BTN, 36, oid="btnKeys",
+                    EnumCallFnc="None", GosToHide=["morePanel"], GosToShow=["keysPanel"],
+                    button={"onClick": [call("keysDialog", "KeyRemapDialog.FncOpen")]}),
+        menu_button("Btn_ApplyMore", (0.5, 1), (380, 110), (-210, -50), "APPLY", PLAY_GREEN, oid="btnMoreApply",
+                    EnumCallFnc="None", GosToHide=["morePanel"], GosToShow=["settingsPanel"],
+                    button={"onClick": [call("moreSettings", "MoreSettings.FncApply")]}),
+        menu_button("Btn_CancelMore", (0.5, 1), (380, 110), (210, -50), "CANCEL", RED_BTN, oid="btnMoreCancel",
+                    EnumCallFnc="None", GosToHide=["morePanel"], GosToShow=["settingsPanel"],
+                    button={"onClick": [call("moreSettings", "MoreSettings.FncShowStored")]}),
+    ])
+    component = obj("MoreSettings", oid="moreSettings", comps=[comp("MoreSettings", Switches=[
+        {"Key": key, "On": {"ref": stem + "On"}, "Off": {"ref": stem + "Off"}}
+        for _title, key, _note, stem, _on in MORE_SWITCHES])])
+    return page, component
+
+
+KEY_ACTIONS = [("UP", "Up"), ("DOWN", "Down"), ("LEFT", "Left"), ("RIGHT", "Right"), ("PAUSE", "Pause")]
+
+
+def key_button(action, slot, y):
+    """A key of an action: its caption shows the key; choosing it waits for the next key."""
+    oid = "key%s%d" % (action, slot)
+    name = "Key%s%d" % (action, slot + 1)
+    return obj("Btn_" + name, oid=oid, comps=[
+        rect((0, 0), (300, 80), (330 + slot * 330, y)), image(list(GREY_BTN)),
+        comp("Button", onClick=[call("keysDialog", "KeyRemapDialog.FncChoose")]),
+    ], children=[obj(name + "Caption", oid=oid + "Caption", comps=[rect((0, 0), (0, 0), anchor_max=(1, 1), pivot=(0.5, 0.5)),
+                                                           cg.text("-", 36, (1, 1, 1, 1))])])
+
+
+def keys_dialog_page():
+    """The keys dialog over the second page: two keys per action, a message line, reset, apply and
+    cancel (both back to the second page, whose choices wait there unstored)."""
+    rows = []
+    for i, (title, action) in enumerate(KEY_ACTIONS):
+        y = 180 + i * 92
+        rows += [label(title + "Label", (0, 0), (260, 80), (50, y), title, 44, SOFT_BLUE),
+                 key_button(action, 0, y), key_button(action, 1, y)]
+    page = dim_panel("KeysPanel", "keysPanel", (1040, 980), [
+        label("Title", (0.5, 0), (1000, 120), (0, 20), "KEYS", 84, TITLE_YELLOW, "MiddleCenter"),
+        label("Hint", (0.5, 0), (1000, 40), (0, 128), "two keys for each: choose one, then press the new key", 30,
+              SOFT_BLUE,
+              "MiddleCenter"),
+        *rows,
+        label("KeysMessage", (0.5, 0), (960, 56), (0, 650), "", 34, TITLE_YELLOW, "MiddleCenter", oid="keysMessage"),
+        menu_button("Btn_ResetKeys", (0.5, 0), (560, 80), (0, 718), "RESET TO DEFAULTS", GREY_BTN, 36,
+                    oid="btnKeysReset", EnumCallFnc="None",
+                    button={"onClick": [call("keysDialog", "KeyRemapDialog.FncReset")]}),
+        menu_button("Btn_ApplyKeys", (0.5, 1), (380, 110), (-210, -50), "APPLY", PLAY_GREEN, oid="btnKeysApply",
+                    EnumCallFnc="None", GosToHide=["keysPanel"], GosToShow=["morePanel"],
+                    button={"onClick": [call("keysDialog", "KeyRemapDialog.FncApply")]}),
+        menu_button("Btn_CancelKeys", (0.5, 1), (380, 110), (210, -50), "CANCEL", RED_BTN, oid="btnKeysCancel",
+                    EnumCallFnc="None", GosToHide=["keysPanel"], GosToShow=["morePanel"],
+                    button={"onClick": [call("keysDialog", "KeyRemapDialog.FncCancel")]}),
+    ])
+    component = obj("KeyRemapDialog", oid="keysDialog", comps=[comp("KeyRemapDialog", Message={"ref": "keysMessage"}, Rows=[
+        {"Action": action, "Slot": slot, "KeyButton": {"ref": "key%s%d" % (action, slot)},
+         "Caption": {"ref": "key%s%dCaption" % (action, slot)}}
+        for _title, action in KEY_ACTIONS for slot in (0, 1)])])
+    return page, component
 
 
 def audio_manager():

@@ -43,44 +43,6 @@ const char* NameOf(Action a) {
   return "?";
 }
 
-// Key names as the README lists them: letters, digits ("0".."9"), and the named keys.
-Key KeyFromName(const std::string& name) {
-  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
-    return static_cast<Key>(static_cast<int>(Key::A) + (name[0] - 'A'));
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
-    return static_cast<Key>(static_cast<int>(Key::Digit0) + (name[0] - '0'));
-  static const std::pair<const char*, Key> kNamed[] = {{"Escape", Key::Escape},
-                                                       {"Space", Key::Space},
-                                                       {"Enter", Key::Enter},
-                                                       {"Backspace", Key::Backspace},
-                                                       {"Tab", Key::Tab},
-                                                       {"Left", Key::Left},
-                                                       {"Right", Key::Right},
-                                                       {"Up", Key::Up},
-                                                       {"Down", Key::Down},
-                                                       {"LeftControl", Key::LeftControl},
-                                                       {"RightControl", Key::RightControl},
-                                                       {"LeftShift", Key::LeftShift},
-                                                       {"RightShift", Key::RightShift},
-                                                       {"LeftAlt", Key::LeftAlt},
-                                                       {"RightAlt", Key::RightAlt},
-                                                       {"F1", Key::F1},
-                                                       {"F2", Key::F2},
-                                                       {"F3", Key::F3},
-                                                       {"F4", Key::F4},
-                                                       {"F5", Key::F5},
-                                                       {"F6", Key::F6},
-                                                       {"F7", Key::F7},
-                                                       {"F8", Key::F8},
-                                                       {"F9", Key::F9},
-                                                       {"F10", Key::F10},
-                                                       {"F11", Key::F11},
-                                                       {"F12", Key::F12}};
-  for (const auto& [n, k] : kNamed)
-    if (name == n) return k;
-  return Key::None;
-}
-
 // Reads one step; throws std::string naming the field on a bad one.
 ScriptStep ReadStep(const Json& j, int number) {
   ScriptStep s;

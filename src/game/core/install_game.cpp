@@ -1,7 +1,8 @@
 // Registers every game component and resource type (their entry points come with their Describe),
-// and the world module's per-scene callback.
+// the world module's per-scene callback, and the reading of the player's keys at scene start.
 #include "game/core/data_airplanes.h"
 #include "game/core/delay.h"
+#include "game/core/key_bindings.h"
 #include "game/core/markers.h"
 #include "game/core/sc_manager.h"
 #include "game/flight/register_flight.h"
@@ -12,8 +13,10 @@
 #include "game/ui/button_handler.h"
 #include "game/ui/button_name.h"
 #include "game/ui/gc_select_level.h"
+#include "game/ui/key_remap_dialog.h"
 #include "game/ui/menu_focus.h"
 #include "game/ui/mixer_level_label.h"
+#include "game/ui/more_settings.h"
 #include "game/ui/product_links.h"
 #include "game/ui/shop_display.h"
 #include "game/ui/ui_manager.h"
@@ -45,11 +48,15 @@ void InstallGame(ModuleRegistrar& r) {
   r.RegisterComponent<MenuFocus>();
   r.RegisterComponent<MixerLevelLabel>();
   r.RegisterComponent<ShopDisplay>();
+  r.RegisterComponent<MoreSettings>();
+  r.RegisterComponent<KeyRemapDialog>();
   // Content names it "VarnoScripts.ButtonHandler".
   r.Module("VarnoScripts").RegisterComponent<VarnoScripts::ButtonHandler>();
   RegisterWorldTypes(r);
   RegisterSceneflowTypes(r);
   RegisterLegacyTypes(r);
+  // The player's keys are read at every scene start, so a store changed elsewhere is followed.
+  r.OnSceneLoaded([](World& world) { ApplyStoredKeys(world); });
 }
 
 }  // namespace tinwing

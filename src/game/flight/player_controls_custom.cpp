@@ -8,6 +8,7 @@
 #include "game/core/data_airplanes.h"
 #include "game/core/prefs.h"
 #include "game/core/sc_manager.h"
+#include "game/flight/rumble.h"
 #include "game/ui/ui_manager.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -177,9 +178,9 @@ void PlayerControlsCustom::SetPlayer() {
 
 void PlayerControlsCustom::OnFrame() {
   const Input& input = world().input();
-  if (input.GetKeyDown(Key::M)) timerMagnetActive = kShortcutPowerSeconds;
-  if (input.GetKeyDown(Key::N)) timerNitroActive = kShortcutPowerSeconds;
-  if (input.GetKeyDown(Key::B)) timerShieldActive = kShortcutPowerSeconds;
+  if (input.GetKeyDown(Key::M)) StartPower(timerMagnetActive, kShortcutPowerSeconds);
+  if (input.GetKeyDown(Key::N)) StartPower(timerNitroActive, kShortcutPowerSeconds);
+  if (input.GetKeyDown(Key::B)) StartPower(timerShieldActive, kShortcutPowerSeconds);
 
   if (!Scenes::IsGameplay(sceneBuildIndex()) || !LevelStarted()) return;
   const float dt = world().time().deltaTime();
@@ -261,6 +262,7 @@ void PlayerControlsCustom::SpawnDeathEffects(Vec3 position, Quat rotation) {
 }
 
 void PlayerControlsCustom::Die() {
+  RumbleForCrash(world());
   UiManager::Instance().FncLevelComplete(false);
   ScManager::Instance().IsLevelStarted = false;
   RunStats& stats = world().runStats();
@@ -277,14 +279,19 @@ void PlayerControlsCustom::FncIncreaseCharge() {
   UiManager::Instance().FncBatteryCharge(currentBatteryCharge);
 }
 
+void PlayerControlsCustom::StartPower(float& timer, float seconds) {
+  timer = seconds;
+  if (seconds > 0) RumbleForPowerUp(world());
+}
+
 void PlayerControlsCustom::FncPickedMagnet(float val) {
-  timerMagnetActive = val * kPowerSecondsPerLevel;
+  StartPower(timerMagnetActive, val * kPowerSecondsPerLevel);
 }
 void PlayerControlsCustom::FncPickedNitro(float val) {
-  timerNitroActive = val * kPowerSecondsPerLevel;
+  StartPower(timerNitroActive, val * kPowerSecondsPerLevel);
 }
 void PlayerControlsCustom::FncPickedShield(float val) {
-  timerShieldActive = val * kPowerSecondsPerLevel;
+  StartPower(timerShieldActive, val * kPowerSecondsPerLevel);
 }
 
 }  // namespace tinwing::game

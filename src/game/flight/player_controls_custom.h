@@ -76,7 +76,10 @@ class PlayerControlsCustom : public Component {
   Transform* planeBody();
 
   void SetPlayer();
+  // Ends the run: the controller rumbles, the level ends, the airplane goes.
   void Die();
+  // Sets a power-up's timer; a power-up that starts (more than 0 seconds) rumbles the controller.
+  void StartPower(float& timer, float seconds);
   void SpawnDeathEffects(Vec3 position, Quat rotation);
   void SetColliderOn(bool on);
   void ShowEffects(bool magnet, bool nitro, bool shield);

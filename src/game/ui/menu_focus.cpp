@@ -149,7 +149,18 @@ void MenuFocus::Press(SceneObject& object) {
   }
 }
 
+void MenuFocus::HoldKeys(bool hold) {
+  // Let go, the keys of this frame still belong to whoever held them.
+  if (holdKeys_ && !hold) heldThroughFrame_ = world().time().frameCount();
+  holdKeys_ = hold;
+}
+
+bool MenuFocus::keysHeld() const {
+  return holdKeys_ || world().time().frameCount() == heldThroughFrame_;
+}
+
 bool MenuFocus::Back() {
+  if (keysHeld()) return true;  // Escape belongs to whoever holds the keys
   const FocusPanel* panel = ShownPanel();
   if (panel == nullptr || !Usable(panel->Back.get())) return false;
   Press(*panel->Back);
@@ -172,17 +183,25 @@ void MenuFocus::OnFrame() {
     PlaceFrame();
   }
 
-  // One step per frame: a key that went down, else an axis that crossed its edge.
-  Vec2 d;
-  if (in.GetKeyDown(Key::Left))
-    d = {-1, 0};
-  else if (in.GetKeyDown(Key::Right))
-    d = {1, 0};
-  else if (in.GetKeyDown(Key::Up))
-    d = {0, -1};
-  else if (in.GetKeyDown(Key::Down))
-    d = {0, 1};
   const Vec2 axes{in.GetAxisRaw("Horizontal"), in.GetAxisRaw("Vertical")};
+  if (keysHeld()) {
+    lastAxes_ = axes;  // a key taken by the keys dialog is not a step when it is let go
+    return;
+  }
+  // One step per frame: a key that went down (the player's steering keys, and the arrows, which
+  // always work in menus), else an axis that crossed its edge.
+  const auto down = [&in](KeyAction action, Key arrow) {
+    return in.GetActionDown(action) || in.GetKeyDown(arrow);
+  };
+  Vec2 d;
+  if (down(KeyAction::Left, Key::Left))
+    d = {-1, 0};
+  else if (down(KeyAction::Right, Key::Right))
+    d = {1, 0};
+  else if (down(KeyAction::Up, Key::Up))
+    d = {0, -1};
+  else if (down(KeyAction::Down, Key::Down))
+    d = {0, 1};
   if (d.x == 0 && d.y == 0) {
     if (axes.x <= -kAxisEdge && lastAxes_.x > -kAxisEdge)
       d = {-1, 0};

@@ -1,7 +1,8 @@
-// Keyboard and controller reach for the menus: the arrow keys (and WASD, and a controller's
-// d-pad or stick) move a visible focus frame between the buttons and sliders of the panel on
-// show, Enter (a controller's A) presses the focused button, and Escape (B) presses the shown
-// panel's back button. Left and right on a focused slider move it by a tenth of its range.
+// Keyboard and controller reach for the menus: the arrow keys (and the player's steering keys,
+// WASD unless they chose others, and a controller's d-pad or stick) move a visible focus frame
+// between the buttons and sliders of the panel on show, Enter (a controller's A) presses the
+// focused button, and Escape (B) presses the shown panel's back button. Left and right on a focused
+// slider move it by a tenth of its range.
 //
 // The panels are listed in content with the later ones on top: the shown panel is the last one
 // active in the hierarchy. The focus stays hidden until a navigation key is used, and hides again
@@ -9,6 +10,7 @@
 // UiManager (which otherwise pauses or opens the quit panel), so one key press acts once.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/component.h"
@@ -42,8 +44,13 @@ class MenuFocus : public Component {
   void OnStart() override;
   void OnFrame() override;
 
-  // Escape / B: presses the shown panel's back button; false when there is none to press.
+  // Escape / B: presses the shown panel's back button; false when there is none to press. While
+  // the keys are held (below) it presses nothing and answers true: the key is taken.
   bool Back();
+  // The keys dialog takes the next key pressed: while held, no key moves or presses the focus,
+  // and the frame in which the hold ends is still left alone.
+  void HoldKeys(bool hold);
+  bool keysHeld() const;
 
   SceneObject* focused() const { return focused_.get(); }
   bool focusVisible() const { return visible_; }
@@ -67,6 +74,8 @@ class MenuFocus : public Component {
   Ref<SceneObject> shownPanel_;
   bool visible_ = false;
   Vec2 lastAxes_;  // the navigation axes last frame, for their edges
+  bool holdKeys_ = false;
+  uint64_t heldThroughFrame_ = UINT64_MAX;  // the frame the last hold ended in
 };
 
 }  // namespace tinwing::game

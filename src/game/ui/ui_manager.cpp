@@ -39,10 +39,11 @@ void SetActive(const Ref<SceneObject>& object, bool active) {
   if (object) object->SetActive(active);
 }
 
-// The steering hint says which way Up goes, since the two ways are both common.
-const char* SteeringHintText(bool invertVertical) {
-  return invertVertical ? "Up: nose up  -  arrows / WASD / stick to steer"
-                        : "Up: nose down, like a flight stick  -  arrows / WASD / stick to steer";
+// The steering hint says which way Up goes, since the two ways are both common, and names the
+// default keys only while they are the ones in use.
+std::string SteeringHintText(bool invertVertical, bool defaultKeys) {
+  return std::string(invertVertical ? "Up: nose up" : "Up: nose down, like a flight stick") +
+         (defaultKeys ? "  -  arrows / WASD / stick to steer" : "  -  your keys / stick to steer");
 }
 
 }  // namespace
@@ -108,7 +109,8 @@ void UiManager::LevelStart() {
   SetActive(ClsUi.ControlTypes.Buttons, !tilt);
   SetActive(ClsUi.ControlTypes.Accelerometer, tilt);
   if (ClsUi.Texts.SteeringHint)
-    ClsUi.Texts.SteeringHint->text = SteeringHintText(ReadInvertVertical(world().store()));
+    ClsUi.Texts.SteeringHint->text = SteeringHintText(
+        ReadInvertVertical(world().store()), world().input().keyMap() == KeyMap::Defaults());
 }
 
 void UiManager::FncCoinsCollected(int amt) {
@@ -248,18 +250,23 @@ void UiManager::CheckForShortkeys() {
 }
 
 void UiManager::Quitting() {
-  if (!world().input().GetKeyDown(Key::Escape)) return;
+  const Input& in = world().input();
   const bool gameplay = Scenes::IsGameplay(world().scenes().activeBuildIndex());
+  // Escape goes back everywhere; in a run the pause keys (Escape unless the player chose others)
+  // pause and, with the pause panel shown, resume.
+  const bool back = in.GetKeyDown(Key::Escape);
+  const bool pause = gameplay && in.GetActionDown(KeyAction::Pause);
+  if (!back && !pause) return;
   // Once the run is over the level-complete panel's own buttons lead on; a pause would only
   // open behind it, and a second Escape would run the world on behind "RUN OVER".
   if (gameplay && levelEnded_) return;
   // A shown menu panel with a back button takes Escape first (settings: cancel, quit: no).
   if (MenuFocus* focus = world().FindComponent<MenuFocus>(); focus != nullptr && focus->Back())
     return;
-  if (gameplay)
-    PauseGame();
-  else
+  if (!gameplay)
     ExitGame();
+  else if (pause)
+    PauseGame();
 }
 
 }  // namespace tinwing::game

@@ -208,5 +208,20 @@ TEST(SteeringHint, SaysWhichWayUpGoes) {
   }
 }
 
+// It names the arrows and WASD only while those are the keys that steer.
+TEST(SteeringHint, NamesTheDefaultKeysOnlyWhileTheyAreInUse) {
+  struct Case {
+    const char* storedLeft;  // nullptr: none stored
+    const char* keys;
+  } cases[] = {{nullptr, "arrows / WASD"}, {"Left", "arrows / WASD"}, {"J", "your keys"}};
+  for (const Case& c : cases) {
+    Harness h(FixtureOptions());
+    if (c.storedLeft) h.store().SetString("Key.Left", c.storedLeft);
+    LoadHud(h);
+    const std::string hint = Label(h, "Hint");
+    EXPECT_NE(hint.find(c.keys), std::string::npos) << hint;
+  }
+}
+
 }  // namespace
 }  // namespace tinwing::game::test

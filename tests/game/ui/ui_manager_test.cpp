@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "game/core/constants.h"
 #include "game/game_test_util.h"
@@ -173,6 +174,38 @@ TEST(UiManagerPause, EscapeTogglesThePausePanelInGameplayAndTheQuitPanelInMenus)
     EXPECT_FALSE(h.FindAny(c.panel)->activeSelf()) << c.panel;
     EXPECT_EQ(h.world().time().timeScale(), 1.0f);
     EXPECT_EQ(mixer->currentSnapshot(), "Unpaused");
+  }
+}
+
+TEST(UiManagerPause, ThePlayersPauseKeysPauseARunAndEscapeStaysTheMenusBackKey) {
+  struct Case {
+    const char* pause;   // stored "Key.Pause"
+    const char* pause2;  // stored "Key.Pause2"
+    int buildIndex;
+    Key key;
+    const char* panel;  // the panel the key toggles; nullptr: none
+  } cases[] = {
+      {"P", "None", 3, Key::P, "Pause"},
+      {"P", "None", 3, Key::Escape, nullptr},  // Escape is no pause key now
+      {"Escape", "P", 3, Key::Escape, "Pause"},
+      {"Escape", "P", 3, Key::P, "Pause"},
+      {"P", "None", 1, Key::Escape, "Quit"},  // in a menu Escape still goes back
+      {"P", "None", 1, Key::P, nullptr},
+  };
+  for (const Case& c : cases) {
+    Harness h(FixtureOptions());
+    h.store().SetString("Key.Pause", c.pause);
+    h.store().SetString("Key.Pause2", c.pause2);
+    LoadHud(h, c.buildIndex);
+    const std::string what = std::string(c.pause) + "/" + c.pause2 + " " + KeyName(c.key) +
+                             " in scene " + std::to_string(c.buildIndex);
+    Press(h, {}, c.key);
+    EXPECT_EQ(h.world().time().timeScale(), c.panel ? 0.0f : 1.0f) << what;
+    if (c.panel == nullptr) continue;
+    EXPECT_TRUE(h.FindAny(c.panel)->activeSelf()) << what;
+    Press(h, {}, c.key);  // the same key takes the panel back
+    EXPECT_FALSE(h.FindAny(c.panel)->activeSelf()) << what;
+    EXPECT_EQ(h.world().time().timeScale(), 1.0f) << what;
   }
 }
 

@@ -160,6 +160,28 @@ void SdlInput::PollInput() {
   UpdateAcceleration(dt);
 }
 
+void SdlInput::LateFrame() {
+  const Input& input = world_.input();
+  if (input.rumbleCount() == rumblesPlayed_) return;
+  rumblesPlayed_ = input.rumbleCount();
+  const RumbleRequest& r = input.lastRumble();
+  const auto motor = [](float strength) {
+    return static_cast<Uint16>(std::lround(std::clamp(strength, 0.0f, 1.0f) * 65535.0f));
+  };
+  for (SDL_GameController* c : controllers_) {
+    const bool played =
+        SDL_GameControllerHasRumble(c) == SDL_TRUE &&
+        SDL_GameControllerRumble(c, motor(r.lowStrength), motor(r.highStrength),
+                                 static_cast<Uint32>(std::max(0, r.milliseconds))) == 0;
+    if (!played && !noRumbleLogged_) {
+      noRumbleLogged_ = true;
+      const char* name = SDL_GameControllerName(c);
+      LogInfo(std::string("game controller ") + (name ? name : "unnamed") +
+              " cannot rumble; rumble stays off for it");
+    }
+  }
+}
+
 void SdlInput::ToggleFullscreen() {
   window_->SetFullscreen(!window_->fullscreen());
   world_.screen().SetFullscreen(window_->fullscreen());
@@ -367,10 +389,19 @@ void SdlInput::UpdateControllers() {
     start = start || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_START);
   }
   world_.input().SetGamepadAxes(h, v);
-  // Menus answer Enter and Escape; the pad's A and B / Start stand in for them.
+  // Menus answer Enter and Escape; the pad's A and B stand in for them. Start stands in for the
+  // player's first pause key (Escape unless they chose another), so it pauses whatever they chose.
+  Key pauseKey = world_.input().keyMap().key(KeyAction::Pause, 0);
+  if (pauseKey == Key::None) pauseKey = Key::Escape;
+  if (pauseKey != padPauseKey_) {
+    if (padPauseKey_ != Key::Escape) SetPadKey(padPauseKey_, false);
+    padPauseKey_ = pauseKey;
+  }
+  const bool escape = b || (start && pauseKey == Key::Escape);
   if (a != padHeld_[static_cast<std::size_t>(Key::Enter)]) SetPadKey(Key::Enter, a);
-  if ((b || start) != padHeld_[static_cast<std::size_t>(Key::Escape)])
-    SetPadKey(Key::Escape, b || start);
+  if (escape != padHeld_[static_cast<std::size_t>(Key::Escape)]) SetPadKey(Key::Escape, escape);
+  if (pauseKey != Key::Escape && start != padHeld_[static_cast<std::size_t>(pauseKey)])
+    SetPadKey(pauseKey, start);
 }
 
 void SdlInput::UpdateAcceleration(float dt) {

@@ -9,6 +9,9 @@
 // edge away / towards the player, J / L tilt the left / right edge down; holding T and moving the
 // mouse does the same (mouse away = I, towards you = K, left = J, right = L). Released, the pose
 // eases back to rest.
+//
+// Rumble: the latest Input::Rumble request is played on the opened controllers after the frame's
+// logic (SDL_GameControllerRumble); without a controller nothing happens.
 #pragma once
 
 #include <map>
@@ -37,6 +40,9 @@ class SdlInput : public EngineSubsystem {
   // Frame step 1: clears last frame's edges, applies every pending event, reads controllers and
   // the sensor (or moves the emulated tilt by the frame's real time).
   void PollInput() override;
+  // After the frame's logic: plays a rumble the game asked for in this frame on every opened
+  // controller that has motors. One that has none is named once in the log, then left alone.
+  void LateFrame() override;
 
   // Tilt emulation pose in degrees (pitch: top edge towards the player is positive; roll: right
   // edge down is positive), for tests and the overlay.
@@ -75,6 +81,9 @@ class SdlInput : public EngineSubsystem {
   bool tiltMouse_ = false;
   bool screenSaverHeld_ = false;
   Vec2 tiltMouseDelta_;
+  Key padPauseKey_ = Key::Escape;  // the key a controller's Start holds down
+  int rumblesPlayed_ = 0;          // Input::rumbleCount() when a request was last played
+  bool noRumbleLogged_ = false;
 };
 
 }  // namespace tinwing

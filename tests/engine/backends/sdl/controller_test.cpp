@@ -1,6 +1,6 @@
 // Game controllers through SDL's virtual joysticks: plugged in and out while the game runs, the
 // left stick and the d-pad on the steering axes, A and B as Enter and Escape, and extra mappings
-// from a gamecontrollerdb.txt.
+// from a gamecontrollerdb.txt; rumble on the motors, and Start as the player's pause key.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -53,6 +53,24 @@ class VirtualPad {
     d.vendor_id = 0x1234;
     d.product_id = 0x5678;
     d.name = "Tinwing Plain Stick";
+    return d;
+  }
+  // The gamepad with motors: every rumble SDL hands it is recorded.
+  struct Rumbles {
+    int count = 0;
+    Uint16 low = 0, high = 0;
+  };
+  static SDL_VirtualJoystickDesc RumblePad(Rumbles& into) {
+    SDL_VirtualJoystickDesc d = Gamepad();
+    d.name = "Tinwing Rumble Pad";
+    d.userdata = &into;
+    d.Rumble = [](void* userdata, Uint16 low, Uint16 high) {
+      auto& r = *static_cast<Rumbles*>(userdata);
+      ++r.count;
+      r.low = low;
+      r.high = high;
+      return 0;
+    };
     return d;
   }
   void Attach(const SDL_VirtualJoystickDesc& desc) {
@@ -176,6 +194,72 @@ TEST_F(ControllerTest, APadPluggedInMidRunSteersAndPressesAndLetsGoWhenUnplugged
   again.Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
   h_.Step(1);
   EXPECT_NEAR(Horizontal(), -1.0f, 1e-3f);
+}
+
+TEST_F(ControllerTest, ARumbleRequestReachesThePadsMotorsOnceAndAPadWithoutMotorsIsNamedOnce) {
+  OpenWindow();
+  // No controller: a request does nothing and says nothing.
+  const int infos = LogCount(LogLevel::Info);
+  h_.input().Rumble(1, 1, 100);
+  h_.Step(1);
+  EXPECT_EQ(LogCount(LogLevel::Info), infos);
+
+  VirtualPad::Rumbles rumbles;
+  VirtualPad pad;
+  pad.Attach(VirtualPad::RumblePad(rumbles));
+  h_.Step(1);
+  EXPECT_EQ(rumbles.count, 0) << "a request already played is not played again";
+  h_.input().Rumble(1.0f, 0.5f, 200);
+  h_.Step(1);
+  EXPECT_EQ(rumbles.count, 1);
+  EXPECT_EQ(rumbles.low, 65535);
+  EXPECT_EQ(rumbles.high, 32768);
+  h_.Step(3);
+  EXPECT_GE(rumbles.count, 1);
+  const int played = rumbles.count;  // SDL may stop the motors itself when the time is up
+  h_.Step(1);
+  EXPECT_EQ(rumbles.count, played);
+  pad.Detach();
+  h_.Step(1);
+
+  VirtualPad still;
+  still.Attach(VirtualPad::Gamepad());
+  h_.Step(1);
+  const int before = LogCount(LogLevel::Info);
+  for (int i = 0; i < 3; ++i) {
+    h_.input().Rumble(1, 1, 100);
+    h_.Step(1);
+  }
+  EXPECT_EQ(LogCount(LogLevel::Info), before + 1);
+}
+
+TEST_F(ControllerTest, StartHoldsThePlayersFirstPauseKeyAndBStaysEscape) {
+  OpenWindow();
+  KeyMap map = KeyMap::Defaults();
+  map.Set(KeyAction::Pause, 0, Key::P);
+  h_.input().SetKeyMap(map);
+  VirtualPad pad;
+  pad.Attach(VirtualPad::Gamepad());
+  h_.Step(1);
+  pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+  h_.Step(1);
+  EXPECT_TRUE(h_.input().GetAction(KeyAction::Pause));
+  EXPECT_TRUE(h_.input().GetKey(Key::P));
+  EXPECT_FALSE(h_.input().GetKey(Key::Escape));
+  pad.Button(SDL_CONTROLLER_BUTTON_START, false);
+  pad.Button(SDL_CONTROLLER_BUTTON_B, true);
+  h_.Step(1);
+  EXPECT_FALSE(h_.input().GetKey(Key::P));
+  EXPECT_TRUE(probe_->escapeDown);
+  pad.Button(SDL_CONTROLLER_BUTTON_B, false);
+  // Back to the defaults while Start is held: P is let go, Escape takes over.
+  pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+  h_.Step(1);
+  ASSERT_TRUE(h_.input().GetKey(Key::P));
+  h_.input().SetKeyMap(KeyMap::Defaults());
+  h_.Step(1);
+  EXPECT_FALSE(h_.input().GetKey(Key::P));
+  EXPECT_TRUE(h_.input().GetKey(Key::Escape));
 }
 
 // The GUID SDL gives the plain stick, read by plugging it in once with the joystick layer alone.
