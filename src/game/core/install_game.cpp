@@ -12,6 +12,7 @@
 #include "game/ui/button_handler.h"
 #include "game/ui/button_name.h"
 #include "game/ui/gc_select_level.h"
+#include "game/ui/large_hud.h"
 #include "game/ui/menu_focus.h"
 #include "game/ui/mixer_level_label.h"
 #include "game/ui/product_links.h"
@@ -45,6 +46,7 @@ void InstallGame(ModuleRegistrar& r) {
   r.RegisterComponent<MenuFocus>();
   r.RegisterComponent<MixerLevelLabel>();
   r.RegisterComponent<ShopDisplay>();
+  r.RegisterComponent<LargeHud>();
   // Content names it "VarnoScripts.ButtonHandler".
   r.Module("VarnoScripts").RegisterComponent<VarnoScripts::ButtonHandler>();
   RegisterWorldTypes(r);

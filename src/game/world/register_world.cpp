@@ -6,8 +6,11 @@
 #include "game/world/cosmetic_motion.h"
 #include "game/world/environment_spawner.h"
 #include "game/world/keep_behind_player.h"
+#include "game/world/look_switches.h"
 #include "game/world/pickup_item.h"
 #include "game/world/pickup_spawner.h"
+#include "game/world/safe_look.h"
+#include "game/world/soft_crash.h"
 #include "game/world/vehicle_movement.h"
 #include "game/world/vehicle_spawner.h"
 #include "platform/module.h"
@@ -41,6 +44,9 @@ void RegisterWorldTypes(ModuleRegistrar& r) {
   r.RegisterComponent<UVRectMove>();
   r.RegisterComponent<KeepBehindPlayer>();
   r.RegisterComponent<Autopilot>();
+  r.RegisterComponent<SafeLook>();
+  r.RegisterComponent<SoftCrash>();
+  r.RegisterComponent<LookSwitches>();
   r.OnSceneLoaded(PlaceAutopilot);
 }
 

@@ -1,0 +1,278 @@
+// The display switches in the shipped city: the colour-blind look of the pickups, the softer
+// crash and the level wings of reduced motion, each read from the store as the scene starts and
+// none of them changing what the simulation does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/core/constants.h"
+#include "game/flight/player_controls_custom.h"
+#include "game/world/look_switches.h"
+#include "game/world/safe_look.h"
+#include "game/world/soft_crash.h"
+#include "harness/harness.h"
+#include "platform/log.h"
+#include "platform/render.h"
+
+namespace tinwing {
+namespace {
+
+using game::LookSwitches;
+using game::SafeLook;
+
+// A stored switch: -1 leaves the key out of the store.
+void Store(Harness& h, const char* key, int value) {
+  if (value >= 0) h.store().SetInt(key, value);
+}
+
+game::LookSwitches& Switches(Harness& h) {
+  auto* switches = h.world().FindComponent<LookSwitches>();
+  EXPECT_NE(switches, nullptr) << "the city carries the display switches";
+  return *switches;
+}
+
+// Every live pickup copy of the city (coins, batteries and power-ups).
+std::vector<SceneObject*> LivePickups(Harness& h) {
+  std::vector<SceneObject*> all, some;
+  for (const char* tag : {"CoinSilver", "CoinGold", "Battery", "PowerPickup"}) {
+    h.world().FindAllWithTag(tag, some);
+    all.insert(all.end(), some.begin(), some.end());
+    some.clear();
+  }
+  return all;
+}
+
+// Whether the object shows `look`: its parts carry the look's colours and its shape is shown.
+bool ShowsSafeLook(const SafeLook& look) {
+  for (const game::SafeColour& part : look.Colours)
+    if (!part.Renderer || !(part.Renderer->sharedMaterial().color == part.Colour)) return false;
+  if (look.Shape && !look.Shape->activeSelf()) return false;
+  if (look.Plain && look.Plain->activeSelf()) return false;
+  return true;
+}
+
+bool ShowsAuthoredLook(const SafeLook& look) {
+  for (const game::SafeColour& part : look.Colours)
+    if (!part.Renderer || part.Renderer->sharedMaterial().color == part.Colour) return false;
+  if (look.Shape && look.Shape->activeSelf()) return false;
+  if (look.Plain && !look.Plain->activeSelf()) return false;
+  return true;
+}
+
+TEST(WorldLooks, TheColourBlindLookFollowsTheStoredSwitchOnTemplatesAndCopies) {
+  struct Case {
+    int stored;  // -1: no key
+    bool on;
+    bool warns;
+  } cases[] = {{-1, false, false}, {0, false, false}, {1, true, false}, {7, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Harness h;
+    Store(h, game::Prefs::ColourBlindLook, c.stored);
+    const int warnings = LogCount(LogLevel::Warning);
+    ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
+    h.StepSeconds(12);  // several rows of pickups and at least one power-up
+    EXPECT_EQ(LogCount(LogLevel::Warning) > warnings, c.warns) << LastLogProblem();
+    if (c.warns) {
+      EXPECT_NE(LastLogProblem().find("ColourBlindLook"), std::string::npos);
+    }
+
+    const LookSwitches& switches = Switches(h);
+    ASSERT_EQ(switches.SafeLooks.size(), 6u) << "two coins, the battery and three power-ups";
+    for (const Ref<SceneObject>& t : switches.SafeLooks) {
+      ASSERT_TRUE(t);
+      const SafeLook* look = t->Get<SafeLook>();
+      ASSERT_NE(look, nullptr) << t->name();
+      EXPECT_EQ(look->on(), c.on) << t->name();
+      EXPECT_TRUE(c.on ? ShowsSafeLook(*look) : ShowsAuthoredLook(*look)) << t->name();
+    }
+    const std::vector<SceneObject*> pickups = LivePickups(h);
+    ASSERT_GT(pickups.size(), 3u);
+    for (SceneObject* p : pickups) {
+      const SafeLook* look = p->Get<SafeLook>();
+      ASSERT_NE(look, nullptr) << p->name();
+      EXPECT_TRUE(c.on ? ShowsSafeLook(*look) : ShowsAuthoredLook(*look)) << p->name();
+    }
+  }
+}
+
+// Templates outlive a scene: switching the look off again must give back the content's colours.
+TEST(WorldLooks, TurningTheColourBlindLookOffAgainRestoresTheAuthoredColours) {
+  Harness h;
+  ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
+  h.Step(2);
+  std::vector<Color> authored;
+  for (const Ref<SceneObject>& t : Switches(h).SafeLooks)
+    for (const game::SafeColour& part : t->Get<SafeLook>()->Colours)
+      authored.push_back(part.Renderer->sharedMaterial().color);
+
+  for (int stored : {1, 0}) {
+    h.store().SetInt(game::Prefs::ColourBlindLook, stored);
+    ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
+    h.Step(2);
+    std::size_t i = 0;
+    for (const Ref<SceneObject>& t : Switches(h).SafeLooks) {
+      const SafeLook& look = *t->Get<SafeLook>();
+      EXPECT_TRUE(stored == 1 ? ShowsSafeLook(look) : ShowsAuthoredLook(look)) << t->name();
+      for (const game::SafeColour& part : look.Colours) {
+        const Color seen = part.Renderer->sharedMaterial().color;
+        EXPECT_EQ(seen == authored[i], stored == 0) << t->name() << " part " << i;
+        ++i;
+      }
+    }
+  }
+}
+
+// The names of the drawn parts under `t`, with their scales: a description of a shape.
+std::string DrawnParts(const Transform& t) {
+  std::string out;
+  if (t.object().Get<MeshRenderer>() != nullptr) {
+    const Vec3 s = t.localScale();
+    out += t.object().name() + "(" + std::to_string(s.x) + " " + std::to_string(s.y) + ") ";
+  }
+  for (std::size_t i = 0; i < t.childCount(); ++i) out += DrawnParts(*t.GetChild(i));
+  return out;
+}
+
+// In the colour-blind look every pickup has a shape of its own: no two templates show the same
+// set of shape parts, and the silver coin, the one without a mark, stays a plain disc.
+TEST(WorldLooks, EveryPickupHasAShapeOfItsOwnInTheColourBlindLook) {
+  Harness h;
+  ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
+  std::vector<std::string> shapes;
+  for (const Ref<SceneObject>& t : Switches(h).SafeLooks) {
+    const SafeLook& look = *t->Get<SafeLook>();
+    std::string parts;
+    if (look.Shape) {
+      parts = DrawnParts(look.Shape->transform());
+      EXPECT_FALSE(parts.empty()) << t->name();
+    }
+    if (look.Plain) parts += "-" + look.Plain->name();
+    for (const std::string& other : shapes) EXPECT_NE(parts, other) << t->name();
+    shapes.push_back(parts);
+  }
+}
+
+// The figures of the reduced-motion crash and their way back, on the shipped effect templates.
+TEST(WorldLooks, ReducedMotionSoftensTheCrashEffectsAndTheirFiguresComeBack) {
+  Harness h;
+  ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
+  const LookSwitches& switches = Switches(h);
+  ASSERT_EQ(switches.SoftCrashes.size(), 2u);
+  struct Figures {
+    int burst;
+    float size, alpha, speed, lifetime;
+  };
+  auto figures = [](const SceneObject& t) {
+    const auto& e = *t.Get<ParticleEmitter>();
+    return Figures{e.burstCount, e.startSize, e.startColor.a, e.speed, e.lifetime};
+  };
+  std::vector<Figures> authored;
+  for (const Ref<SceneObject>& t : switches.SoftCrashes) authored.push_back(figures(*t));
+
+  for (int stored : {1, 0}) {
+    h.store().SetInt(game::Prefs::ReducedMotion, stored);
+    ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
+    h.Step(1);
+    for (std::size_t i = 0; i < switches.SoftCrashes.size(); ++i) {
+      const SceneObject& t = *Switches(h).SoftCrashes[i];
+      const Figures now = figures(t);
+      const Figures& was = authored[i];
+      SCOPED_TRACE(t.name() + (stored ? " softened" : " restored"));
+      if (stored == 1) {
+        EXPECT_LT(now.burst, was.burst);
+        EXPECT_GT(now.burst, 0) << "a crash still shows";
+        EXPECT_LT(now.size, was.size);
+        EXPECT_LT(now.alpha, was.alpha);
+        EXPECT_LT(now.speed, was.speed);
+        EXPECT_GT(now.lifetime, was.lifetime) << "a longer, gentler fade";
+      } else {
+        EXPECT_EQ(now.burst, was.burst);
+        EXPECT_EQ(now.size, was.size);
+        EXPECT_EQ(now.alpha, was.alpha);
+        EXPECT_EQ(now.speed, was.speed);
+        EXPECT_EQ(now.lifetime, was.lifetime);
+      }
+    }
+  }
+}
+
+// The camera never rolls; with reduced motion the airplane's body does not bank either, while
+// it moves sideways exactly as far.
+TEST(WorldLooks, ReducedMotionKeepsTheWingsLevelAndTheCameraNeverRolls) {
+  float sideways[2] = {0, 0};
+  for (int stored : {0, 1}) {
+    SCOPED_TRACE(stored);
+    Harness h;
+    h.store().SetInt(game::Prefs::ReducedMotion, stored);
+    ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
+    h.Step(2);
+    SceneObject* plane = h.world().FindWithTag("Player");
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->Get<game::PlayerControlsCustom>()->noBank(), stored == 1);
+    const float x0 = plane->transform().position().x;
+    float largestRoll = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+      h.input().SetVirtualAxis("Horizontal", frame < 15 ? 1.0f : -1.0f);
+      h.Step(1);
+      const Transform& body = *plane->transform().GetChild(0);
+      const Vec3 wingRight = body.rotation() * Vec3(1, 0, 0);
+      largestRoll = std::max(largestRoll, std::abs(wingRight.y));
+      const Transform& camera = h.world().FindWithTag("MainCamera")->transform();
+      EXPECT_NEAR((camera.rotation() * Vec3(1, 0, 0)).y, 0, 1e-4f) << "the camera keeps level";
+      if (frame == 14) sideways[stored] = plane->transform().position().x - x0;
+    }
+    if (stored == 1) {
+      EXPECT_NEAR(largestRoll, 0, 1e-4f) << "the wings stay level";
+    } else {
+      EXPECT_GT(largestRoll, 0.2f) << "the body banks into the turn";
+    }
+  }
+  EXPECT_GT(sideways[0], 1.0f);
+  EXPECT_EQ(sideways[0], sideways[1]) << "only the look of the body changes";
+}
+
+// What a headless run's summary line reports, and where the airplane is.
+struct RunFigures {
+  RunStats stats;
+  std::size_t objects = 0;
+  Vec3 plane;
+  bool operator==(const RunFigures& o) const {
+    return stats.runs == o.stats.runs && stats.distance == o.stats.distance &&
+           stats.coins == o.stats.coins && stats.bank == o.stats.bank &&
+           stats.levelEnded == o.stats.levelEnded && objects == o.objects && plane == o.plane;
+  }
+};
+
+RunFigures AutopilotRun(const char* key, int stored) {
+  HarnessOptions options;
+  options.autopilot = true;
+  options.seed = 11;
+  options.waitForSceneReads = true;
+  Harness h(options);
+  if (key != nullptr) h.store().SetInt(key, stored);
+  EXPECT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
+  h.Step(2400);  // 40 s: rows of coins, batteries, power-ups and traffic
+  RunFigures f;
+  f.stats = h.world().runStats();
+  f.objects = h.world().objectCount();
+  if (SceneObject* plane = h.world().FindWithTag("Player")) f.plane = plane->transform().position();
+  return f;
+}
+
+TEST(WorldLooks, NoSwitchChangesWhatTheAutopilotRunDoes) {
+  const RunFigures plain = AutopilotRun(nullptr, 0);
+  EXPECT_GT(plain.stats.coins, 0) << "the run collects coins, so pickups were met";
+  for (const char* key :
+       {game::Prefs::ColourBlindLook, game::Prefs::LargeHud, game::Prefs::ReducedMotion}) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(AutopilotRun(key, 1) == plain);
+    EXPECT_TRUE(AutopilotRun(key, 0) == plain);
+  }
+}
+
+}  // namespace
+}  // namespace tinwing
