@@ -201,18 +201,24 @@ TEST(WorldLooks, ReducedMotionSoftensTheCrashEffectsAndTheirFiguresComeBack) {
 }
 
 // The camera never rolls; with reduced motion the airplane's body does not bank either, while
-// it moves sideways exactly as far.
+// it moves sideways exactly as far. A stored 7 is reported and read as off.
 TEST(WorldLooks, ReducedMotionKeepsTheWingsLevelAndTheCameraNeverRolls) {
-  float sideways[2] = {0, 0};
-  for (int stored : {0, 1}) {
-    SCOPED_TRACE(stored);
+  struct Case {
+    int stored;
+    bool level;
+  } cases[] = {{0, false}, {1, true}, {7, false}};
+  std::vector<float> sideways;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
     Harness h;
-    h.store().SetInt(game::Prefs::ReducedMotion, stored);
+    h.store().SetInt(game::Prefs::ReducedMotion, c.stored);
+    const int warnings = LogCount(LogLevel::Warning);
     ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
     h.Step(2);
+    EXPECT_EQ(LogCount(LogLevel::Warning) > warnings, c.stored == 7) << LastLogProblem();
     SceneObject* plane = h.world().FindWithTag("Player");
     ASSERT_NE(plane, nullptr);
-    EXPECT_EQ(plane->Get<game::PlayerControlsCustom>()->noBank(), stored == 1);
+    EXPECT_EQ(plane->Get<game::PlayerControlsCustom>()->noBank(), c.level);
     const float x0 = plane->transform().position().x;
     float largestRoll = 0;
     for (int frame = 0; frame < 30; ++frame) {
@@ -223,16 +229,52 @@ TEST(WorldLooks, ReducedMotionKeepsTheWingsLevelAndTheCameraNeverRolls) {
       largestRoll = std::max(largestRoll, std::abs(wingRight.y));
       const Transform& camera = h.world().FindWithTag("MainCamera")->transform();
       EXPECT_NEAR((camera.rotation() * Vec3(1, 0, 0)).y, 0, 1e-4f) << "the camera keeps level";
-      if (frame == 14) sideways[stored] = plane->transform().position().x - x0;
+      if (frame == 14) sideways.push_back(plane->transform().position().x - x0);
     }
-    if (stored == 1) {
+    if (c.level) {
       EXPECT_NEAR(largestRoll, 0, 1e-4f) << "the wings stay level";
     } else {
       EXPECT_GT(largestRoll, 0.2f) << "the body banks into the turn";
     }
   }
+  ASSERT_EQ(sideways.size(), 3u);
   EXPECT_GT(sideways[0], 1.0f);
   EXPECT_EQ(sideways[0], sideways[1]) << "only the look of the body changes";
+}
+
+// Bad figures in content are refused at load with the field named; a look that has nothing to
+// change is reported and leaves the scene running.
+TEST(WorldLooks, BadLookContentIsRefusedOrReported) {
+  struct Case {
+    const char* components;
+    const char* mentions;  // in the load error; nullptr: loads
+  } cases[] = {
+      {R"({"type": "SoftCrash", "fields": {"BurstScale": 2}})", "BurstScale"},
+      {R"({"type": "SoftCrash", "fields": {"LifetimeScale": 0.5}})", "LifetimeScale"},
+      {R"({"type": "LargeHud", "fields": {"Scale": 5}})", "Scale"},
+      {R"({"type": "SoftCrash"})", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.components);
+    Harness h;
+    const std::string scene = std::string(R"({"objects": [
+      {"name": "Effect", "id": "fx", "components": [)") +
+                              c.components + R"(]},
+      {"name": "Switches", "components": [{"type": "LookSwitches",
+        "fields": {"SoftCrashes": [{"ref": "fx"}]}}]}]})";
+    h.store().SetInt(game::Prefs::ReducedMotion, 1);
+    const bool loaded = h.LoadSceneText(scene);
+    if (c.mentions != nullptr) {
+      EXPECT_FALSE(loaded);
+      EXPECT_NE(h.lastError().find(c.mentions), std::string::npos) << h.lastError();
+      continue;
+    }
+    ASSERT_TRUE(loaded) << h.lastError();
+    const int warnings = LogCount(LogLevel::Warning);
+    h.Step(2);
+    EXPECT_EQ(LogCount(LogLevel::Warning), warnings + 1);
+    EXPECT_NE(LastLogProblem().find("no ParticleEmitter"), std::string::npos) << LastLogProblem();
+  }
 }
 
 // What a headless run's summary line reports, and where the airplane is.
