@@ -6,7 +6,7 @@ void SafeLook::Apply(bool on) {
   if (on && authored_.empty()) {
     authored_.reserve(Colours.size());
     for (const SafeColour& part : Colours) {
-      const Material& m = part.Renderer ? part.Renderer->sharedMaterial() : Material();
+      const Material m = part.Renderer ? part.Renderer->sharedMaterial() : Material{};
       authored_.push_back({m.color, m.emissionColor});
     }
   }
