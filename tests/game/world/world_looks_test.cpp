@@ -160,8 +160,8 @@ TEST(WorldLooks, EveryPickupHasAShapeOfItsOwnInTheColourBlindLook) {
 TEST(WorldLooks, ReducedMotionSoftensTheCrashEffectsAndTheirFiguresComeBack) {
   Harness h;
   ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
-  const LookSwitches& switches = Switches(h);
-  ASSERT_EQ(switches.SoftCrashes.size(), 2u);
+  // The switches component belongs to the scene: it is looked up again after each load.
+  ASSERT_EQ(Switches(h).SoftCrashes.size(), 2u);
   struct Figures {
     int burst;
     float size, alpha, speed, lifetime;
@@ -171,14 +171,16 @@ TEST(WorldLooks, ReducedMotionSoftensTheCrashEffectsAndTheirFiguresComeBack) {
     return Figures{e.burstCount, e.startSize, e.startColor.a, e.speed, e.lifetime};
   };
   std::vector<Figures> authored;
-  for (const Ref<SceneObject>& t : switches.SoftCrashes) authored.push_back(figures(*t));
+  for (const Ref<SceneObject>& t : Switches(h).SoftCrashes) authored.push_back(figures(*t));
 
   for (int stored : {1, 0}) {
     h.store().SetInt(game::Prefs::ReducedMotion, stored);
     ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
     h.Step(1);
+    const LookSwitches& switches = Switches(h);
+    ASSERT_EQ(switches.SoftCrashes.size(), authored.size());
     for (std::size_t i = 0; i < switches.SoftCrashes.size(); ++i) {
-      const SceneObject& t = *Switches(h).SoftCrashes[i];
+      const SceneObject& t = *switches.SoftCrashes[i];
       const Figures now = figures(t);
       const Figures& was = authored[i];
       SCOPED_TRACE(t.name() + (stored ? " softened" : " restored"));
