@@ -260,30 +260,23 @@ def find_child(tree, name):
     return None
 
 
-def both_faces(name, z, parts):
-    """A mark on the front and the back of a pickup (it spins, so each face shows in turn)."""
-    return [obj(name + side, [0, 0, sign * z], children=parts) for side, sign in (("Front", -1), ("Back", 1))]
-
-
 def safe_look(tree, colours, shape_parts=None, plain=None):
     """Gives the pickup template `tree` its colour-blind look: `colours` maps a part's name to its
-    colour (and optional emission); `shape_parts` is the telling shape (inactive until the look is
-    on); `plain` names a part the shape replaces."""
-    entries = []
+    colour (and optional emission); `shape_parts` is the telling shape (switched off until the
+    look is on); `plain` names a part the shape replaces. The marks of a shape run through the
+    pickup's body, so one part shows on the front and on the back as the pickup spins."""
     for name, colour in colours.items():
         part = find_child(tree, name)
-        part["id"] = "safe" + name
         base, emission = colour if isinstance(colour[0], tuple) else (colour, (0, 0, 0))
         alpha = part["components"][0]["fields"]["material"]["_Color"][3]
-        entries.append({"Renderer": {"ref": part["id"]}, "Colour": rgba(base, alpha), "Emission": rgba(emission)})
-    fields = {"Colours": entries}
+        part["components"].append(comp("SafeColour", Colour=rgba(base, alpha), Emission=rgba(emission)))
+    shape_obj = None
     if shape_parts:
-        tree.setdefault("children", []).append(obj("SafeShape", oid="safeShape", active=False, children=shape_parts))
-        fields["Shape"] = {"ref": "safeShape"}
+        shape_obj = obj("SafeShape", active=False, comps=[comp("SafeShape", ShownInLook=True)], children=shape_parts)
+        tree.setdefault("children", []).append(shape_obj)
     if plain:
-        find_child(tree, plain)["id"] = "safePlain"
-        fields["Plain"] = {"ref": "safePlain"}
-    tree["components"].append(comp("SafeLook", **fields))
+        find_child(tree, plain)["components"].append(comp("SafeShape", ShownInLook=False))
+    return shape_obj
 
 
 def add_colour_blind_looks(t):
@@ -294,26 +287,26 @@ def add_colour_blind_looks(t):
     glow = lambda c: (c[0], c[1], c[2], 0.25)
     safe_look(t["coin_silver"], {"Disc": (p["silver coin"], darker(p["silver coin"], 0.3)),
                                  "Rim": (0.38, 0.38, 0.42), "Stamp": (0.38, 0.38, 0.42)})
-    star = [shape("Ray", [0, 0, 0], [0.62, 0.62, 0.04], SAFE_INK, rot=[0, 0, r], lit=False) for r in (0, 45)]
+    # Crossing marks differ a little in depth, so that their faces never share a plane (and flicker).
+    star = [shape("Ray", [0, 0, 0], [0.62, 0.62, depth], SAFE_INK, rot=[0, 0, r], lit=False)
+            for r, depth in ((0, 0.26), (45, 0.28))]
     safe_look(t["coin_gold"], {"Disc": (p["gold coin"], darker(p["gold coin"], 0.25)),
-                               "Rim": darker(p["gold coin"], 0.6), "Stamp": darker(p["gold coin"], 0.6)},
-              both_faces("Star", 0.12, star))
-    plus = [shape("Bar", [0, -0.27, 0], size, SAFE_WHITE, lit=False) for size in ([0.22, 0.06, 0.02], [0.06, 0.22, 0.02])]
-    safe_look(t["battery"], {"Cell": (p["battery"], darker(p["battery"], 0.2)), "Band": SAFE_INK, "Cap": SAFE_WHITE,
-                             "Bolt": ((0.941, 0.894, 0.259), (0.4, 0.38, 0.1))},
-              [obj("Marks", scale=[1.4, 1.4, 1.4], children=both_faces("Plus", 0.26, plus))])
+                               "Rim": darker(p["gold coin"], 0.6), "Stamp": darker(p["gold coin"], 0.6)}, star)
+    plus = [shape("Bar", [0, -0.27, 0], size, SAFE_WHITE, lit=False) for size in ([0.22, 0.06, 0.54], [0.06, 0.22, 0.56])]
+    marks = safe_look(t["battery"], {"Cell": (p["battery"], darker(p["battery"], 0.2)), "Band": SAFE_INK,
+                                     "Cap": SAFE_WHITE, "Bolt": ((0.941, 0.894, 0.259), (0.4, 0.38, 0.1))}, plus)
+    marks["scale"] = v3([1.4, 1.4, 1.4])  # as the battery's model
     u = [shape("ArmLeft", [-0.38, 0.075, 0], [0.2, 0.45, 0.2], p["magnet"], emission=darker(p["magnet"], 0.3)),
          shape("ArmRight", [0.38, 0.075, 0], [0.2, 0.45, 0.2], p["magnet"], emission=darker(p["magnet"], 0.3)),
          shape("Bow", [0, 0.4, 0], [0.96, 0.2, 0.2], p["magnet"], emission=darker(p["magnet"], 0.3))]
     safe_look(t["power_magnet"], {"Glow": glow(p["magnet"])}, u, plain="Horseshoe")
-    chevron = [shape("Stroke", [side * 0.1, y, 0], [0.07, 0.3, 0.02], SAFE_INK, rot=[0, 0, side * 45], lit=False)
+    chevron = [shape("Stroke", [side * 0.1, y, 0], [0.07, 0.3, 0.5 + 0.02 * side], SAFE_INK, rot=[0, 0, side * 45],
+                     lit=False)
                for y in (0.22, -0.02) for side in (-1, 1)]
-    safe_look(t["power_nitro"], {"Can": (p["nitro"], darker(p["nitro"], 0.3)), "Glow": glow(p["nitro"])},
-              both_faces("Chevrons", 0.24, chevron))
-    cross = [shape("Bar", [0, 0, 0], size, SAFE_WHITE, lit=False) for size in ([0.5, 0.12, 0.02], [0.12, 0.7, 0.02])]
+    safe_look(t["power_nitro"], {"Can": (p["nitro"], darker(p["nitro"], 0.3)), "Glow": glow(p["nitro"])}, chevron)
+    cross = [shape("Bar", [0, 0, 0], size, SAFE_WHITE, lit=False) for size in ([0.5, 0.12, 0.26], [0.12, 0.7, 0.28])]
     safe_look(t["power_shield"], {"Crest": (p["shield"], darker(p["shield"], 0.3)), "Point": p["shield"],
-                                  "Bubble": (0.337, 0.706, 0.914, 0.25)},
-              both_faces("Cross", 0.12, cross), plain="Star")
+                                  "Bubble": (0.337, 0.706, 0.914, 0.25)}, cross, plain="Star")
 
 
 def add_soft_crash(t):

@@ -13,16 +13,9 @@ namespace tinwing::game {
 
 namespace {
 
-template <class T>
-void ApplyTo(const std::vector<Ref<SceneObject>>& templates, bool on) {
-  for (const Ref<SceneObject>& t : templates) {
-    if (!t) continue;
-    if (T* look = t->Get<T>())
-      look->Apply(on);
-    else
-      LogWarningOnce(std::string("LookSwitches.") + T::kTypeName + "." + t->name(),
-                     "\"" + t->name() + "\" has no " + T::kTypeName + "; its look stays as it is");
-  }
+void Unchanged(const SceneObject& t, const char* what) {
+  LogWarningOnce(std::string("LookSwitches.") + what + "." + t.name(),
+                 "\"" + t.name() + "\" has no " + what + "; its look stays as it is");
 }
 
 }  // namespace
@@ -34,8 +27,15 @@ void LookSwitches::OnStart() {
 }
 
 void LookSwitches::Apply(bool colourBlindLook, bool reducedMotion) {
-  ApplyTo<SafeLook>(SafeLooks, colourBlindLook);
-  ApplyTo<SoftCrash>(SoftCrashes, reducedMotion);
+  for (const Ref<SceneObject>& t : SafeLooks)
+    if (t && ApplySafeLook(*t, colourBlindLook) == 0) Unchanged(*t, "SafeColour or SafeShape");
+  for (const Ref<SceneObject>& t : SoftCrashes) {
+    if (!t) continue;
+    if (SoftCrash* soft = t->Get<SoftCrash>())
+      soft->Apply(reducedMotion);
+    else
+      Unchanged(*t, SoftCrash::kTypeName);
+  }
 }
 
 }  // namespace tinwing::game

@@ -15,7 +15,7 @@ class LookSwitches : public Component {
  public:
   static constexpr const char* kTypeName = "LookSwitches";
 
-  std::vector<Ref<SceneObject>> SafeLooks;    // templates carrying a SafeLook
+  std::vector<Ref<SceneObject>> SafeLooks;    // templates whose parts carry SafeColour / SafeShape
   std::vector<Ref<SceneObject>> SoftCrashes;  // templates carrying a SoftCrash
 
   void OnStart() override;

@@ -44,7 +44,8 @@ void RegisterWorldTypes(ModuleRegistrar& r) {
   r.RegisterComponent<UVRectMove>();
   r.RegisterComponent<KeepBehindPlayer>();
   r.RegisterComponent<Autopilot>();
-  r.RegisterComponent<SafeLook>();
+  r.RegisterComponent<SafeColour>();
+  r.RegisterComponent<SafeShape>();
   r.RegisterComponent<SoftCrash>();
   r.RegisterComponent<LookSwitches>();
   r.OnSceneLoaded(PlaceAutopilot);

@@ -1,57 +1,55 @@
 // The colour-blind look of a pickup: a palette that stays distinct with each common colour-vision
-// deficiency, and a shape that tells the pickup apart without any colour at all.
+// deficiency, and a shape that tells the pickup apart without any colour at all. Both are data
+// on the parts of a pickup template; LookSwitches applies them to the template once when a scene
+// starts, so every copy is made with the chosen look and none pays for it. The two components
+// have no per-frame hook and hold no heap memory, so a copy of a template costs no more for them.
+// Templates outlive scenes, so switching the look off puts back what the content gave.
 #pragma once
-
-#include <vector>
 
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/object.h"
-#include "platform/render.h"
 
 namespace tinwing::game {
 
-// One visible part of a pickup and its colours in the colour-blind look.
-struct SafeColour {
+// On a drawn part of a pickup (beside its MeshRenderer): the part's colours in the look.
+class SafeColour : public Component {
+ public:
   static constexpr const char* kTypeName = "SafeColour";
-  Ref<MeshRenderer> Renderer;
+
   Color Colour = Color::White();    // "_Color"
   Color Emission = Color::Black();  // "_EmissionColor"
 
-  static void Describe(TypeBuilder<SafeColour>& b) {
-    b.Field<&SafeColour::Renderer>("Renderer")
-        .Field<&SafeColour::Colour>("Colour")
-        .Field<&SafeColour::Emission>("Emission");
-  }
-};
-
-// Sits on a pickup template. LookSwitches applies it to the template once when a scene starts,
-// so every copy is made with the chosen look and none pays for it; it has no per-frame hook.
-// Templates outlive scenes, so Apply(false) puts back the colours the content gave.
-class SafeLook : public Component {
- public:
-  static constexpr const char* kTypeName = "SafeLook";
-
-  std::vector<SafeColour> Colours;  // recoloured in the colour-blind look
-  Ref<SceneObject> Shape;           // the telling shape: shown only in the colour-blind look
-  Ref<SceneObject> Plain;           // optional: a part the shape replaces, hidden in that look
-
-  // Switches the look on or off. Colliders, triggers and every other component stay as they are.
   void Apply(bool on);
   bool on() const { return on_; }
 
-  static void Describe(TypeBuilder<SafeLook>& b) {
-    b.Field<&SafeLook::Colours>("Colours").Field<&SafeLook::Shape>("Shape").Field<&SafeLook::Plain>(
-        "Plain");
+  static void Describe(TypeBuilder<SafeColour>& b) {
+    b.Field<&SafeColour::Colour>("Colour").Field<&SafeColour::Emission>("Emission");
   }
 
  private:
-  struct Authored {
-    Color colour;
-    Color emission;
-  };
-  std::vector<Authored> authored_;  // the content's colours, kept when the look first goes on
+  Color authoredColour_, authoredEmission_;  // kept when the look first goes on
+  bool kept_ = false;
   bool on_ = false;
 };
+
+// On a part that only one of the two looks shows: a pickup's telling shape (ShownInLook true) or
+// a part that shape replaces (false).
+class SafeShape : public Component {
+ public:
+  static constexpr const char* kTypeName = "SafeShape";
+
+  bool ShownInLook = true;
+
+  void Apply(bool on) { object().SetActive(on == ShownInLook); }
+
+  static void Describe(TypeBuilder<SafeShape>& b) {
+    b.Field<&SafeShape::ShownInLook>("ShownInLook");
+  }
+};
+
+// Applies the look to every SafeColour and SafeShape in `root`'s tree (inactive parts included).
+// Returns how many parts it changed.
+int ApplySafeLook(SceneObject& root, bool on);
 
 }  // namespace tinwing::game

@@ -21,7 +21,8 @@ namespace tinwing {
 namespace {
 
 using game::LookSwitches;
-using game::SafeLook;
+using game::SafeColour;
+using game::SafeShape;
 
 // A stored switch: -1 leaves the key out of the store.
 void Store(Harness& h, const char* key, int value) {
@@ -45,20 +46,38 @@ std::vector<SceneObject*> LivePickups(Harness& h) {
   return all;
 }
 
-// Whether the object shows `look`: its parts carry the look's colours and its shape is shown.
-bool ShowsSafeLook(const SafeLook& look) {
-  for (const game::SafeColour& part : look.Colours)
-    if (!part.Renderer || !(part.Renderer->sharedMaterial().color == part.Colour)) return false;
-  if (look.Shape && !look.Shape->activeSelf()) return false;
-  if (look.Plain && look.Plain->activeSelf()) return false;
-  return true;
+// The look's parts in a pickup's tree, inactive ones included.
+struct LookParts {
+  std::vector<const SafeColour*> colours;
+  std::vector<const SafeShape*> shapes;
+};
+
+void Collect(const SceneObject& o, LookParts& parts) {
+  if (const SafeColour* c = o.Get<SafeColour>()) parts.colours.push_back(c);
+  if (const SafeShape* s = o.Get<SafeShape>()) parts.shapes.push_back(s);
+  for (std::size_t i = 0; i < o.transform().childCount(); ++i)
+    Collect(o.transform().GetChild(i)->object(), parts);
 }
 
-bool ShowsAuthoredLook(const SafeLook& look) {
-  for (const game::SafeColour& part : look.Colours)
-    if (!part.Renderer || part.Renderer->sharedMaterial().color == part.Colour) return false;
-  if (look.Shape && look.Shape->activeSelf()) return false;
-  if (look.Plain && !look.Plain->activeSelf()) return false;
+LookParts PartsOf(const SceneObject& root) {
+  LookParts parts;
+  Collect(root, parts);
+  return parts;
+}
+
+Color DrawnColour(const Component& part) {
+  return part.object().Get<MeshRenderer>()->sharedMaterial().color;
+}
+
+// Whether the pickup shows the colour-blind look (`on`) or the authored one throughout: each
+// recoloured part in its look colour or not, each shape part shown in its own look only.
+bool ShowsLook(const SceneObject& root, bool on) {
+  const LookParts parts = PartsOf(root);
+  if (parts.colours.empty()) return false;
+  for (const SafeColour* c : parts.colours)
+    if ((DrawnColour(*c) == c->Colour) != on) return false;
+  for (const SafeShape* s : parts.shapes)
+    if (s->object().activeSelf() != (on == s->ShownInLook)) return false;
   return true;
 }
 
@@ -84,18 +103,11 @@ TEST(WorldLooks, TheColourBlindLookFollowsTheStoredSwitchOnTemplatesAndCopies) {
     ASSERT_EQ(switches.SafeLooks.size(), 6u) << "two coins, the battery and three power-ups";
     for (const Ref<SceneObject>& t : switches.SafeLooks) {
       ASSERT_TRUE(t);
-      const SafeLook* look = t->Get<SafeLook>();
-      ASSERT_NE(look, nullptr) << t->name();
-      EXPECT_EQ(look->on(), c.on) << t->name();
-      EXPECT_TRUE(c.on ? ShowsSafeLook(*look) : ShowsAuthoredLook(*look)) << t->name();
+      EXPECT_TRUE(ShowsLook(*t, c.on)) << t->name();
     }
     const std::vector<SceneObject*> pickups = LivePickups(h);
     ASSERT_GT(pickups.size(), 3u);
-    for (SceneObject* p : pickups) {
-      const SafeLook* look = p->Get<SafeLook>();
-      ASSERT_NE(look, nullptr) << p->name();
-      EXPECT_TRUE(c.on ? ShowsSafeLook(*look) : ShowsAuthoredLook(*look)) << p->name();
-    }
+    for (SceneObject* p : pickups) EXPECT_TRUE(ShowsLook(*p, c.on)) << p->name();
   }
 }
 
@@ -106,8 +118,7 @@ TEST(WorldLooks, TurningTheColourBlindLookOffAgainRestoresTheAuthoredColours) {
   h.Step(2);
   std::vector<Color> authored;
   for (const Ref<SceneObject>& t : Switches(h).SafeLooks)
-    for (const game::SafeColour& part : t->Get<SafeLook>()->Colours)
-      authored.push_back(part.Renderer->sharedMaterial().color);
+    for (const SafeColour* part : PartsOf(*t).colours) authored.push_back(DrawnColour(*part));
 
   for (int stored : {1, 0}) {
     h.store().SetInt(game::Prefs::ColourBlindLook, stored);
@@ -115,14 +126,14 @@ TEST(WorldLooks, TurningTheColourBlindLookOffAgainRestoresTheAuthoredColours) {
     h.Step(2);
     std::size_t i = 0;
     for (const Ref<SceneObject>& t : Switches(h).SafeLooks) {
-      const SafeLook& look = *t->Get<SafeLook>();
-      EXPECT_TRUE(stored == 1 ? ShowsSafeLook(look) : ShowsAuthoredLook(look)) << t->name();
-      for (const game::SafeColour& part : look.Colours) {
-        const Color seen = part.Renderer->sharedMaterial().color;
-        EXPECT_EQ(seen == authored[i], stored == 0) << t->name() << " part " << i;
+      EXPECT_TRUE(ShowsLook(*t, stored == 1)) << t->name();
+      for (const SafeColour* part : PartsOf(*t).colours) {
+        ASSERT_LT(i, authored.size());
+        EXPECT_EQ(DrawnColour(*part) == authored[i], stored == 0) << t->name() << " part " << i;
         ++i;
       }
     }
+    EXPECT_EQ(i, authored.size());
   }
 }
 
@@ -144,13 +155,14 @@ TEST(WorldLooks, EveryPickupHasAShapeOfItsOwnInTheColourBlindLook) {
   ASSERT_TRUE(h.LoadScene("S3_CityToy")) << h.lastError();
   std::vector<std::string> shapes;
   for (const Ref<SceneObject>& t : Switches(h).SafeLooks) {
-    const SafeLook& look = *t->Get<SafeLook>();
     std::string parts;
-    if (look.Shape) {
-      parts = DrawnParts(look.Shape->transform());
-      EXPECT_FALSE(parts.empty()) << t->name();
+    for (const SafeShape* s : PartsOf(*t).shapes)
+      parts += s->ShownInLook ? DrawnParts(s->object().transform()) : "-" + s->object().name();
+    if (t->name() == "CoinSilver") {
+      EXPECT_EQ(parts, "") << "the plain disc among marked pickups";
+    } else {
+      EXPECT_NE(parts.find('('), std::string::npos) << t->name() << " has a shape shown";
     }
-    if (look.Plain) parts += "-" + look.Plain->name();
     for (const std::string& other : shapes) EXPECT_NE(parts, other) << t->name();
     shapes.push_back(parts);
   }
