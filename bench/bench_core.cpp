@@ -158,6 +158,13 @@ void CopyContentTemplate(benchmark::State& state, const char* templateName) {
 BENCHMARK_CAPTURE(CopyContentTemplate, coin_silver, "coin_silver")
     ->Name("Copy/1000_coin_silver")
     ->Unit(benchmark::kMillisecond);
+// The pickups with the most parts: their colour-blind marks are copied (inactive) in either look.
+BENCHMARK_CAPTURE(CopyContentTemplate, coin_gold, "coin_gold")
+    ->Name("Copy/1000_coin_gold")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CopyContentTemplate, power_nitro, "power_nitro")
+    ->Name("Copy/1000_power_nitro")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CopyContentTemplate, car_red, "car_red")
     ->Name("Copy/1000_car_red")
     ->Unit(benchmark::kMillisecond);

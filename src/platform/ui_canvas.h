@@ -25,6 +25,10 @@ class Canvas : public Component {
   // 0 matches the window width, 1 its height (default), values between blend the two
   // logarithmically.
   float matchWidthOrHeight = 1;
+  // true: the whole reference rectangle fits inside the window, scaled by the smaller of the
+  // width and height ratios (matchWidthOrHeight is then unused), so a layout made for a wide
+  // window is not cut off in a narrow one. Default false.
+  bool fitInside = false;
   // Canvases with a higher order are drawn later and take the pointer first; equal orders go by
   // creation. Default 0.
   int sortOrder = 0;
@@ -35,6 +39,7 @@ class Canvas : public Component {
   static void Describe(TypeBuilder<Canvas>& b) {
     b.Field<&Canvas::referenceResolution>("referenceResolution")
         .Field<&Canvas::matchWidthOrHeight>("matchWidthOrHeight")
+        .Field<&Canvas::fitInside>("fitInside")
         .Field<&Canvas::sortOrder>("sortOrder");
   }
 };

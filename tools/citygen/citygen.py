@@ -228,7 +228,91 @@ def templates():
              spreadDegrees=80),
         comp("DestroyAfter", seconds=2.5),
     ])
+    add_colour_blind_looks(t)
+    add_soft_crash(t)
     return t
+
+
+# ---------------------------------------------------------------------------------------------
+# Display switches that change templates (applied by LookSwitches when a scene starts)
+
+# The colour-blind look's palette: Okabe-Ito colours, which stay apart with protanopia,
+# deuteranopia and tritanopia (tools/cvd/cvd.py --palette prints how far apart).
+SAFE_PALETTE = {
+    "silver coin": (0.95, 0.95, 0.95),
+    "gold coin": (0.902, 0.624, 0.0),   # orange
+    "battery": (0.0, 0.620, 0.451),     # bluish green
+    "magnet": (0.835, 0.369, 0.0),      # vermillion
+    "nitro": (0.800, 0.475, 0.655),     # reddish purple
+    "shield": (0.0, 0.447, 0.698),      # blue
+}
+SAFE_INK = (0.05, 0.05, 0.06)  # the marks on the pickups: near black, the darkest a screen shows
+SAFE_WHITE = (0.97, 0.97, 0.97)
+
+
+def find_child(tree, name):
+    for child in tree.get("children", []):
+        if child["name"] == name:
+            return child
+        found = find_child(child, name)
+        if found is not None:
+            return found
+    return None
+
+
+def safe_look(tree, colours, shape_parts=None, plain=None):
+    """Gives the pickup template `tree` its colour-blind look: `colours` maps a part's name to its
+    colour (and optional emission); `shape_parts` is the telling shape (switched off until the
+    look is on); `plain` names a part the shape replaces. The marks of a shape run through the
+    pickup's body, so one part shows on the front and on the back as the pickup spins."""
+    for name, colour in colours.items():
+        part = find_child(tree, name)
+        base, emission = colour if isinstance(colour[0], tuple) else (colour, (0, 0, 0))
+        alpha = part["components"][0]["fields"]["material"]["_Color"][3]
+        part["components"].append(comp("SafeColour", Colour=rgba(base, alpha), Emission=rgba(emission)))
+    shape_obj = None
+    if shape_parts:
+        shape_obj = obj("SafeShape", active=False, comps=[comp("SafeShape", ShownInLook=True)], children=shape_parts)
+        tree.setdefault("children", []).append(shape_obj)
+    if plain:
+        find_child(tree, plain)["components"].append(comp("SafeShape", ShownInLook=False))
+    return shape_obj
+
+
+def add_colour_blind_looks(t):
+    """Each pickup is told apart by its shape as well as its colour: the silver coin is a plain
+    disc, the gold coin carries a star, the battery a plus sign, the magnet is a U, the nitro can
+    carries chevrons, and the shield a cross."""
+    p = SAFE_PALETTE
+    glow = lambda c: (c[0], c[1], c[2], 0.25)
+    safe_look(t["coin_silver"], {"Disc": (p["silver coin"], darker(p["silver coin"], 0.3)),
+                                 "Rim": (0.38, 0.38, 0.42), "Stamp": (0.38, 0.38, 0.42)})
+    # Crossing marks differ a little in depth, so that their faces never share a plane (and flicker).
+    star = [shape("Ray", [0, 0, 0], [0.62, 0.62, depth], SAFE_INK, rot=[0, 0, r], lit=False)
+            for r, depth in ((0, 0.26), (45, 0.28))]
+    safe_look(t["coin_gold"], {"Disc": (p["gold coin"], darker(p["gold coin"], 0.25)),
+                               "Rim": darker(p["gold coin"], 0.6), "Stamp": darker(p["gold coin"], 0.6)}, star)
+    plus = [shape("Bar", [0, -0.27, 0], size, SAFE_WHITE, lit=False) for size in ([0.22, 0.06, 0.54], [0.06, 0.22, 0.56])]
+    marks = safe_look(t["battery"], {"Cell": (p["battery"], darker(p["battery"], 0.2)), "Band": SAFE_INK,
+                                     "Cap": SAFE_WHITE, "Bolt": ((0.941, 0.894, 0.259), (0.4, 0.38, 0.1))}, plus)
+    marks["scale"] = v3([1.4, 1.4, 1.4])  # as the battery's model
+    u = [shape("ArmLeft", [-0.38, 0.075, 0], [0.2, 0.45, 0.2], p["magnet"], emission=darker(p["magnet"], 0.3)),
+         shape("ArmRight", [0.38, 0.075, 0], [0.2, 0.45, 0.2], p["magnet"], emission=darker(p["magnet"], 0.3)),
+         shape("Bow", [0, 0.4, 0], [0.96, 0.2, 0.2], p["magnet"], emission=darker(p["magnet"], 0.3))]
+    safe_look(t["power_magnet"], {"Glow": glow(p["magnet"])}, u, plain="Horseshoe")
+    chevron = [shape("Stroke", [side * 0.1, y, 0], [0.07, 0.3, 0.5 + 0.02 * side], SAFE_INK, rot=[0, 0, side * 45],
+                     lit=False)
+               for y in (0.22, -0.02) for side in (-1, 1)]
+    safe_look(t["power_nitro"], {"Can": (p["nitro"], darker(p["nitro"], 0.3)), "Glow": glow(p["nitro"])}, chevron)
+    cross = [shape("Bar", [0, 0, 0], size, SAFE_WHITE, lit=False) for size in ([0.5, 0.12, 0.26], [0.12, 0.7, 0.28])]
+    safe_look(t["power_shield"], {"Crest": (p["shield"], darker(p["shield"], 0.3)), "Point": p["shield"],
+                                  "Bubble": (0.337, 0.706, 0.914, 0.25)}, cross, plain="Star")
+
+
+def add_soft_crash(t):
+    """The crash effects carry their reduced-motion form (fewer, fainter, slower particles)."""
+    for name in ("explosion", "debris"):
+        t[name]["components"].append(comp("SoftCrash"))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -491,7 +575,7 @@ def hud():
         return obj(name, oid=oid, active=False, comps=[rect((0, 0), (0, 0), anchor_max=(1, 1), pivot=(0, 0)),
                                                       image([0.02, 0.03, 0.08, 0.55])], children=[
             obj("Card", comps=[rect((0.5, 0.5), (820, height)), image(panel_bg)], children=[
-                label("Title", (0.5, 0), (800, 120), (0, 30), title, 84, (1, 0.85, 0.3, 1), "MiddleCenter"),
+                label("Title", (0.5, 0), (800, 110), (0, 30), title, 84, (1, 0.85, 0.3, 1), "MiddleCenter"),
             ] + rows + buttons)])
 
     # Restart reloads the active scene and home goes to the menu, both through the fader (which
@@ -509,7 +593,7 @@ def hud():
                 label(name + "Run", (0.5, 0), (300, 70), (140, y), "0", 56, oid=oid, align="MiddleRight")]
 
     complete = panel("LevelCompletePanel", "completePanel", "RUN OVER", [
-        label("NewBest", (0.5, 0), (800, 56), (0, 140), "NEW BEST!", 46, (0.3, 1, 0.45, 1), "MiddleCenter",
+        label("NewBest", (0.5, 0), (800, 56), (0, 145), "NEW BEST!", 46, (0.3, 1, 0.45, 1), "MiddleCenter",
               oid="newBestText", active=False),
         *result_row("Coins", "coins", 205, "coinsRunText"),
         *result_row("Distance", "distance", 280, "distanceRunText"),
@@ -544,6 +628,46 @@ def hud():
         "ControlTypes": {"Buttons": {"ref": "controlsButtons"}, "Accelerometer": {"ref": "controlsTilt"}},
     })])
     return [canvas, ui_manager, focus]
+
+
+# The larger HUD ("LargeHud"): every part grows by HUD_GROWTH; the distance and the bank then take
+# a second row below the coins and the battery, and the hints wrap onto two lines, so that no two
+# parts meet in any window (the canvas fits its whole 1920 x 1080 layout inside the window).
+HUD_GROWTH = 1.4
+
+
+def large_hud(objects):
+    canvas = objects[0]
+    canvas["components"][0]["fields"]["fitInside"] = True
+    parts = []
+
+    def part(tree, name, move=None, size=None):
+        node = find_child(tree, name)
+        node["id"] = "large" + name + str(len(parts))
+        entry = {"Root": {"ref": node["id"]}}
+        if move is not None:
+            entry.update(Move=True, Offset=list(move))
+        if size is not None:
+            entry.update(Resize=True, Size=list(size))
+        parts.append(entry)
+
+    part(canvas, "CoinBadge")
+    part(canvas, "BatteryBadge")
+    part(canvas, "DistanceBadge", move=(0, 190))
+    part(canvas, "BankBadge", move=(30, 190))
+    part(canvas, "HintBacking", size=(1300, 128))
+    part(canvas, "TiltHintBacking", size=(760, 128))
+    for panel in ("PausePanel", "LevelCompletePanel"):
+        part(find_child(canvas, panel), "Card")
+    canvas["components"].append(comp("LargeHud", Scale=HUD_GROWTH, Parts=parts))
+    return objects
+
+
+def look_switches():
+    """Applies the colour-blind look and the softer crash to the templates as the scene starts."""
+    return obj("LookSwitches", comps=[comp("LookSwitches", SafeLooks=[
+        {"template": n} for n in ("coin_silver", "coin_gold", "battery", "power_magnet", "power_nitro", "power_shield")],
+        SoftCrashes=[{"template": "explosion"}, {"template": "debris"}])])
 
 
 # ---------------------------------------------------------------------------------------------
@@ -637,7 +761,8 @@ def scene():
         ]),
     ]
     objects += [piece(i, rng) for i in range(PIECE_COUNT)]
-    objects += hud()
+    objects += large_hud(hud())
+    objects.append(look_switches())
     objects += fader_overlay()
     return {"objects": objects}
 

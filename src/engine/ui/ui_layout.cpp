@@ -1,4 +1,5 @@
 // Canvas scaling and rectangle placement.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,10 @@ float Canvas::scaleFactor() const {
   float refH = referenceResolution.y > 0 ? referenceResolution.y : 1080.0f;
   float w = screen.width() > 0 ? static_cast<float>(screen.width()) : 1.0f;
   float h = screen.height() > 0 ? static_cast<float>(screen.height()) : 1.0f;
+  if (fitInside) {
+    const float s = std::min(w / refW, h / refH);
+    return std::isfinite(s) && s > 0 ? s : 1.0f;
+  }
   float match = std::isfinite(matchWidthOrHeight) ? Clamp01(matchWidthOrHeight) : 1.0f;
   // Blend in log space so that halving one side and doubling the other cancels out.
   float logScale = std::log2(w / refW) * (1 - match) + std::log2(h / refH) * match;

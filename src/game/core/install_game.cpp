@@ -14,6 +14,7 @@
 #include "game/ui/button_name.h"
 #include "game/ui/gc_select_level.h"
 #include "game/ui/key_remap_dialog.h"
+#include "game/ui/large_hud.h"
 #include "game/ui/menu_focus.h"
 #include "game/ui/mixer_level_label.h"
 #include "game/ui/more_settings.h"
@@ -50,6 +51,7 @@ void InstallGame(ModuleRegistrar& r) {
   r.RegisterComponent<ShopDisplay>();
   r.RegisterComponent<MoreSettings>();
   r.RegisterComponent<KeyRemapDialog>();
+  r.RegisterComponent<LargeHud>();
   // Content names it "VarnoScripts.ButtonHandler".
   r.Module("VarnoScripts").RegisterComponent<VarnoScripts::ButtonHandler>();
   RegisterWorldTypes(r);

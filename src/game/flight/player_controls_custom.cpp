@@ -138,6 +138,7 @@ void PlayerControlsCustom::OnStart() {
     SetColliderOn(!manager.IsPlayerInvincible);
     currentControlType = ReadControlType(world().store());
     invertVertical_ = ReadInvertVertical(world().store());
+    noBank_ = ReadSwitch(world().store(), Prefs::ReducedMotion, false);
     if (myRigidbody() == nullptr)
       LogWarningOnce("PlayerControlsCustom.RigidBody." + who,
                      "airplane \"" + who +

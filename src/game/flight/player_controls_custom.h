@@ -48,6 +48,10 @@ class PlayerControlsCustom : public Component {
   // stored "InvertVertical", read when the run starts): the law lowers the nose for a positive
   // value, so a turned axis makes Up raise it.
   bool invertVertical() const { return invertVertical_; }
+  // Whether the visible body keeps its wings level instead of banking into sideways moves (the
+  // stored "ReducedMotion", read when the run starts). Only the body's look changes: the
+  // airplane's own rotation, position and collider move exactly as with banking.
+  bool noBank() const { return noBank_; }
   bool IsMagnetActive() const { return timerMagnetActive > 0; }
   bool IsNitroActive() const { return timerNitroActive > 0; }
   bool IsShieldActive() const { return timerShieldActive > 0; }
@@ -109,6 +113,7 @@ class PlayerControlsCustom : public Component {
   float PlayerStartZPos = 0;   // z at the start of the run: origin of the distance
   int currentControlType = 0;  // 0 buttons, 1 tilt
   bool invertVertical_ = false;
+  bool noBank_ = false;
   float currentBatteryCharge = 0;
   float timerMagnetActive = 0;  // seconds left; running while above 0
   float timerNitroActive = 0;

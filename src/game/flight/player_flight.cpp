@@ -123,6 +123,7 @@ void PlayerControlsCustom::MoveSideways(float distance) {
 void PlayerControlsCustom::TurnBody(Vec3 angles) {
   Transform* visible = planeBody();
   if (visible == nullptr) return;  // reported once at start
+  if (noBank_) angles.z = 0;       // the lean state runs on, only the roll is not shown
   visible->SetRotation(Nlerp(visible->rotation(), FromEuler(angles), sensitivity));
 }
 

@@ -8,8 +8,11 @@
 #include "game/world/environment_spawner.h"
 #include "game/world/ghost.h"
 #include "game/world/keep_behind_player.h"
+#include "game/world/look_switches.h"
 #include "game/world/pickup_item.h"
 #include "game/world/pickup_spawner.h"
+#include "game/world/safe_look.h"
+#include "game/world/soft_crash.h"
 #include "game/world/vehicle_movement.h"
 #include "game/world/vehicle_spawner.h"
 #include "platform/module.h"
@@ -45,6 +48,10 @@ void RegisterWorldTypes(ModuleRegistrar& r) {
   r.RegisterComponent<Autopilot>();
   r.RegisterComponent<BestRunRecorder>();
   r.RegisterComponent<Ghost>();
+  r.RegisterComponent<SafeColour>();
+  r.RegisterComponent<SafeShape>();
+  r.RegisterComponent<SoftCrash>();
+  r.RegisterComponent<LookSwitches>();
   r.OnSceneLoaded(PlaceAutopilot);
 }
 

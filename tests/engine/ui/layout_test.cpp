@@ -1,6 +1,8 @@
 // Placement of elements inside their parents at different window sizes.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/ui/ui_test_util.h"
 
 namespace tinwing {
@@ -48,6 +50,34 @@ TEST(LayoutTest, AnchoredElementsFollowTheWindow) {
     corner.Get<RectPlacement>()->offset = {-40, 20};
     EXPECT_FLOAT_EQ(corner.Get<RectPlacement>()->ComputePixelRect().x,
                     c.corner.x - 20 * c.height / 1080.0f);
+  }
+}
+
+// A fitting canvas shows its whole reference rectangle in any window: a portrait window scales
+// it by its width, a wide one by its height.
+TEST(LayoutTest, AFittingCanvasKeepsItsWholeLayoutInsideTheWindow) {
+  struct Case {
+    int width, height;
+    float scale;
+  } cases[] = {{1920, 1080, 1}, {1280, 720, 2 / 3.0f}, {720, 1280, 0.375f}, {3840, 1080, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Harness h;
+    Canvas& canvas = uitest::MakeCanvas(h, c.width, c.height);
+    canvas.fitInside = true;
+    canvas.matchWidthOrHeight = 1;  // unused while fitting
+    SceneObject& right = uitest::MakeElement(h, canvas, "Right", {-20, 20}, {200, 100}, {1, 0});
+    right.Get<RectPlacement>()->pivot = {1, 0};
+    SceneObject& left = uitest::MakeElement(h, canvas, "Left", {20, 20}, {200, 100}, {0, 0});
+    left.Get<RectPlacement>()->pivot = {0, 0};
+    h.Step();
+    EXPECT_FLOAT_EQ(canvas.scaleFactor(), c.scale);
+    const UiRect r = right.Get<RectPlacement>()->pixelRect();
+    const UiRect l = left.Get<RectPlacement>()->pixelRect();
+    EXPECT_FLOAT_EQ(r.x + r.width, c.width - 20 * c.scale);
+    EXPECT_GE(l.x, 0);
+    // 1920 reference pixels of width always fit, so two boxes 1480 apart never meet.
+    EXPECT_LE(l.x + l.width, r.x);
   }
 }
 
