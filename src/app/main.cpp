@@ -42,6 +42,14 @@ double MonotonicSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// The machine's date in its local time zone; 1970-01-01 if the clock cannot be read.
+CalendarDate LocalToday() {
+  const time_t now = time(nullptr);
+  tm local{};
+  if (now == static_cast<time_t>(-1) || localtime_r(&now, &local) == nullptr) return {};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
 #ifndef TINWING_VERSION
 #define TINWING_VERSION "unversioned"
 #endif
@@ -134,6 +142,7 @@ int Run(Options o) {
   // A replay never touches the stored progress: it starts from an empty store in memory.
   config.useStore = o.replay.empty();
   config.seed = o.seedGiven ? o.seed : (o.headless ? 1 : ClockSeed());
+  config.today = o.dateGiven ? o.date : LocalToday();
   setup.audioDevice = !o.headless;
   setup.window.width = o.width;
   setup.window.height = o.height;

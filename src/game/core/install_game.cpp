@@ -1,5 +1,6 @@
 // Registers every game component and resource type (their entry points come with their Describe),
-// and the world module's per-scene callback.
+// the daily flight's and the world module's per-scene callbacks.
+#include "game/core/daily_flight.h"
 #include "game/core/data_airplanes.h"
 #include "game/core/delay.h"
 #include "game/core/markers.h"
@@ -50,6 +51,7 @@ void InstallGame(ModuleRegistrar& r) {
   RegisterWorldTypes(r);
   RegisterSceneflowTypes(r);
   RegisterLegacyTypes(r);
+  r.OnSceneLoaded(ReseedDailyCity);
 }
 
 }  // namespace tinwing
