@@ -443,7 +443,7 @@ def button(name, anchor, size, offset, caption, colour, oid=None, **handler):
 def daily_line():
     """The run-over panel's line of the day's bests, under the results: hidden but in a daily
     flight, whose end fills it ("DAILY 2026-12-23  BEST 1234 m  COINS 56") and shows it."""
-    return label("DailyFigures", (0.5, 0), (780, 60), (0, 515), "", 38, (0.85, 0.7, 1, 1), "MiddleCenter",
+    return label("DailyFigures", (0.5, 0), (800, 60), (0, 515), "", 34, (0.85, 0.7, 1, 1), "MiddleCenter",
                  oid="dailyText", active=False)
 
 
