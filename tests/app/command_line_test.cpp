@@ -150,6 +150,27 @@ TEST(CommandLineTest, AcceptsEveryRealDay) {
   }
 }
 
+// A replay brings its own scene, seed, date, pilot and frame times: options that would set them
+// again are refused, naming the option, rather than ignored.
+TEST(CommandLineTest, AReplayRefusesWhatItBrings) {
+  const std::vector<std::vector<std::string>> clashes = {
+      {"--scene", "S3_CityToy"}, {"--seed", "3"}, {"--date", "2026-12-23"}, {"--frames", "10"},
+      {"--dt", "0.01"},          {"--autopilot"}, {"--script", "run.json"}, {"--record", "x.twr"},
+  };
+  for (const std::vector<std::string>& clash : clashes) {
+    SCOPED_TRACE(clash[0]);
+    std::vector<std::string> args = {"--replay", "run.twr"};
+    args.insert(args.end(), clash.begin(), clash.end());
+    Options o;
+    const CommandLine cl = Parse(args, o);
+    EXPECT_FALSE(cl.run);
+    EXPECT_EQ(cl.exitCode, kExitUsage);
+    EXPECT_NE(cl.message.find(clash[0]), std::string::npos) << cl.message;
+  }
+  Options o;
+  EXPECT_TRUE(Parse({"--replay", "run.twr", "--headless", "--data-dir", "/tmp/x"}, o).run);
+}
+
 TEST(CommandLineTest, HelpExitsWithZeroAndListsTheOptions) {
   Options o;
   const CommandLine cl = Parse({"--help"}, o);
