@@ -64,6 +64,13 @@ CLI::Validator WholeNumber(long long low, long long high, const std::string& wha
       "INT");
 }
 
+std::string CheckDate(const std::string& text) {
+  CalendarDate ignored;
+  return ParseCalendarDate(text, ignored)
+             ? std::string()
+             : "expected a date as YYYY-MM-DD that exists on the calendar (years 0001 to 9999)";
+}
+
 std::string CheckNotEmpty(const std::string& text) {
   return text.empty() ? "expected a directory (got an empty path)" : std::string();
 }
@@ -75,6 +82,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
   const CLI::Validator seedNumber(CheckSeed, "UINT64");
   const CLI::Validator directory(CheckNotEmpty, "DIR");
   std::string seedText;
+  std::string dateText;
 
   CLI::App cli{"Tinwing, an arcade flying game. Without --headless it opens a window."};
   cli.add_flag("--headless", o.headless,
@@ -119,6 +127,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
   cli.add_flag("--frame-times", o.frameTimes,
                "At the end, print a JSON line with the median and 99th-percentile frame time and "
                "the monotonic clock at the first frame shown (for measuring windowed runs)");
+  auto* date = cli.add_option("--date", dateText,
+                              "The day taken as today, YYYY-MM-DD: the daily flight's city and "
+                              "figures (default: the local date)")
+                   ->check(CLI::Validator(CheckDate, "DATE"));
   auto* script = cli.add_option(
       "--script", o.script,
       "Play the timed player actions of this JSON file (see the README); a failed step "
@@ -126,13 +138,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
   auto* record = cli.add_option("--record", o.record,
                                 "Write every frame's input, the seed and the content's fingerprint "
                                 "to this replay file");
-  // A replay brings its own scene, seed, pilot and frame times.
+  // A replay brings its own scene, seed, date, pilot and frame times.
   cli.add_option("--replay", o.replay,
                  "Play this replay file in place of the devices (see the README); a replay of "
                  "other content or another build is refused with exit code 65")
       ->excludes(record)
       ->excludes(script)
       ->excludes(seed)
+      ->excludes(date)
       ->excludes(autopilot)
       ->excludes(scene)
       ->excludes(frames)
@@ -150,6 +163,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, Options& o) {
   }
   o.seedGiven = seed->count() > 0;
   if (o.seedGiven) ReadSeed(seedText, o.seed);
+  o.dateGiven = date->count() > 0;
+  if (o.dateGiven) ParseCalendarDate(dateText, o.date);
   result.run = true;
   return result;
 }

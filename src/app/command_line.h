@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/calendar_date.h"
+
 namespace tinwing {
 
 constexpr int kExitUsage = 64;  // bad command line
@@ -30,6 +32,8 @@ struct Options {
   std::string record;       // --record: write the run's input to this replay file
   std::string replay;       // --replay: play this replay file instead of the devices
   bool frameTimes = false;  // --frame-times: print frame figures at the end, windowed runs too
+  CalendarDate date;        // --date: the day taken as today
+  bool dateGiven = false;   // without --date: the machine's local date
 };
 
 // What reading the command line came to: run with the options, or exit with `exitCode` after

@@ -42,6 +42,14 @@ double MonotonicSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// The machine's date in its local time zone; 1970-01-01 if the clock cannot be read.
+CalendarDate LocalToday() {
+  const time_t now = time(nullptr);
+  tm local{};
+  if (now == static_cast<time_t>(-1) || localtime_r(&now, &local) == nullptr) return {};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
 #ifndef TINWING_VERSION
 #define TINWING_VERSION "unversioned"
 #endif
@@ -62,6 +70,18 @@ bool CheckReplay(const ReplayHeader& recorded, uint64_t contentHash, std::string
     return false;
   }
   return true;
+}
+
+// Puts the recorded run's stored values into the replay's (empty, in-memory) store.
+void StartFrom(PreferenceStore& store, const std::vector<StoredEntry>& entries) {
+  for (const StoredEntry& entry : entries) {
+    if (const int* i = std::get_if<int>(&entry.value))
+      store.SetInt(entry.key, *i);
+    else if (const float* f = std::get_if<float>(&entry.value))
+      store.SetFloat(entry.key, *f);
+    else
+      store.SetString(entry.key, std::get<std::string>(entry.value));
+  }
 }
 
 // Opens the run's log in the data directory before anything else logs, so the file holds the
@@ -123,6 +143,8 @@ int Run(Options o) {
     o.seed = replay.header.seed;
     o.seedGiven = true;
     o.autopilot = replay.header.autopilot;
+    o.date = replay.header.date;
+    o.dateGiven = true;
     o.frames = static_cast<int>(replay.frames.size());
   }
   config.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
@@ -131,9 +153,11 @@ int Run(Options o) {
   // A recorded or replayed run switches scenes at the frame the game allows it, whatever the
   // reader's pace, as a headless run does: the replay must switch at the same frame.
   config.waitForSceneReads = o.headless || !o.record.empty() || !o.replay.empty();
-  // A replay never touches the stored progress: it starts from an empty store in memory.
+  // A replay never touches the stored progress: its store is in memory, and starts from the
+  // values the recorded run started from.
   config.useStore = o.replay.empty();
   config.seed = o.seedGiven ? o.seed : (o.headless ? 1 : ClockSeed());
+  config.today = o.dateGiven ? o.date : LocalToday();
   setup.audioDevice = !o.headless;
   setup.window.width = o.width;
   setup.window.height = o.height;
@@ -144,14 +168,8 @@ int Run(Options o) {
   setup.startScene = o.scene;
   if (!o.listTypes) StartRunLog(config.dataDir);
 
+  // Opened once the store is, whose contents the header holds; frames come only later.
   ReplayWriter recording;
-  if (!o.record.empty()) {
-    const ReplayHeader header{kBuildVersion, contentHash, config.seed, o.autopilot, o.scene};
-    if (!recording.Open(o.record, header, error)) {
-      std::fprintf(stderr, "tinwing: %s\n", error.c_str());
-      return kExitSystem;
-    }
-  }
 
   Engine engine;
   ScriptPlayer* script = nullptr;
@@ -202,6 +220,20 @@ int Run(Options o) {
     std::fputs(engine.ListTypes().c_str(), stdout);
     return 0;
   }
+  if (!o.record.empty()) {
+    const ReplayHeader header{kBuildVersion,
+                              contentHash,
+                              config.seed,
+                              o.autopilot,
+                              o.scene,
+                              config.today,
+                              engine.world().store().Entries()};
+    if (!recording.Open(o.record, header, error)) {
+      LogError(error);
+      return kExitSystem;
+    }
+  }
+  if (!o.replay.empty()) StartFrom(engine.world().store(), replay.header.store);
   if (!engine.LoadScene(o.scene, error)) {
     LogError(error);
     return kExitContent;

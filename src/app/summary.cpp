@@ -87,6 +87,11 @@ std::string SummaryLine(const Summary& s) {
   std::string line(buf);
   std::size_t at = line.find("%s");
   line.replace(at, 2, JsonString(s.scene));
+  // Only a daily flight names its day, so every other line keeps its fields.
+  if (!s.stats.daily.empty()) {
+    at = line.find(",\"objects_alive\"");
+    line.insert(at, ",\"daily\":" + JsonString(s.stats.daily));
+  }
   return line;
 }
 

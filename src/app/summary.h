@@ -37,7 +37,8 @@ struct Summary {
 };
 
 // {"frames":..,"seconds":..,"scene":"..","runs":..,"distance":..,"coins":..,"bank":..,
-//  "level_ended":..,"objects_alive":..,"objects_alive_max":..,"frame_ms_median":..,"frame_ms_p99":..}
+//  "level_ended":..,["daily":"2026-12-23",]"objects_alive":..,"objects_alive_max":..,
+//  "frame_ms_median":..,"frame_ms_p99":..}   ("daily" only in a daily flight)
 std::string SummaryLine(const Summary& s);
 // `text` as a JSON string literal, quotes included.
 std::string JsonString(const std::string& text);

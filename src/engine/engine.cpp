@@ -214,7 +214,8 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
     return false;
   }
   m.config = config;
-  m.world->SetLaunchOptions({.autopilot = config.autopilot, .headless = config.headless});
+  m.world->SetLaunchOptions(
+      {.autopilot = config.autopilot, .headless = config.headless, .today = config.today});
   // A name registered twice would make content ambiguous: refuse to start, naming every clash.
   if (!m.registry.errors().empty()) {
     error = m.registry.ErrorMessage();

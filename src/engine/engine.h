@@ -10,6 +10,7 @@
 
 #include "engine/subsystem.h"
 #include "engine/type_registry.h"
+#include "platform/calendar_date.h"
 #include "platform/world.h"
 
 namespace tinwing {
@@ -26,6 +27,8 @@ struct EngineConfig {
   // --autopilot: a built-in pilot flies in every gameplay scene. The engine hands this and
   // `headless` to the game through World::launchOptions().
   bool autopilot = false;
+  // The day the game takes as today (World::launchOptions()).
+  CalendarDate today;
   // An asynchronous load allowed to activate switches at the end of the frame it is allowed in,
   // waiting for its files if need be. For runs whose frame time is not real time (headless,
   // tests), where frames would otherwise outrun the reader and each run switch at another frame.

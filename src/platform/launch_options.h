@@ -2,6 +2,8 @@
 // (EngineConfig), which gives it to the game through World::launchOptions(); header only.
 #pragma once
 
+#include "platform/calendar_date.h"
+
 namespace tinwing {
 
 struct LaunchOptions {
@@ -9,6 +11,9 @@ struct LaunchOptions {
   bool autopilot = false;
   // --headless: no window, audio device or GPU.
   bool headless = false;
+  // The day the game takes as today, read once at launch: the local date, or --date (a replay
+  // brings the date it was recorded on).
+  CalendarDate today;
 };
 
 }  // namespace tinwing

@@ -2,6 +2,8 @@
 // benchmarks. The world owns them (World::runStats()); header only.
 #pragma once
 
+#include <string>
+
 namespace tinwing {
 
 struct RunStats {
@@ -10,6 +12,9 @@ struct RunStats {
   int coins = 0;            // coins collected in this process
   int bank = 0;             // stored bank after the latest change
   bool levelEnded = false;  // the latest run has ended
+  // While daily flights are flown (from the menu's DAILY FLIGHT until the menu shows again): the
+  // day's date, "2026-12-23"; empty for every other run.
+  std::string daily;
 };
 
 }  // namespace tinwing

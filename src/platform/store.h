@@ -10,8 +10,20 @@
 #include <climits>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace tinwing {
+
+// One stored value, of the kind it was written with.
+using StoredValue = std::variant<int, float, std::string>;
+
+// A key and its value, as Entries lists them.
+struct StoredEntry {
+  std::string key;
+  StoredValue value;
+  bool operator==(const StoredEntry&) const = default;
+};
 
 // Moments when the game's state is consistent and a little disk work does not disturb play.
 enum class SafePoint { SceneStart, LevelEnd, Pause, Background, Quit };
@@ -31,6 +43,9 @@ class PreferenceStore {
   virtual bool HasKey(std::string_view key) = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
+  // Every key the store holds now with its value, ordered by key (what a recorded run starts
+  // from, so that its replay can start from the same).
+  virtual std::vector<StoredEntry> Entries() = 0;
   // Tells the store that the game is at a safe point: it may sync its journal, take a backup
   // (at a scene start) and retry writes that failed.
   virtual void AtSafePoint(SafePoint /*point*/) {}

@@ -46,6 +46,22 @@ TEST(CommandLineTest, RefusesValuesItCannotHonour) {
       {{"--content", ""}, "--content"},
       {{"--generated", ""}, "--generated"},
       {{"--frames", "-5"}, "--frames"},
+      // Dates: the shape is exact, and the day must exist.
+      {{"--date", "2026-02-30"}, "--date"},
+      {{"--date", "2026-02-29"}, "--date"},
+      {{"--date", "1900-02-29"}, "--date"},
+      {{"--date", "2026-04-31"}, "--date"},
+      {{"--date", "2026-13-01"}, "--date"},
+      {{"--date", "2026-00-10"}, "--date"},
+      {{"--date", "2026-12-00"}, "--date"},
+      {{"--date", "0000-01-01"}, "--date"},
+      {{"--date", "2026-1-05"}, "--date"},
+      {{"--date", "2026/12/23"}, "--date"},
+      {{"--date", "20261223"}, "--date"},
+      {{"--date", "2026-12-23 "}, "--date"},
+      {{"--date", "+026-12-23"}, "--date"},
+      {{"--date", "today"}, "--date"},
+      {{"--date", ""}, "--date"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " \"" + c.args[1] + "\"");
@@ -111,6 +127,48 @@ TEST(CommandLineTest, AcceptsTheWholeRangeOfEachValue) {
   Options none;
   ASSERT_TRUE(Parse({}, none).run);
   EXPECT_FALSE(none.seedGiven) << "no seed given: the default is chosen later";
+  EXPECT_FALSE(none.dateGiven) << "no date given: the local date is read later";
+}
+
+TEST(CommandLineTest, AcceptsEveryRealDay) {
+  struct Case {
+    const char* text;
+    CalendarDate date;
+  };
+  const Case cases[] = {
+      {"2026-12-23", {2026, 12, 23}}, {"2024-02-29", {2024, 2, 29}},  {"2000-02-29", {2000, 2, 29}},
+      {"0001-01-01", {1, 1, 1}},      {"9999-12-31", {9999, 12, 31}}, {"2027-01-31", {2027, 1, 31}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Options o;
+    const CommandLine cl = Parse({"--date", c.text}, o);
+    ASSERT_TRUE(cl.run) << cl.message;
+    EXPECT_TRUE(o.dateGiven);
+    EXPECT_EQ(o.date, c.date);
+    EXPECT_EQ(CalendarDateText(o.date), c.text);
+  }
+}
+
+// A replay brings its own scene, seed, date, pilot and frame times: options that would set them
+// again are refused, naming the option, rather than ignored.
+TEST(CommandLineTest, AReplayRefusesWhatItBrings) {
+  const std::vector<std::vector<std::string>> clashes = {
+      {"--scene", "S3_CityToy"}, {"--seed", "3"}, {"--date", "2026-12-23"}, {"--frames", "10"},
+      {"--dt", "0.01"},          {"--autopilot"}, {"--script", "run.json"}, {"--record", "x.twr"},
+  };
+  for (const std::vector<std::string>& clash : clashes) {
+    SCOPED_TRACE(clash[0]);
+    std::vector<std::string> args = {"--replay", "run.twr"};
+    args.insert(args.end(), clash.begin(), clash.end());
+    Options o;
+    const CommandLine cl = Parse(args, o);
+    EXPECT_FALSE(cl.run);
+    EXPECT_EQ(cl.exitCode, kExitUsage);
+    EXPECT_NE(cl.message.find(clash[0]), std::string::npos) << cl.message;
+  }
+  Options o;
+  EXPECT_TRUE(Parse({"--replay", "run.twr", "--headless", "--data-dir", "/tmp/x"}, o).run);
 }
 
 TEST(CommandLineTest, HelpExitsWithZeroAndListsTheOptions) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
 #include "engine/backends/headless/memory_store.h"
+#include "engine/engine.h"
 
 namespace tinwing {
 
@@ -32,6 +32,7 @@ class RecordingStore final : public PreferenceStore {
   bool HasKey(std::string_view k) override { return values.HasKey(k); }
   void DeleteKey(std::string_view k) override { values.DeleteKey(k); }
   void DeleteAll() override { values.DeleteAll(); }
+  std::vector<StoredEntry> Entries() override { return values.Entries(); }
   void AtSafePoint(SafePoint p) override { safePoints.push_back(p); }
   std::string saveProblem() const override { return problem; }
 

@@ -524,6 +524,13 @@ def button(name, anchor, size, offset, caption, colour, oid=None, **handler):
                                        text(caption, 44, (1, 1, 1, 1))])])
 
 
+def daily_line():
+    """The run-over panel's line of the day's bests, under the results: hidden but in a daily
+    flight, whose end fills it ("DAILY 2026-12-23  BEST 1234 m  COINS 56") and shows it."""
+    return label("DailyFigures", (0.5, 0), (800, 60), (0, 515), "", 34, (0.85, 0.7, 1, 1), "MiddleCenter",
+                 oid="dailyText", active=False)
+
+
 def hud():
     panel_bg = [0.1, 0.12, 0.2, 0.8]
     top = [
@@ -599,12 +606,13 @@ def hud():
         *result_row("Distance", "distance", 280, "distanceRunText"),
         *result_row("Best", "best distance", 355, "bestRunText"),
         *result_row("Bank", "bank", 430, "bankRunText"),
+        daily_line(),
     ], [
         button("Btn_Restart", (0.5, 1), (380, 110), (-200, -50), "FLY AGAIN", (0.25, 0.7, 0.35, 1),
                oid="btnFlyAgain", EnumCallFnc="None", LoadScene=True, SceneIdToLoad=1000),
         button("Btn_Home", (0.5, 1), (380, 110), (200, -50), "MENU", (0.2, 0.45, 0.95, 1), oid="btnHomeComplete",
                EnumCallFnc="None", LoadScene=True, SceneIdToLoad=1),
-    ], height=720)
+    ], height=780)
     focus_frame = obj("FocusFrame", oid="focusFrame", active=False,
                       comps=[rect((0, 0), (0, 0), anchor_max=(1, 1), pivot=(0, 0))], children=[
         obj(n, comps=[rect(a, size, (0, 0), pivot=p, anchor_max=amax), image([1, 0.85, 0.3, 1], False)])
@@ -624,7 +632,7 @@ def hud():
                   "DistanceCovered": [{"ref": "distanceText"}, {"ref": "distanceRunText"}],
                   "BatteryChargeAmount": [{"ref": "batteryText"}],
                   "BestDistance": [{"ref": "bestRunText"}], "NewBest": {"ref": "newBestText"},
-                  "SteeringHint": {"ref": "steeringHint"}},
+                  "SteeringHint": {"ref": "steeringHint"}, "DailyFigures": {"ref": "dailyText"}},
         "ControlTypes": {"Buttons": {"ref": "controlsButtons"}, "Accelerometer": {"ref": "controlsTilt"}},
     })])
     return [canvas, ui_manager, focus]

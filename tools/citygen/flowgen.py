@@ -53,7 +53,9 @@ RED_BTN = (0.9, 0.35, 0.25, 1)
 BLUE_BTN = (0.2, 0.45, 0.95, 1)
 GREY_BTN = (0.36, 0.4, 0.52, 1)
 ORANGE_BTN = (0.9, 0.5, 0.15, 1)
+DAILY_PURPLE = (0.55, 0.3, 0.85, 1)
 # Build indices (content/build.json) of the earlier game's scenes that the menu opens.
+CITY_INDEX = 3
 CLASSIC_INDEX = 4
 LEGACY_MENU_INDEX = 6
 CALIBRATION_INDEX = 7
@@ -156,23 +158,32 @@ def switch_row(title, note, y, on_name, off_name, on_id, off_id, on_active):
     ]
 
 
+def daily_flight_button(y):
+    """The day's city straight away, through the fader like PLAY's shop: the button table marks the
+    runs as the day's daily flight, then the button's own load opens the city (build index 3). It
+    sits under PLAY, so the focus reaches it by Down from PLAY and Up from CLASSIC FLIGHT."""
+    return menu_button("Btn_DailyFlight", (0.5, 0), (560, 100), (0, y), "DAILY FLIGHT", DAILY_PURPLE,
+                       oid="btnDaily", LoadScene=True, SceneIdToLoad=CITY_INDEX)
+
+
 def main_menu():
     """Title, play (to the shop), settings, quit with its yes / no panel, the links and the bank."""
-    card = obj("Card", comps=[rect((0.5, 0.5), (860, 860), (0, 0)), image(cg.PANEL_BG, False)], children=[
+    card = obj("Card", comps=[rect((0.5, 0.5), (860, 980), (0, 0)), image(cg.PANEL_BG, False)], children=[
         label("Title", (0.5, 0), (800, 160), (0, 20), "TINWING", 140, TITLE_YELLOW, "MiddleCenter"),
         label("Tagline", (0.5, 0), (800, 56), (0, 175), "a toy airplane, an endless street", 36, SOFT_BLUE,
               "MiddleCenter"),
-        menu_button("Btn_Play", (0.5, 0), (560, 120), (0, 260), "PLAY", PLAY_GREEN, 60, oid="btnPlay",
+        menu_button("Btn_Play", (0.5, 0), (560, 120), (0, 255), "PLAY", PLAY_GREEN, 60, oid="btnPlay",
                     EnumCallFnc="None", LoadScene=True, SceneIdToLoad=2),
+        daily_flight_button(395),
         # The earlier game: shooting crates over the same street.
-        menu_button("Btn_ClassicFlight", (0.5, 0), (560, 100), (0, 400), "CLASSIC FLIGHT", ORANGE_BTN,
+        menu_button("Btn_ClassicFlight", (0.5, 0), (560, 100), (0, 515), "CLASSIC FLIGHT", ORANGE_BTN,
                     oid="btnClassic", EnumCallFnc="None", LoadScene=True, SceneIdToLoad=CLASSIC_INDEX),
-        menu_button("Btn_Settings", (0.5, 0), (560, 100), (0, 520), "SETTINGS", BLUE_BTN,
+        menu_button("Btn_Settings", (0.5, 0), (560, 100), (0, 635), "SETTINGS", BLUE_BTN,
                     GosToHide=["mainPanel"], GosToShow=["settingsPanel"]),
-        menu_button("Btn_Quit", (0.5, 0), (560, 100), (0, 640), "QUIT", RED_BTN),
-        menu_button("Btn_RateUs", (0.5, 0), (250, 80), (-270, 765), "RATE", GREY_BTN, 34),
-        menu_button("Btn_MoreGames", (0.5, 0), (250, 80), (0, 765), "MORE GAMES", GREY_BTN, 34),
-        menu_button("Btn_PrivacyPolicy", (0.5, 0), (250, 80), (270, 765), "PRIVACY", GREY_BTN, 34),
+        menu_button("Btn_Quit", (0.5, 0), (560, 100), (0, 755), "QUIT", RED_BTN),
+        menu_button("Btn_RateUs", (0.5, 0), (250, 80), (-270, 880), "RATE", GREY_BTN, 34),
+        menu_button("Btn_MoreGames", (0.5, 0), (250, 80), (0, 880), "MORE GAMES", GREY_BTN, 34),
+        menu_button("Btn_PrivacyPolicy", (0.5, 0), (250, 80), (270, 880), "PRIVACY", GREY_BTN, 34),
     ])
     # The tag-driven menu panel of the earlier game, kept reachable off to one side.
     legacy_link = menu_button("Btn_LegacyMenu", (0, 1), (300, 70), (30, -30), "LEGACY MENU", GREY_BTN, 30,

@@ -20,6 +20,12 @@ constexpr uint32_t kChunkFrames = 600;
 // Sanity bounds a real run stays far inside; anything beyond is damage.
 constexpr uint32_t kMaxChunkBytes = 64u << 20;
 constexpr uint64_t kMaxTouches = 64;
+constexpr uint32_t kMaxStoredEntries = 1u << 20;
+
+// The kind byte of a stored value in the header.
+constexpr uint8_t kStoredInt = 1;
+constexpr uint8_t kStoredFloat = 2;
+constexpr uint8_t kStoredText = 3;
 
 // The fields of a frame, one mask bit each, stored in this order when they changed.
 constexpr uint32_t kFieldDt = 1u << 0;    // f32 unscaled seconds
@@ -59,6 +65,26 @@ void PutText(std::vector<uint8_t>& out, const std::string& text) {
   const std::size_t n = std::min<std::size_t>(text.size(), 0xffff);
   PutU16(out, static_cast<uint16_t>(n));
   out.insert(out.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+// A text of any length: u32 length and its bytes (stored keys and values are not cut).
+void PutLongText(std::vector<uint8_t>& out, const std::string& text) {
+  PutU32(out, static_cast<uint32_t>(text.size()));
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+void PutStoredEntry(std::vector<uint8_t>& out, const StoredEntry& entry) {
+  PutLongText(out, entry.key);
+  if (const int* i = std::get_if<int>(&entry.value)) {
+    PutU8(out, kStoredInt);
+    PutU32(out, static_cast<uint32_t>(*i));
+  } else if (const float* f = std::get_if<float>(&entry.value)) {
+    PutU8(out, kStoredFloat);
+    PutF32(out, *f);
+  } else {
+    PutU8(out, kStoredText);
+    PutLongText(out, std::get<std::string>(entry.value));
+  }
 }
 
 uint8_t EdgeBits(bool held, bool pressed, bool released) {
@@ -125,15 +151,35 @@ class Reader {
     }
     Fail(offset, std::string(what) + " is a number longer than 64 bits");
   }
-  std::string Text(const char* what) {
-    const uint16_t n = U16(what);
+  std::string Text(const char* what) { return Bytes(U16(what), what); }
+  std::string LongText(const char* what) { return Bytes(U32(what), what); }
+  // A stored value; infinities are values a store can hold, NaN is not.
+  StoredValue Stored(const char* what) {
+    const std::size_t kindAt = at_;
+    switch (U8(what)) {
+      case kStoredInt:
+        return static_cast<int>(U32(what));
+      case kStoredFloat: {
+        const std::size_t offset = at_;
+        const float v = std::bit_cast<float>(U32(what));
+        if (std::isnan(v)) Fail(offset, std::string(what) + " is not a number");
+        return v;
+      }
+      case kStoredText:
+        return LongText(what);
+      default:
+        Fail(kindAt, std::string(what) + " is of no known kind");
+    }
+  }
+
+ private:
+  std::string Bytes(std::size_t n, const char* what) {
     Need(n, what);
     std::string s(reinterpret_cast<const char*>(bytes_->data() + at_), n);
     at_ += n;
     return s;
   }
 
- private:
   const std::vector<uint8_t>* bytes_;
   std::size_t at_;
   std::size_t end_;
@@ -322,6 +368,9 @@ bool ReplayWriter::Open(const std::string& path, const ReplayHeader& header, std
   PutU64(out, header.seed);
   PutU8(out, header.autopilot ? 1 : 0);
   PutText(out, header.scene);
+  PutText(out, CalendarDateText(header.date));
+  PutU32(out, static_cast<uint32_t>(header.store.size()));
+  for (const StoredEntry& entry : header.store) PutStoredEntry(out, entry);
   PutU32(out, Fnv1a32(out.data(), out.size()));
   writeFailed_ = std::fwrite(out.data(), 1, out.size(), file_) != out.size();
   bytes_ += out.size();
@@ -391,6 +440,19 @@ bool ParseReplay(const std::vector<uint8_t>& bytes, Replay& replay, std::string&
     if (flags > 1) r.Fail(flagsAt, "unknown flags");
     h.autopilot = (flags & 1) != 0;
     h.scene = r.Text("the scene");
+    const std::size_t dateAt = r.at();
+    if (!ParseCalendarDate(r.Text("the date"), h.date)) r.Fail(dateAt, "not a date (YYYY-MM-DD)");
+    const std::size_t countAt = r.at();
+    const uint32_t entries = r.U32("the stored values' count");
+    if (entries > kMaxStoredEntries) r.Fail(countAt, "not a count of stored values");
+    for (uint32_t i = 0; i < entries; ++i) {
+      const std::size_t keyAt = r.at();
+      StoredEntry entry{r.LongText("a stored key"), 0};
+      if (!h.store.empty() && !(h.store.back().key < entry.key))
+        r.Fail(keyAt, "the stored keys are not in order, or one is there twice");
+      entry.value = r.Stored("a stored value");
+      h.store.push_back(std::move(entry));
+    }
     const std::size_t headerEnd = r.at();
     if (r.U32("the header checksum") != Fnv1a32(bytes.data(), headerEnd))
       r.Fail(headerEnd, "the header is damaged (its checksum does not match)");

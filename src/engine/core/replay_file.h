@@ -1,16 +1,19 @@
-// The replay file: a run's seed, build version and content hash, then per frame everything the
-// simulation reads from outside itself (the frame time, the screen size and the input devices'
-// state), each frame stored as its changes from the frame before. Little-endian throughout:
+// The replay file: a run's seed, date, build version, content hash and the stored values it
+// started from, then per frame everything the simulation reads from outside itself (the frame
+// time, the screen size and the input devices' state), each frame stored as its changes from the
+// frame before. Little-endian throughout:
 //
-//   header   "TWRP", u16 format (1), text build version, u64 content hash, u64 seed, u8 flags
-//            (1: autopilot), text scene, u32 checksum of the header's bytes before it
+//   header   "TWRP", u16 format (2), text build version, u64 content hash, u64 seed, u8 flags
+//            (1: autopilot), text scene, text date (YYYY-MM-DD), u32 count of stored values,
+//            each a long text key, a kind byte (1 int, 2 float, 3 text) and an i32, an f32 or a
+//            long text, in key order; u32 checksum of the header's bytes before it
 //   chunk    'F', u32 payload bytes, u32 frames, payload, u32 checksum of the payload
 //   end      'E', u32 frames in all
 //
-// A text is a u16 length and its bytes; a checksum is 32-bit FNV-1a. A frame in a payload is a
-// varint mask of what changed, then the changed fields in mask-bit order (see kField* in
-// replay_file.cpp). Frames before the first start from a fresh Input, the 1280 x 720 screen at
-// 96 dpi and a frame time of 0.
+// A text is a u16 length and its bytes, a long text a u32 length and its bytes; a checksum is
+// 32-bit FNV-1a. A frame in a payload is a varint mask of what changed, then the changed fields in
+// mask-bit order (see kField* in replay_file.cpp). Frames before the first start from a fresh
+// Input, the 1280 x 720 screen at 96 dpi and a frame time of 0.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/calendar_date.h"
 #include "platform/input.h"
+#include "platform/store.h"
 
 namespace tinwing {
 
-constexpr uint16_t kReplayFormat = 1;
+constexpr uint16_t kReplayFormat = 2;
 
 struct ReplayHeader {
   std::string buildVersion;
@@ -30,6 +35,9 @@ struct ReplayHeader {
   uint64_t seed = 0;
   bool autopilot = false;
   std::string scene;  // as given on the command line: a name or a build index
+  CalendarDate date;  // the day the run took as today
+  // The preference store's contents when the run began: the replay's store starts from them.
+  std::vector<StoredEntry> store;
 };
 
 // One frame of what the simulation reads from outside.

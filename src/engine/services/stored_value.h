@@ -4,12 +4,12 @@
 #pragma once
 
 #include <string>
-#include <variant>
+
+#include "platform/store.h"
 
 namespace tinwing {
 
-using StoredValue = std::variant<int, float, std::string>;
-
+// StoredValue itself is declared with the store (platform/store.h).
 int StoredAsInt(const StoredValue& value);
 float StoredAsFloat(const StoredValue& value);
 std::string StoredAsText(const StoredValue& value);

@@ -39,6 +39,10 @@ struct Prefs {
   static constexpr const char* LargeHud = "LargeHud";                // default off
   static constexpr const char* ReducedMotion = "ReducedMotion";      // default off
   static constexpr const char* RumbleOn = "RumbleOn";                // default on
+  // ints per day, the prefix followed by the date ("DailyBest.2026-12-23"): the longest daily
+  // flight of that day, and the most coins collected in one daily flight of that day.
+  static constexpr const char* DailyBestPrefix = "DailyBest.";
+  static constexpr const char* DailyCoinsPrefix = "DailyCoins.";
   // Appended to a catalog record's Name to form its ownership key (int, exactly 1 = owned).
   static constexpr const char* OwnedSuffix = "On";
 };

@@ -1,5 +1,7 @@
 // Registers every game component and resource type (their entry points come with their Describe),
-// the world module's per-scene callback, and the reading of the player's keys at scene start.
+// the world module's and the daily flight's per-scene callbacks, and the reading of the player's
+// keys at scene start.
+#include "game/core/daily_flight.h"
 #include "game/core/data_airplanes.h"
 #include "game/core/delay.h"
 #include "game/core/key_bindings.h"
@@ -59,6 +61,7 @@ void InstallGame(ModuleRegistrar& r) {
   RegisterLegacyTypes(r);
   // The player's keys are read at every scene start, so a store changed elsewhere is followed.
   r.OnSceneLoaded([](World& world) { ApplyStoredKeys(world); });
+  r.OnSceneLoaded(ReseedDailyCity);
 }
 
 }  // namespace tinwing

@@ -45,6 +45,25 @@ int ReadBestDistance(PreferenceStore& store) {
   return 0;
 }
 
+std::string DailyKey(const char* prefix, const CalendarDate& date) {
+  return prefix + CalendarDateText(date);
+}
+
+int ReadDailyBest(PreferenceStore& store, const std::string& key) {
+  const int stored = store.GetInt(key);
+  if (stored >= 0) return stored;
+  LogWarningOnce("prefs." + key, "stored \"" + key + "\" is " + std::to_string(stored) +
+                                     ", below 0; counting from no best yet");
+  return 0;
+}
+
+int RecordDailyBest(PreferenceStore& store, const std::string& key, int value) {
+  const int best = ReadDailyBest(store, key);
+  if (value <= best) return best;
+  store.SetInt(key, value);
+  return value;
+}
+
 float ReadStoredLevel(PreferenceStore& store, const char* key) {
   const float stored = store.GetFloat(key);
   if (std::isfinite(stored)) return stored;

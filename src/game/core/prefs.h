@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/core/data_airplanes.h"
+#include "platform/calendar_date.h"
 #include "platform/store.h"
 
 namespace tinwing::game {
@@ -25,6 +26,18 @@ bool ReadSwitch(PreferenceStore& store, const char* key, bool whenMissing);
 // The stored "BestDistance", the longest run so far. A negative stored number is reported once
 // and read as 0, as on a fresh store.
 int ReadBestDistance(PreferenceStore& store);
+
+// The key of a per-day figure: `prefix` (Prefs::DailyBestPrefix, Prefs::DailyCoinsPrefix) followed
+// by the date as YYYY-MM-DD.
+std::string DailyKey(const char* prefix, const CalendarDate& date);
+
+// A stored per-day best (DailyKey). A missing key reads as 0; a negative stored number is reported
+// once and read as 0, as on a fresh store.
+int ReadDailyBest(PreferenceStore& store, const std::string& key);
+
+// Stores `value` under the per-day `key` when it beats what is stored there (ReadDailyBest);
+// returns the day's best after it.
+int RecordDailyBest(PreferenceStore& store, const std::string& key, int value);
 
 // A stored mixer level in decibels ("SdrMusicVal", "SdrSfxVal"). A value that is not a finite
 // number is reported once and read as 0, the nominal level; a finite one is returned as it is

@@ -92,6 +92,7 @@ struct ClassTexts {
   std::vector<Ref<Text>> BestDistance;  // the longest run ever, shown when a run ends
   Ref<Text> NewBest;       // its object shows only when the run just ended beat the best
   Ref<Text> SteeringHint;  // the steering hint, told which way Up goes
+  Ref<Text> DailyFigures;  // the day's bests when a daily flight ends; its object shows only then
 
   static void Describe(TypeBuilder<ClassTexts>& b) {
     b.Field<&ClassTexts::MoneyInBank>("MoneyInBank")
@@ -106,7 +107,8 @@ struct ClassTexts {
         .Field<&ClassTexts::PlayerPrice1>("PlayerPrice1")
         .Field<&ClassTexts::BestDistance>("BestDistance")
         .Field<&ClassTexts::NewBest>("NewBest")
-        .Field<&ClassTexts::SteeringHint>("SteeringHint");
+        .Field<&ClassTexts::SteeringHint>("SteeringHint")
+        .Field<&ClassTexts::DailyFigures>("DailyFigures");
   }
 };
 

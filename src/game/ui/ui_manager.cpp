@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/core/constants.h"
+#include "game/core/daily_flight.h"
 #include "game/core/data_airplanes.h"
 #include "game/core/prefs.h"
 #include "game/core/sc_manager.h"
@@ -80,7 +81,11 @@ void UiManager::OnStart() {
   // The main menu, the first scene of a launch with a UI manager, writes the settings defaults
   // once per store (the values missing keys read as anyway). Other scenes leave the store alone,
   // so a gameplay scene started directly keeps whatever is stored.
-  if (world().scenes().activeBuildIndex() == Scenes::MainMenuBuildIndex) FirstGameRun();
+  // The menu ends daily flights: PLAY from there flies ordinary runs.
+  if (world().scenes().activeBuildIndex() == Scenes::MainMenuBuildIndex) {
+    FirstGameRun();
+    EndDailyFlights(world());
+  }
   // A slider keeps the value inside its own range and tells its listeners.
   if (ClsUi.Sliders.Music)
     ClsUi.Sliders.Music->SetValue(ReadStoredLevel(store, Prefs::SdrMusicVal));
@@ -140,6 +145,7 @@ void UiManager::FncLevelComplete(bool /*isLvlPassed*/) {
   if (!levelEnded_) {
     levelEnded_ = true;
     RecordBestDistance();
+    RecordDailyFigures();
   }
   StartRoutine(DelayPauseGame(true));
 }
@@ -154,6 +160,21 @@ void UiManager::RecordBestDistance() {
   }
   ShowNumber(ClsUi.Texts.BestDistance, best);
   if (ClsUi.Texts.NewBest) ClsUi.Texts.NewBest->object().SetActive(newBest_);
+}
+
+void UiManager::RecordDailyFigures() {
+  const bool daily = InDailyFlight(world());
+  if (ClsUi.Texts.DailyFigures) ClsUi.Texts.DailyFigures->object().SetActive(daily);
+  if (!daily) return;
+  PreferenceStore& store = world().store();
+  const CalendarDate& day = world().launchOptions().today;
+  const int best =
+      RecordDailyBest(store, DailyKey(Prefs::DailyBestPrefix, day), std::max(distanceCovered, 0));
+  const int coins =
+      RecordDailyBest(store, DailyKey(Prefs::DailyCoinsPrefix, day), std::max(coinsCollected, 0));
+  if (ClsUi.Texts.DailyFigures)
+    ClsUi.Texts.DailyFigures->text = "DAILY " + CalendarDateText(day) + "  BEST " +
+                                     std::to_string(best) + " m  COINS " + std::to_string(coins);
 }
 
 Routine UiManager::DelayPauseGame(bool isPaused) {

@@ -37,9 +37,10 @@ class UiManager : public GenericSingleton<UiManager> {
   // runs.
   void FncBatteryCharge(float chg);
   // Ends the level: the run's distance is held against the stored best (beating it stores it),
-  // and one second of game time later the level-complete panel shows and the game pauses.
-  // Passed and failed levels end the same way. Each call starts its own routine; only the first
-  // of a run counts towards the best.
+  // in a daily flight its distance and coins against the day's bests too (each stored when
+  // beaten, shown on the panel's daily line), and one second of game time later the level-complete
+  // panel shows and the game pauses. Passed and failed levels end the same way. Each call starts
+  // its own routine; only the first of a run counts towards the best.
   void FncLevelComplete(bool isLvlPassed);
   // Changes the stored bank by `amount` (may be negative), refreshes the bank labels and hides
   // the not-enough-money panel.
@@ -96,6 +97,9 @@ class UiManager : public GenericSingleton<UiManager> {
   bool PauseWhenLookedAway();
   // Holds this run's distance against the stored best and fills the best labels and mark.
   void RecordBestDistance();
+  // In a daily flight: holds this run's distance and coins against the day's stored bests and
+  // fills the daily line; in any other run hides it.
+  void RecordDailyFigures();
   // Shows `panel` when hidden (pausing) or hides it (resuming); `what` names it in warnings.
   void TogglePanelPause(const Ref<SceneObject>& panel, const char* what);
   Routine DelayPauseGame(bool isPaused);

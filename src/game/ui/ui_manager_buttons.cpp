@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/daily_flight.h"
 #include "game/ui/gc_select_level.h"
 #include "game/ui/product_links.h"
 #include "game/ui/ui_manager.h"
@@ -31,7 +32,10 @@ void UiManager::FncBtnPress(Transform* btn) {
   const std::string& name = btn->object().name();
   if (name.empty()) return;
 
-  if (name == "Btn_StartGame") {
+  if (name == "Btn_DailyFlight") {
+    // The button's own load opens the city, which then starts from the day's seed.
+    BeginDailyFlights(world());
+  } else if (name == "Btn_StartGame") {
     if (GcSelectLevel* shop = Shop(*this, name)) shop->FncSelectPlayer();
   } else if (name == "Btn_NextPlane") {
     if (GcSelectLevel* shop = Shop(*this, name)) shop->FncChangePlayer(1);

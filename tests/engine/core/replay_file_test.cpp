@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,18 @@ std::vector<uint8_t> Write(const std::vector<ReplayFrame>& frames, const ReplayH
   return bytes;
 }
 
+// The stored values: each kind, a text with a zero byte in it, and an infinity (which a store
+// can hold; NaN it cannot).
 ReplayHeader SampleHeader() {
-  return {"0.1.0+abc", 0x0123456789abcdefull, 18446744073709551615ull, true, "S3_CityToy"};
+  return {"0.1.0+abc",
+          0x0123456789abcdefull,
+          18446744073709551615ull,
+          true,
+          "S3_CityToy",
+          {2024, 2, 29},
+          {{"BestDistance", -1234},
+           {"PlayerName", std::string("RO\0BIN", 6)},
+           {"SdrMusicVal", -std::numeric_limits<float>::infinity()}}};
 }
 
 void ExpectSameFrame(const ReplayFrame& a, const ReplayFrame& b, std::size_t i) {
@@ -127,6 +138,8 @@ TEST(ReplayFile, FramesAndHeaderComeBackExactly) {
   EXPECT_EQ(replay.header.seed, 18446744073709551615ull);
   EXPECT_TRUE(replay.header.autopilot);
   EXPECT_EQ(replay.header.scene, "S3_CityToy");
+  EXPECT_EQ(replay.header.date, (CalendarDate{2024, 2, 29}));
+  EXPECT_EQ(replay.header.store, SampleHeader().store);
   ASSERT_EQ(replay.frames.size(), frames.size());
   for (std::size_t i = 0; i < frames.size(); ++i) ExpectSameFrame(frames[i], replay.frames[i], i);
 }
@@ -142,7 +155,12 @@ TEST(ReplayFile, AFrameThatChangesNothingCostsOneByte) {
 // Each damage names the byte where reading stopped, and the file is refused.
 TEST(ReplayFile, DamagedFilesAreRefusedWithTheOffset) {
   const std::vector<uint8_t> good = Write(SampleFrames(), SampleHeader());
-  const std::size_t headerEnd = 4 + 2 + 2 + 9 + 8 + 8 + 1 + 2 + 10 + 4;  // first chunk's tag
+  // Magic, format, build, hash, seed, flags, scene, date, count, three stored values, checksum.
+  const std::size_t dateAt = 4 + 2 + 2 + 9 + 8 + 8 + 1 + 2 + 10;
+  const std::size_t countAt = dateAt + 2 + 10;
+  const std::size_t firstKindAt = countAt + 4 + 4 + 12;
+  const std::size_t floatAt = countAt + 4 + (4 + 12 + 1 + 4) + (4 + 10 + 1 + 4 + 6) + 4 + 11 + 1;
+  const std::size_t headerEnd = floatAt + 4 + 4;  // first chunk's tag
   ASSERT_EQ(good[headerEnd], 'F');
   struct Case {
     const char* name;
@@ -155,6 +173,20 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithTheOffset) {
       {"newer format", [](auto& b) { b[4] = 9; }, "byte 4: replay format 9"},
       {"cut in the header", [](auto& b) { b.resize(20); },
        "byte 17: the file ends inside the content hash"},
+      {"not a date", [&](auto& b) { b[dateAt + 2 + 5] = '3'; },  // 2024-02-29 -> 2024-32-29
+       "byte " + std::to_string(dateAt) + ": not a date"},
+      {"stored value count", [&](auto& b) { b[countAt + 3] = 0x7f; },
+       "byte " + std::to_string(countAt) + ": not a count of stored values"},
+      {"stored kind", [&](auto& b) { b[firstKindAt] = 7; },
+       "byte " + std::to_string(firstKindAt) + ": a stored value is of no known kind"},
+      {"stored NaN",
+       [&](auto& b) {
+         b[floatAt + 2] = 0xc0;
+         b[floatAt + 3] = 0x7f;
+       },
+       "byte " + std::to_string(floatAt) + ": a stored value is not a number"},
+      {"stored values cut", [&](auto& b) { b.resize(floatAt + 2); },
+       "byte " + std::to_string(floatAt) + ": the file ends inside a stored value"},
       {"header bit flipped", [](auto& b) { b[30] ^= 0x10; },
        "byte " + std::to_string(headerEnd - 4) + ": the header is damaged"},
       {"no chunk after the header", [&](auto& b) { b.resize(headerEnd); },
@@ -228,6 +260,21 @@ TEST(ReplayFile, FramesThatMakeNoSenseAreRefusedInsideTheirChunk) {
     std::string error;
     EXPECT_FALSE(ParseReplay(bytes, replay, error));
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+// The keys come in the order the store lists them, each once: anything else is damage.
+TEST(ReplayFile, StoredKeysOutOfOrderOrTwiceAreRefused) {
+  for (const std::vector<StoredEntry>& store : {std::vector<StoredEntry>{{"b", 1}, {"a", 2}},
+                                                std::vector<StoredEntry>{{"a", 1}, {"a", 2}}}) {
+    ReplayHeader header = SampleHeader();
+    header.store = store;
+    Replay replay;
+    std::string error;
+    EXPECT_FALSE(ParseReplay(Write({}, header), replay, error));
+    EXPECT_NE(error.find("the stored keys are not in order, or one is there twice"),
+              std::string::npos)
+        << error;
   }
 }
 

@@ -73,4 +73,12 @@ void MemoryPreferenceStore::DeleteAll() {
   values_.clear();
 }
 
+std::vector<StoredEntry> MemoryPreferenceStore::Entries() {
+  std::lock_guard lock(mutex_);
+  std::vector<StoredEntry> entries;
+  entries.reserve(values_.size());
+  for (const auto& [key, value] : values_) entries.push_back({key, value});
+  return entries;
+}
+
 }  // namespace tinwing

@@ -23,6 +23,7 @@ class MemoryPreferenceStore final : public PreferenceStore {
   bool HasKey(std::string_view key) override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+  std::vector<StoredEntry> Entries() override;
 
  private:
   const StoredValue* Find(std::string_view key) const;

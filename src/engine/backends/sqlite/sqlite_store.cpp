@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -569,6 +570,31 @@ void SqlitePreferenceStore::DeleteAll() {
     wake = Handed(false);
   }
   WakeWriter(wake);
+}
+
+std::vector<StoredEntry> SqlitePreferenceStore::Entries() {
+  std::lock_guard lock(mutex_);
+  std::set<std::string, std::less<>> keys;
+  if (connection_) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(connection_->db, "SELECT key FROM prefs", -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(s, 0));
+        keys.emplace(text ? text : "",
+                     text ? static_cast<std::size_t>(sqlite3_column_bytes(s, 0)) : 0);
+      }
+    }
+    if (rc != SQLITE_DONE)
+      LogError("preference store: cannot list the keys: " + Message(connection_->db, rc));
+    sqlite3_finalize(s);
+  }
+  for (const PendingWrites* layer : {&pending_, &inFlight_, &written_})
+    for (const auto& [key, change] : layer->changes()) keys.insert(key);
+  std::vector<StoredEntry> entries;
+  for (const std::string& key : keys)
+    if (std::optional<StoredValue> value = Read(key)) entries.push_back({key, std::move(*value)});
+  return entries;
 }
 
 void SqlitePreferenceStore::WaitForWriter(std::unique_lock<std::mutex>& lock) {

@@ -67,6 +67,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
   bool HasKey(std::string_view key) override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+  // The file's keys seen through the changes not written yet, as every read sees them.
+  std::vector<StoredEntry> Entries() override;
   void AtSafePoint(SafePoint point) override;
   std::string saveProblem() const override;
 

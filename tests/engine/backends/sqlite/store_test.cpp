@@ -135,6 +135,27 @@ TEST_P(StoreRules, AddIntStartsFromZeroAndHoldsItsLimits) {
   EXPECT_EQ(s.GetInt("Bank"), -3);
 }
 
+// The listing is what reads see, in key order and of the kind written, whether a change is still
+// waiting for the disk or not.
+TEST_P(StoreRules, EntriesListWhatReadsSee) {
+  PreferenceStore& s = *store_;
+  s.SetInt("Old", 1);
+  s.SetString("Gone", "x");
+  s.AtSafePoint(SafePoint::SceneStart);  // written through, for the SQLite store
+  s.DeleteKey("Gone");
+  s.SetFloat("Level", -6.5f);
+  s.AddInt("Bank", 40);
+  s.SetString("Name", std::string("T\0n", 3));
+  const std::vector<StoredEntry> expected = {
+      {"Bank", 40}, {"Level", -6.5f}, {"Name", std::string("T\0n", 3)}, {"Old", 1}};
+  EXPECT_EQ(s.Entries(), expected);
+  s.AtSafePoint(SafePoint::SceneStart);
+  EXPECT_EQ(s.Entries(), expected);
+  s.DeleteAll();
+  s.SetInt("New", 2);
+  EXPECT_EQ(s.Entries(), (std::vector<StoredEntry>{{"New", 2}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stores, StoreRules,
     testing::Values(StoreKind{"Sqlite", [](const fs::path& d) { return OpenOrFail(d); }},
@@ -155,6 +176,8 @@ TEST(SqliteStore, ValuesSurviveReopeningAndTheDataDirIsCreated) {
   }
   EXPECT_TRUE(fs::exists(nested / "prefs.db"));
   auto store = OpenOrFail(nested);
+  EXPECT_EQ(store->Entries(),
+            (std::vector<StoredEntry>{{"Coins", 123}, {"Name", "Tin"}, {"SdrSfxVal", -12.5f}}));
   EXPECT_EQ(store->GetInt("Coins"), 123);
   EXPECT_EQ(store->GetFloat("SdrSfxVal"), -12.5f);
   EXPECT_EQ(store->GetString("Name"), "Tin");
