@@ -527,7 +527,7 @@ def button(name, anchor, size, offset, caption, colour, oid=None, **handler):
 def daily_line():
     """The run-over panel's line of the day's bests, under the results: hidden but in a daily
     flight, whose end fills it ("DAILY 2026-12-23  BEST 1234 m  COINS 56") and shows it."""
-    return label("DailyFigures", (0.5, 0), (800, 60), (0, 515), "", 34, (0.85, 0.7, 1, 1), "MiddleCenter",
+    return label("DailyFigures", (0.5, 0), (800, 50), (0, 508), "", 34, (0.85, 0.7, 1, 1), "MiddleCenter",
                  oid="dailyText", active=False)
 
 
@@ -612,7 +612,7 @@ def hud():
                oid="btnFlyAgain", EnumCallFnc="None", LoadScene=True, SceneIdToLoad=1000),
         button("Btn_Home", (0.5, 1), (380, 110), (200, -50), "MENU", (0.2, 0.45, 0.95, 1), oid="btnHomeComplete",
                EnumCallFnc="None", LoadScene=True, SceneIdToLoad=1),
-    ], height=780)
+    ], height=750)  # 1.4 times this still fits the 1080 reference height (the larger HUD)
     focus_frame = obj("FocusFrame", oid="focusFrame", active=False,
                       comps=[rect((0, 0), (0, 0), anchor_max=(1, 1), pivot=(0, 0))], children=[
         obj(n, comps=[rect(a, size, (0, 0), pivot=p, anchor_max=amax), image([1, 0.85, 0.3, 1], False)])

@@ -104,7 +104,9 @@ TEST(UiLargeHud, NothingMeetsOrIsCutInAWideOrANarrowWindow) {
         SceneObject* p = h.FindAny(panel);
         ASSERT_NE(p, nullptr) << panel;
         p->SetActive(true);
-        h.FindAny("NewBest")->SetActive(true);  // the fullest panel: a run that beat the best
+        // The fullest panel: a daily run that beat the best.
+        h.FindAny("NewBest")->SetActive(true);
+        h.FindAny("DailyFigures")->SetActive(true);
         h.Step(1);
         const Transform& card = *p->transform().FindChild("Card");
         const UiRect cardRect = RectOf(card.object());
