@@ -43,13 +43,9 @@ struct Pair {
 
 SceneObject& CopyTree(SceneGraph& graph, const SceneObject& original, Transform* parent,
                       bool asTemplate, CopyMap& map, std::vector<Pair>& pairs) {
-  SceneObject& copy = graph.NewObject(original.name(), parent, asTemplate);
-  if (original.tag() != copy.tag()) copy.SetTag(original.tag());
+  SceneObject& copy = graph.NewObjectLike(original, parent, asTemplate);
   const Transform& ot = original.transform();
   Transform& ct = copy.transform();
-  ct.SetLocalPosition(ot.localPosition());
-  ct.SetLocalRotation(ot.localRotation());
-  ct.SetLocalScale(ot.localScale());
   map.Add(&original, &copy);
   map.Add(&ot, &ct);
   graph.ReserveParts(copy, original.components().size(), ot.childCount());

@@ -29,6 +29,8 @@ class SceneGraph {
   // A new object (active, at the parent's origin). A template is never found, ticked or given
   // hooks; it only serves as the original of copies, and survives scene changes.
   SceneObject& NewObject(std::string name, Transform* parent = nullptr, bool asTemplate = false);
+  // A new object with the name, tag and local pose of `original` (no components, no children).
+  SceneObject& NewObjectLike(const SceneObject& original, Transform* parent, bool asTemplate);
   // Adds a component. Outside a batch and for non-templates its OnCreate runs at once, then
   // OnEnable if the object is active in the hierarchy.
   Component* NewComponent(SceneObject& object, const ComponentType& type);
