@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/spin_lock.h"
+
 namespace tinwing {
 namespace {
 
@@ -26,7 +28,7 @@ struct Page {
 
 struct Table {
   std::array<std::atomic<Page*>, kMaxPages> pages{};
-  std::mutex mutex;
+  SpinLock lock;
   std::vector<uint32_t> freeSlots;
   uint32_t nextSlot = 1;  // slot 0 is never issued: a default handle is dead
   std::atomic<uint32_t> live{0};
@@ -46,7 +48,7 @@ std::atomic<uint32_t>& GenerationAt(Table& t, uint32_t slot) {
 
 void Acquire(uint32_t& slot, uint32_t& generation) {
   Table& t = TheTable();
-  std::lock_guard<std::mutex> lock(t.mutex);
+  std::lock_guard<SpinLock> guard(t.lock);
   if (!t.freeSlots.empty()) {
     slot = t.freeSlots.back();
     t.freeSlots.pop_back();
@@ -71,7 +73,7 @@ void Acquire(uint32_t& slot, uint32_t& generation) {
 
 void Release(uint32_t slot) {
   Table& t = TheTable();
-  std::lock_guard<std::mutex> lock(t.mutex);
+  std::lock_guard<SpinLock> guard(t.lock);
   std::atomic<uint32_t>& g = GenerationAt(t, slot);
   g.store(g.load(std::memory_order_relaxed) + 1, std::memory_order_release);  // now even: dead
   t.freeSlots.push_back(slot);
@@ -81,7 +83,7 @@ void Release(uint32_t slot) {
 // A retired slot (dead, still held by its target) goes back to the table.
 void ReleaseRetired(uint32_t slot) {
   Table& t = TheTable();
-  std::lock_guard<std::mutex> lock(t.mutex);
+  std::lock_guard<SpinLock> guard(t.lock);
   t.freeSlots.push_back(slot);
 }
 

@@ -23,6 +23,17 @@ void EraseValue(std::vector<T*>& v, T* x) {
   if (it != v.end()) v.erase(it);
 }
 
+// Whether `c` is a T (or of a type derived from it). A pointer walk along the described bases
+// instead of a dynamic_cast, which showed in the cost of every spawned and removed copy: every
+// collider shape names Collider as its DescribedBase.
+template <class T>
+T* As(Component* c) {
+  const TypeDesc* want = &ComponentTypeOf<T>();
+  for (const TypeDesc* t = &c->type(); t != nullptr; t = t->base)
+    if (t == want) return static_cast<T*>(c);
+  return nullptr;
+}
+
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 // The shape of `c` at `scale` (absolute), centred on its own origin.
@@ -150,9 +161,9 @@ void Simulation::SceneUnloading() { RemoveAllEntries(); }
 
 void Simulation::ObjectRemoved(SceneObject& object) {
   for (const auto& comp : object.components()) {
-    if (auto* rb = dynamic_cast<RigidBody*>(comp.get())) {
+    if (auto* rb = As<RigidBody>(comp.get())) {
       if (rb->entry_) RemoveBody(*rb);
-    } else if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+    } else if (auto* c = As<Collider>(comp.get())) {
       if (c->entry_) RemoveCollider(*c);
     }
   }
@@ -164,7 +175,7 @@ void Simulation::ObjectRemoved(SceneObject& object) {
 BodyEntry* Simulation::NearestBody(const SceneObject& object) const {
   for (const Transform* t = &object.transform(); t; t = t->parent())
     for (const auto& comp : t->object().components())
-      if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->entry_) return rb->entry_;
+      if (auto* rb = As<RigidBody>(comp.get()); rb && rb->entry_) return rb->entry_;
   return nullptr;
 }
 
@@ -180,7 +191,7 @@ void Simulation::BodyEnabled(RigidBody& rb) {
   std::vector<Collider*> found;
   auto visit = [&](auto&& self, SceneObject& o) -> void {
     for (const auto& comp : o.components())
-      if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->entry_) found.push_back(c);
+      if (auto* c = As<Collider>(comp.get()); c && c->entry_) found.push_back(c);
     for (std::size_t i = 0; i < o.transform().childCount(); ++i)
       self(self, o.transform().GetChild(i)->object());
   };
