@@ -327,8 +327,8 @@ SceneObject& SceneGraph::NewObjectLike(const SceneObject& original, Transform* p
   to.localPosition_ = from.localPosition_;
   to.localRotation_ = from.localRotation_;  // already normalised
   to.localScale_ = from.localScale_;
-  to.Touched();
   m.Place(*this, *o, parent, asTemplate);
+  to.Touched();
   return *o;
 }
 

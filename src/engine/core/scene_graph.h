@@ -71,6 +71,12 @@ class SceneGraph {
   void Rename(SceneObject& object, std::string name);
   void Retag(SceneObject& object, std::string tag);
 
+  // Grows with every change of a placement's local pose or parent anywhere in this graph, so
+  // that a subsystem can tell in one comparison that no placement moved (see
+  // Transform::changeCount for one placement).
+  uint64_t placementChanges() const { return placementChanges_; }
+  void NotePlacementChange() { ++placementChanges_; }
+
   // --- Frame passes ---
   void RunStarts();                  // OnStart for enabled, unstarted components (also new ones)
   void RunPhysicsStepHooks();        // OnPhysicsStep
@@ -105,6 +111,7 @@ class SceneGraph {
   void FlushDestroyedImpl(void (*cb)(void*, SceneObject&), void* ctx);
   void ClearSceneImpl(void (*cb)(void*, SceneObject&), void* ctx);
   std::unique_ptr<Impl> impl_;
+  uint64_t placementChanges_ = 0;
 };
 
 }  // namespace tinwing

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/backends/bullet/bullet_math.h"
+#include "engine/core/world_impl.h"
 #include "platform/log.h"
 #include "platform/object.h"
 
@@ -179,7 +180,12 @@ BodyEntry* Simulation::NearestBody(const SceneObject& object) const {
   return nullptr;
 }
 
+const SceneGraph* GraphOf(const Component& c) {
+  return &static_cast<WorldImpl&>(c.world()).graph();
+}
+
 void Simulation::BodyEnabled(RigidBody& rb) {
+  if (placements_ == nullptr) placements_ = GraphOf(rb);
   knownBodies_.insert(&rb);
   if (rb.entry_) return;
   auto* b = new BodyEntry;
@@ -248,6 +254,7 @@ void Simulation::RemoveBody(RigidBody& rb) {
 }
 
 void Simulation::ColliderEnabled(Collider& c) {
+  if (placements_ == nullptr) placements_ = GraphOf(c);
   knownColliders_.insert(&c);
   if (c.entry_) return;
   auto* e = new ColliderEntry;
@@ -549,11 +556,16 @@ void Simulation::SyncStaticCollider(ColliderEntry& e) {
 void Simulation::PreStep(float dt) {
   FlushDirty();
   anyAwake_ = false;
+  // Nothing below moves a placement: one comparison tells whether any was moved since the last
+  // step, and otherwise no body or static collider has to look at its own.
+  const uint64_t placementChanges = placements_ ? placements_->placementChanges() : 0;
+  const bool placementsMoved = placementChanges != comparedPlacementChanges_;
+  comparedPlacementChanges_ = placementChanges;
   for (BodyEntry* b : bodies_) {
     RigidBody& rb = *b->rigidBody;
     if (!(b->settings == SettingsOf(rb))) RebuildBody(*b);
     btRigidBody& body = *b->body;
-    if (ChangeSum(rb.transform()) != b->changeSum) TeleportBodyToPlacement(*b);
+    if (placementsMoved && ChangeSum(rb.transform()) != b->changeSum) TeleportBodyToPlacement(*b);
     b->moved = false;
     if (b->hasMovePosition || b->hasMoveRotation) {
       const btTransform current = body.getWorldTransform() * b->offset.inverse();
@@ -582,12 +594,13 @@ void Simulation::PreStep(float dt) {
     for (BodyEntry* b : bodies_)
       for (ColliderEntry* e : b->triggers) PlaceTrigger(*e);
   bool staticMoved = false;
-  for (ColliderEntry* e : statics_) {
-    if (ChangeSum(e->collider->transform()) != e->changeSum) {
-      SyncStaticCollider(*e);
-      staticMoved = true;
+  if (placementsMoved)
+    for (ColliderEntry* e : statics_) {
+      if (ChangeSum(e->collider->transform()) != e->changeSum) {
+        SyncStaticCollider(*e);
+        staticMoved = true;
+      }
     }
-  }
   if (staticMoved) {
     anyAwake_ = true;
     // Sleeping bodies do not notice a static collider moving away: wake those it touched.

@@ -27,6 +27,10 @@
 #include "platform/block_pool.h"
 #include "platform/physics.h"
 
+namespace tinwing {
+class SceneGraph;
+}
+
 namespace tinwing::physics_detail {
 
 struct BodyEntry;
@@ -217,6 +221,11 @@ class Simulation final : public EngineSubsystem {
   // Every body's two step poses are equal and current: set by a step with nothing awake.
   bool posesSettled_ = false;
   uint64_t step_ = 0;
+  // The scene graph of the bodies and colliders (known once the first joins), and its placement
+  // change count when the last step compared placements: while it stays the same, no body or
+  // collider was moved by hand and PreStep compares none.
+  const SceneGraph* placements_ = nullptr;
+  uint64_t comparedPlacementChanges_ = 0;
 
   ContactPairs pairs_;
   std::vector<Event> events_;

@@ -1,5 +1,6 @@
 // Forces, velocity changes, drag, and keeping placements and bodies in sync.
 #include <cmath>
+#include <functional>
 
 #include "engine/backends/bullet/physics_fixture.h"
 
@@ -109,6 +110,49 @@ TEST_F(MotionTest, PlacementMovedByHandMovesTheBodyAndKeepsItsVelocity) {
   parent.transform().SetPosition({0, 100, 0});
   Steps(1);
   ExpectNear(rb.position(), before + Vec3{0, 100, 0.2f}, 1e-3f);
+}
+
+TEST_F(MotionTest, BodyAtRestFollowsEveryKindOfHandMove) {
+  // A world long at rest skips its placement comparisons; each kind of hand move must still
+  // reach the simulation, which shows in the pose it records for the step.
+  SceneObject& rack = Object("rack", {0, 0, 0});
+  RigidBody& rb = Body("resting", {0, 0, 0});
+  rb.transform().SetParent(&rack.transform());
+  Body("bystander", {20, 0, 0});
+  Seconds(3);
+  ASSERT_TRUE(rb.sleeping()) << "at rest";
+  SceneObject& shelf = Object("shelf", {0, 50, 0});
+  Steps(1);
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    Vec3 expected;
+  };
+  const Case cases[] = {
+      {"own placement",
+       [&] {
+         rb.transform().SetLocalPosition({1, 0, 0});
+       },
+       {1, 0, 0}},
+      {"parent",
+       [&] {
+         rack.transform().SetPosition({0, 0, 5});
+       },
+       {1, 0, 5}},
+      {"new parent", [&] { rb.transform().SetParent(&shelf.transform(), false); }, {1, 50, 0}},
+      {"scale of the parent",
+       [&] {
+         shelf.transform().SetLocalScale({2, 2, 2});
+       },
+       {2, 50, 0}},
+  };
+  for (const Case& c : cases) {
+    Seconds(3);  // at rest again, nothing moved for many steps
+    c.move();
+    Steps(1);
+    ExpectNear(rb.lastStepPosition(), c.expected, 1e-3f, c.what);
+    ExpectNear(rb.transform().position(), c.expected, 1e-3f, c.what);
+  }
 }
 
 TEST_F(MotionTest, SetPositionTeleportsBodyAndPlacementAtOnce) {
