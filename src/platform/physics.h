@@ -172,6 +172,8 @@ class Collider : public Component {
   friend class physics_detail::Simulation;
   physics_detail::Simulation* sim_ = nullptr;       // set while known to a simulation
   physics_detail::ColliderEntry* entry_ = nullptr;  // set while in the simulation
+  // Kept while switched off (with its built shape), so that switching on again is cheap.
+  physics_detail::ColliderEntry* parked_ = nullptr;
 };
 
 // A box of `size` (metres, in the object's own axes, times its scale), centred on `center`.

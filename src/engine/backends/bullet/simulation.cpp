@@ -85,6 +85,26 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, Vec3 scale, Coll
   return std::make_unique<btSphereShape>(0.5f);
 }
 
+ShapeInputs InputsOf(const Collider& c, Vec3 scale) {
+  ShapeInputs in;
+  in.kind = c.shape();
+  in.scale = scale;
+  switch (in.kind) {
+    case Collider::Shape::Box:
+      in.dims = static_cast<const BoxCollider&>(c).size;
+      break;
+    case Collider::Shape::Sphere:
+      in.dims = {static_cast<const SphereCollider&>(c).radius, 0, 0};
+      break;
+    case Collider::Shape::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      in.dims = {cap.radius, cap.height, static_cast<float>(cap.direction)};
+      break;
+    }
+  }
+  return in;
+}
+
 // World pose of `t`, or false (logged once) when it is not finite.
 bool WorldPose(const Transform& t, Vec3& p, Quat& r) {
   p = t.position();
@@ -148,9 +168,12 @@ void Simulation::RemoveAllEntries() {
     if (e->object) world_->removeCollisionObject(e->object.get());
     e->collider->entry_ = nullptr;
   }
+  for (ColliderEntry* e : parked_) e->collider->parked_ = nullptr;
   // Bodies go before the colliders whose shapes they use.
   for (BodyEntry* b : bodies_) delete b;
   for (ColliderEntry* e : allColliders_) delete e;
+  for (ColliderEntry* e : parked_) delete e;
+  parked_.clear();
   bodies_.clear();
   statics_.clear();
   allColliders_.clear();
@@ -257,11 +280,22 @@ void Simulation::ColliderEnabled(Collider& c) {
   if (placements_ == nullptr) placements_ = GraphOf(c);
   knownColliders_.insert(&c);
   if (c.entry_) return;
-  auto* e = new ColliderEntry;
-  e->collider = &c;
-  e->trigger = c.isTrigger;
   const Vec3 scale = c.transform().lossyScale();
-  e->shape = BuildShape(c, scale, c.shape());
+  const ShapeInputs inputs = InputsOf(c, scale);
+  ColliderEntry* e = c.parked_;
+  if (e != nullptr) {
+    // Switched on again (a power-up that ends, say): the shape it had is used when it still fits.
+    c.parked_ = nullptr;
+    EraseValue(parked_, e);
+  } else {
+    e = new ColliderEntry;
+    e->collider = &c;
+  }
+  e->trigger = c.isTrigger;
+  if (!e->shape || !(e->shapeInputs == inputs)) {
+    e->shape = BuildShape(c, scale, inputs.kind);
+    e->shapeInputs = inputs;
+  }
   e->centerOffset = {c.center.x * scale.x, c.center.y * scale.y, c.center.z * scale.z};
   if (!IsFinite(e->centerOffset)) e->centerOffset = Vec3::Zero();
   c.entry_ = e;
@@ -270,11 +304,16 @@ void Simulation::ColliderEnabled(Collider& c) {
 }
 
 void Simulation::ColliderDisabled(Collider& c) {
-  if (c.entry_) RemoveCollider(c);
+  if (c.entry_) ParkCollider(c);
 }
 
 void Simulation::ColliderDestroyed(Collider& c) {
   if (c.entry_) RemoveCollider(c);
+  if (ColliderEntry* e = c.parked_) {
+    c.parked_ = nullptr;
+    EraseValue(parked_, e);
+    delete e;
+  }
   std::erase_if(ignored_, [&](const auto& p) { return p.first == &c || p.second == &c; });
   knownColliders_.erase(&c);
   c.sim_ = nullptr;
@@ -286,6 +325,15 @@ void Simulation::RemoveCollider(Collider& c) {
   c.entry_ = nullptr;
   EraseValue(allColliders_, e);
   delete e;
+}
+
+void Simulation::ParkCollider(Collider& c) {
+  ColliderEntry* e = c.entry_;
+  DetachCollider(*e);
+  c.entry_ = nullptr;
+  EraseValue(allColliders_, e);
+  c.parked_ = e;
+  parked_.push_back(e);
 }
 
 void Simulation::AttachCollider(ColliderEntry& e, BodyEntry* body) {
@@ -409,8 +457,8 @@ void Simulation::RebuildBody(BodyEntry& b) {
     b.ownShape = std::move(compound);
   } else {
     b.offset.setIdentity();
-    b.ownShape = std::make_unique<btEmptyShape>();
-    shape = b.ownShape.get();
+    if (!b.emptyShape) b.emptyShape = std::make_unique<btEmptyShape>();
+    shape = b.emptyShape.get();
   }
 
   BodySettings s = SettingsOf(rb);

@@ -39,6 +39,15 @@ struct BodyEntry;
 constexpr int kUserIndexCollider = 1;  // ColliderEntry: a static collider or a trigger
 constexpr int kUserIndexBody = 2;      // BodyEntry
 
+// What a collider's Bullet shape is built from. A switched-off collider keeps its shape, and
+// switching it on again builds a new one only when one of these changed.
+struct ShapeInputs {
+  Collider::Shape kind = Collider::Shape::Box;
+  Vec3 dims;   // box: size; sphere: (radius, 0, 0); capsule: (radius, height, direction)
+  Vec3 scale;  // the placement's lossy scale
+  bool operator==(const ShapeInputs&) const = default;
+};
+
 // Entries come and go with every spawned and removed copy: their memory is recycled.
 struct ColliderEntry {
   static void* operator new(std::size_t size) { return block_pool::Take(size); }
@@ -47,6 +56,7 @@ struct ColliderEntry {
   Collider* collider = nullptr;
   BodyEntry* body = nullptr;  // the body it moves with; nullptr when static
   std::unique_ptr<btCollisionShape> shape;
+  ShapeInputs shapeInputs;  // what `shape` was built from
   // Own Bullet object: static colliders and triggers. Solid colliders of a body have none.
   std::unique_ptr<btCollisionObject> object;
   int childIndex = 0;         // index within the body's compound shape
@@ -71,7 +81,8 @@ struct BodyEntry {
 
   RigidBody* rigidBody = nullptr;
   std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCollisionShape> ownShape;  // compound or empty shape (not a collider's)
+  std::unique_ptr<btCollisionShape> ownShape;    // compound shape (not a collider's)
+  std::unique_ptr<btCollisionShape> emptyShape;  // while it has no solid collider; kept
   std::vector<ColliderEntry*> solids;
   std::vector<ColliderEntry*> triggers;
   btTransform offset;  // body frame relative to the object's frame
@@ -176,6 +187,8 @@ class Simulation final : public EngineSubsystem {
   // Takes a collider out of its arrangement; a body losing a solid collider is rebuilt at once.
   void DetachCollider(ColliderEntry& e);
   void RemoveCollider(Collider& c);
+  // Takes a switched-off collider out of the world, keeping its entry on the collider.
+  void ParkCollider(Collider& c);
   void RemoveBody(RigidBody& rb);
   void RebuildBody(BodyEntry& b);
   BodyEntry* Ready(RigidBody& rb);  // the entry, rebuilt if dirty; nullptr when not in the world
@@ -208,7 +221,8 @@ class Simulation final : public EngineSubsystem {
 
   std::vector<BodyEntry*> bodies_;              // in the simulation; owned
   std::vector<ColliderEntry*> statics_;         // static solid and static trigger colliders; owned
-  std::vector<ColliderEntry*> allColliders_;    // every collider entry; owned
+  std::vector<ColliderEntry*> allColliders_;    // every collider entry in the world; owned
+  std::vector<ColliderEntry*> parked_;          // entries of switched-off colliders; owned
   std::vector<ColliderEntry*> removedScratch_;  // colliders of the body being removed
   std::unordered_set<RigidBody*> knownBodies_;
   std::unordered_set<Collider*> knownColliders_;
