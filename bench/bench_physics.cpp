@@ -112,7 +112,7 @@ void ColliderOffAndOn(benchmark::State& state) {
   plane.transform().SetPosition({0, 5, 40});
   BoxCollider* shell = plane.Add<BoxCollider>();
   RigidBody* rb = plane.Add<RigidBody>();
-  rb->useGravity = false;
+  rb->SetUseGravity(false);
   for (int i = 0; i < kSettleSteps; ++i) scene.Step();
   AllocationCounter counter;
   float sink = 0;

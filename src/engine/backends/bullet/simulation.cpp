@@ -171,6 +171,7 @@ void Simulation::RemoveAllEntries() {
   for (ColliderEntry* e : parked_) e->collider->parked_ = nullptr;
   // Bodies go before the colliders whose shapes they use.
   for (BodyEntry* b : bodies_) delete b;
+  settingsChanged_.clear();
   for (ColliderEntry* e : allColliders_) delete e;
   for (ColliderEntry* e : parked_) delete e;
   parked_.clear();
@@ -234,6 +235,13 @@ void Simulation::BodyEnabled(RigidBody& rb) {
   }
 }
 
+void Simulation::BodySettingsChanged(RigidBody& rb) {
+  BodyEntry* b = rb.entry_;
+  if (b->settingsChanged) return;
+  b->settingsChanged = true;
+  settingsChanged_.push_back(b);
+}
+
 void Simulation::BodyDisabled(RigidBody& rb) {
   if (rb.entry_) RemoveBody(rb);
 }
@@ -273,6 +281,7 @@ void Simulation::RemoveBody(RigidBody& rb) {
     if (!quiet_) AttachCollider(*e, NearestBody(e->collider->object()));
   }
   EraseValue(bodies_, b);
+  if (b->settingsChanged) EraseValue(settingsChanged_, b);
   delete b;
 }
 
@@ -406,11 +415,11 @@ void Simulation::DetachCollider(ColliderEntry& e) {
 namespace {
 BodySettings SettingsOf(const RigidBody& rb) {
   BodySettings s;
-  s.mass = rb.mass;
-  s.useGravity = rb.useGravity;
-  s.isKinematic = rb.isKinematic;
-  s.locks[0] = rb.lockPositionX, s.locks[1] = rb.lockPositionY, s.locks[2] = rb.lockPositionZ;
-  s.locks[3] = rb.lockRotationX, s.locks[4] = rb.lockRotationY, s.locks[5] = rb.lockRotationZ;
+  s.mass = rb.mass();
+  s.useGravity = rb.useGravity();
+  s.isKinematic = rb.isKinematic();
+  s.locks[0] = rb.lockPositionX(), s.locks[1] = rb.lockPositionY(), s.locks[2] = rb.lockPositionZ();
+  s.locks[3] = rb.lockRotationX(), s.locks[4] = rb.lockRotationY(), s.locks[5] = rb.lockRotationZ();
   return s;
 }
 }  // namespace
@@ -609,9 +618,14 @@ void Simulation::PreStep(float dt) {
   const uint64_t placementChanges = placements_ ? placements_->placementChanges() : 0;
   const bool placementsMoved = placementChanges != comparedPlacementChanges_;
   comparedPlacementChanges_ = placementChanges;
+  // Only bodies whose settings were set since the last step are compared.
+  for (BodyEntry* b : settingsChanged_) {
+    b->settingsChanged = false;
+    if (!(b->settings == SettingsOf(*b->rigidBody))) RebuildBody(*b);
+  }
+  settingsChanged_.clear();
   for (BodyEntry* b : bodies_) {
     RigidBody& rb = *b->rigidBody;
-    if (!(b->settings == SettingsOf(rb))) RebuildBody(*b);
     btRigidBody& body = *b->body;
     if (placementsMoved && ChangeSum(rb.transform()) != b->changeSum) TeleportBodyToPlacement(*b);
     b->moved = false;

@@ -96,9 +96,10 @@ struct BodyEntry {
   bool hasMoveRotation = false;
   bool dirty = true;  // shape or settings must be rebuilt before use
   bool inWorld = false;
-  bool removing = false;   // leaving the simulation: no rebuilds
-  bool wasActive = false;  // awake at the start of the current step
-  bool moved = false;      // moved by MovePosition / MoveRotation in the current step
+  bool removing = false;         // leaving the simulation: no rebuilds
+  bool wasActive = false;        // awake at the start of the current step
+  bool settingsChanged = false;  // listed in Simulation::settingsChanged_
+  bool moved = false;            // moved by MovePosition / MoveRotation in the current step
 };
 
 class Simulation final : public EngineSubsystem {
@@ -117,6 +118,8 @@ class Simulation final : public EngineSubsystem {
   // built on first use or before the next step). Disabled / destroyed: leaves now.
   void BodyEnabled(RigidBody& rb);
   void BodyDisabled(RigidBody& rb);
+  // A setting the body is built from was set (RigidBody's setters): compared before the next step.
+  void BodySettingsChanged(RigidBody& rb);
   void BodyDestroyed(RigidBody& rb);
   // From a destructor that ran without the removal hooks (engine teardown): leaves without
   // looking at other objects, which may be gone already.
@@ -220,6 +223,7 @@ class Simulation final : public EngineSubsystem {
   Vec3 gravity_{0, -9.81f, 0};
 
   std::vector<BodyEntry*> bodies_;              // in the simulation; owned
+  std::vector<BodyEntry*> settingsChanged_;     // bodies whose settings were set since the step
   std::vector<ColliderEntry*> statics_;         // static solid and static trigger colliders; owned
   std::vector<ColliderEntry*> allColliders_;    // every collider entry in the world; owned
   std::vector<ColliderEntry*> parked_;          // entries of switched-off colliders; owned

@@ -180,7 +180,7 @@ TEST_F(ContactTest, MovingTriggerReportsEveryStaticColliderItSweepsOver) {
     } else {
       sweeper = &Object("magnet", {0, 0, 0});
       RigidBody* rb = sweeper->Add<RigidBody>();
-      rb->isKinematic = true;
+      rb->SetKinematic(true);
       ProbeOn(*sweeper).onStep = [](Probe& p) {
         p.transform().Translate({0, 0, 6 * p.world().time().fixedDeltaTime()});
       };
@@ -266,7 +266,7 @@ TEST_F(ContactTest, CollidersOnChildObjectsMoveWithTheBodyAndNameThemselvesInCon
   StaticBox("ground", {0, -0.5f, 0}, {20, 1, 20});
   // A body whose own object has no collider; two child boxes side by side, the right one lower.
   RigidBody& rb = *Object("cart", {0, 3, 0}).Add<RigidBody>();
-  rb.lockRotationX = rb.lockRotationY = rb.lockRotationZ = true;
+  rb.SetRotationLocks(true, true, true);
   Probe& probe = ProbeOn(rb.object());
   BoxCollider* wheels[2];
   Probe* wheelProbes[2];
