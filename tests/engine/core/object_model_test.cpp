@@ -112,12 +112,16 @@ TEST_F(CoreTest, AnObjectMadeFromARemovedOnesMemoryStartsFresh) {
   Ref<SceneObject> oldChildRef(oldChild);
   const SceneObject* oldAddress = &old.object();
   Frame();
+  const uint32_t liveBefore = handles::LiveCount();
   world().Destroy(old.object());
   Frame();
+  // Two objects, their placements and a component are gone.
+  EXPECT_EQ(handles::LiveCount(), liveBefore - 5);
 
   // Two objects ask for memory: one of them gets the removed parent's or child's.
   SceneObject& a = graph().NewObject("A");
   SceneObject& b = graph().NewObject("B", &a.transform());
+  EXPECT_EQ(handles::LiveCount(), liveBefore - 1);
   for (SceneObject* o : {&a, &b}) {
     EXPECT_EQ(o->tag(), "Untagged");
     EXPECT_TRUE(o->activeSelf());
