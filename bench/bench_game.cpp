@@ -5,6 +5,9 @@
 //   bench_game --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <thread>
+
 #include "game/core/sc_manager.h"
 #include "game/flight/player_controls_custom.h"
 #include "harness/harness.h"
@@ -42,11 +45,16 @@ struct Flight {
     return o;
   }
   void Restart() {
-    h.store().SetInt("PlayerId", 2);
+    // Written once: a write on every restart would keep the store's writer thread busy (and
+    // allocating) during the measured frames that follow.
+    if (h.store().GetInt("PlayerId", -1) != 2) h.store().SetInt("PlayerId", 2);
     h.LoadSceneText(kScene);
     h.input().SetVirtualAxis("Horizontal", 0.3f);  // steering on: the sideways move and lean run
     h.Step(3, 0.02f);
     plane = h.world().FindComponent<PlayerControlsCustom>();
+    // The start of a run writes to the store; its writer thread's allocations would otherwise land
+    // in the measured frames (the counter sees every thread).
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 };
 
@@ -68,6 +76,9 @@ BENCHMARK(BM_AirplanePhysicsStep);
 
 // One whole frame of 0.02 s: input, one physics step (the airplane's law and the world step with
 // its contacts), the airplane's per-frame rules with its HUD reports, routines and the frame end.
+// Steady flight only: the flight starts again (untimed) a second before the battery would run
+// out, since the frame in which the airplane falls spawns its death effects and the level-complete
+// panel, which is no steady frame.
 void BM_GameFrameWithOnePhysicsStep(benchmark::State& state) {
   SetLogLevel(LogLevel::Error);
   Flight f;
@@ -75,7 +86,7 @@ void BM_GameFrameWithOnePhysicsStep(benchmark::State& state) {
   long long allocations = 0;
   long long restarts = 0;
   for (auto _ : state) {
-    if (!f.plane || !f.plane->activeAndEnabled()) {
+    if (!f.plane || !f.plane->activeAndEnabled() || f.plane->CurrentBatteryCharge() < 1) {
       state.PauseTiming();
       f.Restart();
       ++restarts;

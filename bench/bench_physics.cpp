@@ -5,7 +5,7 @@
 //
 // Counters: `bare_us` and `wrapper_us` (one step each), `ratio_vs_bare` (wrapper / bare) and
 // `allocs_per_step` (heap allocations inside the wrapper's step, counted by a replaced global
-// operator new; 0 expected).
+// operator new; 0 expected). Also: switching a body's collider off and on.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -102,6 +102,29 @@ void WrapperAgainstBare(benchmark::State& state) {
 
 BENCHMARK(WrapperAgainstBare)->Arg(0)->ArgName("awake")->Unit(benchmark::kMicrosecond);
 BENCHMARK(WrapperAgainstBare)->Arg(1)->ArgName("awake")->Unit(benchmark::kMicrosecond);
+
+// A body's only collider switched off and on again, as the airplane's is when a power-up starts
+// and ends, in the 300-box scene: the time of one switch (the body rebuilt for its next use, read
+// through its position) and heap allocations per switch.
+void ColliderOffAndOn(benchmark::State& state) {
+  WrapperScene scene;
+  SceneObject& plane = scene.h.world().CreateObject("plane");
+  plane.transform().SetPosition({0, 5, 40});
+  BoxCollider* shell = plane.Add<BoxCollider>();
+  RigidBody* rb = plane.Add<RigidBody>();
+  rb->SetUseGravity(false);
+  for (int i = 0; i < kSettleSteps; ++i) scene.Step();
+  AllocationCounter counter;
+  float sink = 0;
+  for (auto _ : state) {
+    shell->SetEnabled(!shell->enabled());
+    sink += rb->position().y;
+  }
+  benchmark::DoNotOptimize(sink);
+  state.counters["allocs_per_switch"] =
+      static_cast<double>(counter.count()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(ColliderOffAndOn)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <new>
 
+#include "platform/spin_lock.h"
+
 namespace tinwing::block_pool {
 namespace {
 
@@ -16,7 +18,7 @@ struct FreeBlock {
 };
 
 struct Pool {
-  std::mutex mutex;  // objects are made on the main thread; the lock is uncontended
+  SpinLock lock;  // objects are made on the main thread: almost never contended
   std::array<FreeBlock*, kClasses> free{};
   std::array<std::size_t, kClasses> kept{};
 };
@@ -48,7 +50,7 @@ void* Take(std::size_t size) {
   const std::size_t c = ClassOf(size);
   if (c < kClasses) {
     Pool& p = ThePool();
-    std::lock_guard<std::mutex> lock(p.mutex);
+    std::lock_guard<SpinLock> guard(p.lock);
     if (FreeBlock* b = p.free[c]) {
       p.free[c] = b->next;
       --p.kept[c];
@@ -68,7 +70,7 @@ void Give(void* block, std::size_t size) noexcept {
   const std::size_t c = ClassOf(size);
   if (c < kClasses) {
     Pool& p = ThePool();
-    std::lock_guard<std::mutex> lock(p.mutex);
+    std::lock_guard<SpinLock> guard(p.lock);
     if (p.kept[c] < kMaxKeptPerClass) {
       auto* b = static_cast<FreeBlock*>(block);
       b->next = p.free[c];

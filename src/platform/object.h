@@ -159,6 +159,12 @@ class SceneObject : public Handled {
   bool indexed_ = false;  // listed in the find-by-name and find-by-tag indexes
   bool removed_ = false;  // being removed at the end of the frame
   uint64_t creationIndex_ = 0;
+  // The scene graph's find-index lists for this name and tag, looked up once and kept while
+  // `listEpoch_` matches the graph's (copies of a template take the template's, so spawning does
+  // not hash names).
+  mutable std::vector<SceneObject*>* nameList_ = nullptr;
+  mutable std::vector<SceneObject*>* tagList_ = nullptr;
+  mutable uint32_t listEpoch_ = 0;
   World* world_ = nullptr;
   SceneGraph* graph_ = nullptr;  // the graph that created and owns this object
   Transform transform_;

@@ -12,10 +12,11 @@
 //
 // A collider's shape fields (size, radius, height, direction, center, isTrigger) and its object's
 // scale are read when it joins the world (when it is enabled and its object active): to change
-// them later, switch the collider off and on. A rigid body's own fields are read before every
-// step. Colliders find their rigid body when they join; re-parenting an object under another body
-// takes effect when its colliders are switched off and on. A rigid body with no solid collider
-// moves under forces and gravity but touches nothing.
+// them later, switch the collider off and on. A rigid body's drag is read before every step, and
+// its other settings (set through their setters) at the next step. Colliders find their rigid body
+// when they join; re-parenting an object under another body takes effect when its colliders are
+// switched off and on. A rigid body with no solid collider moves under forces and gravity but
+// touches nothing.
 //
 // A destroyed object (World::Destroy) receives no further events, though it still takes part in
 // contacts until it is removed at the end of the frame.
@@ -75,16 +76,30 @@ class RigidBody : public Component {
  public:
   static constexpr const char* kTypeName = "RigidBody";
 
-  float mass = 1;             // kilograms, > 0
   float drag = 0;             // per second: each step v *= max(0, 1 - drag * dt); >= 0
   float angularDrag = 0.05f;  // per second, the same law for the angular velocity; >= 0
-  bool useGravity = true;     // gravity (0, -9.81, 0) m/s^2 acts on it
+
+  // Mass, gravity, kinematic and the axis locks make up the body in the simulation. They are
+  // changed through their setters (content sets them by the field names "mass", "useGravity",
+  // "isKinematic", "lockPositionX" ...), so that a step looks only at bodies that changed; a
+  // change takes effect at the next step.
+  float mass() const { return mass_; }  // kilograms, > 0
+  void SetMass(float kilograms);
+  bool useGravity() const { return useGravity_; }  // gravity (0, -9.81, 0) m/s^2 acts on it
+  void SetUseGravity(bool on);
   // Moved only by its placement, SetPosition and MovePosition; pushes dynamic bodies, is never
   // pushed, and ignores forces.
-  bool isKinematic = false;
+  bool isKinematic() const { return isKinematic_; }
+  void SetKinematic(bool on);
   // Locks motion along world axes (position) or turning about world axes (rotation).
-  bool lockPositionX = false, lockPositionY = false, lockPositionZ = false;
-  bool lockRotationX = false, lockRotationY = false, lockRotationZ = false;
+  bool lockPositionX() const { return lockPositionX_; }
+  bool lockPositionY() const { return lockPositionY_; }
+  bool lockPositionZ() const { return lockPositionZ_; }
+  bool lockRotationX() const { return lockRotationX_; }
+  bool lockRotationY() const { return lockRotationY_; }
+  bool lockRotationZ() const { return lockRotationZ_; }
+  void SetPositionLocks(bool x, bool y, bool z);
+  void SetRotationLocks(bool x, bool y, bool z);
 
   static void Describe(TypeBuilder<RigidBody>& b);
   std::string CheckFields() const override;
@@ -135,6 +150,12 @@ class RigidBody : public Component {
 
  private:
   friend class physics_detail::Simulation;
+  void SettingsChanged();
+  float mass_ = 1;
+  bool useGravity_ = true;
+  bool isKinematic_ = false;
+  bool lockPositionX_ = false, lockPositionY_ = false, lockPositionZ_ = false;
+  bool lockRotationX_ = false, lockRotationY_ = false, lockRotationZ_ = false;
   physics_detail::Simulation* sim_ = nullptr;   // set while known to a simulation
   physics_detail::BodyEntry* entry_ = nullptr;  // set while in the simulation
   Vec3 prevPosition_, currPosition_;
@@ -172,6 +193,8 @@ class Collider : public Component {
   friend class physics_detail::Simulation;
   physics_detail::Simulation* sim_ = nullptr;       // set while known to a simulation
   physics_detail::ColliderEntry* entry_ = nullptr;  // set while in the simulation
+  // Kept while switched off (with its built shape), so that switching on again is cheap.
+  physics_detail::ColliderEntry* parked_ = nullptr;
 };
 
 // A box of `size` (metres, in the object's own axes, times its scale), centred on `center`.

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/spin_lock.h"
+
 namespace tinwing {
 namespace {
 
@@ -26,7 +28,7 @@ struct Page {
 
 struct Table {
   std::array<std::atomic<Page*>, kMaxPages> pages{};
-  std::mutex mutex;
+  SpinLock lock;
   std::vector<uint32_t> freeSlots;
   uint32_t nextSlot = 1;  // slot 0 is never issued: a default handle is dead
   std::atomic<uint32_t> live{0};
@@ -46,7 +48,7 @@ std::atomic<uint32_t>& GenerationAt(Table& t, uint32_t slot) {
 
 void Acquire(uint32_t& slot, uint32_t& generation) {
   Table& t = TheTable();
-  std::lock_guard<std::mutex> lock(t.mutex);
+  std::lock_guard<SpinLock> guard(t.lock);
   if (!t.freeSlots.empty()) {
     slot = t.freeSlots.back();
     t.freeSlots.pop_back();
@@ -71,12 +73,26 @@ void Acquire(uint32_t& slot, uint32_t& generation) {
 
 void Release(uint32_t slot) {
   Table& t = TheTable();
-  std::lock_guard<std::mutex> lock(t.mutex);
+  std::lock_guard<SpinLock> guard(t.lock);
   std::atomic<uint32_t>& g = GenerationAt(t, slot);
   g.store(g.load(std::memory_order_relaxed) + 1, std::memory_order_release);  // now even: dead
   t.freeSlots.push_back(slot);
   t.live.fetch_sub(1, std::memory_order_relaxed);
 }
+
+// A retired slot (dead, still held by its target) goes back to the table.
+void ReleaseRetired(uint32_t slot) {
+  Table& t = TheTable();
+  std::lock_guard<SpinLock> guard(t.lock);
+  t.freeSlots.push_back(slot);
+}
+
+// Only the target holding the slot writes its generation: no lock is needed.
+void SetGeneration(uint32_t slot, uint32_t generation) {
+  GenerationAt(TheTable(), slot).store(generation, std::memory_order_release);
+}
+
+bool Retired(uint32_t slot, uint32_t generation) { return slot != 0 && (generation & 1u) == 0; }
 
 }  // namespace
 
@@ -89,25 +105,43 @@ Handled::Handled() { Acquire(slot_, generation_); }
 Handled::Handled(const Handled&) : Handled() {}
 
 Handled::~Handled() {
-  if (slot_ != 0) Release(slot_);
+  if (Retired(slot_, generation_))
+    ReleaseRetired(slot_);
+  else if (slot_ != 0)
+    Release(slot_);
 }
 
 bool Handled::handleAlive() const { return slot_ != 0 && handles::Alive(slot_, generation_); }
 
 void Handled::AcquireHandle() {
-  if (slot_ == 0) Acquire(slot_, generation_);
+  if (Retired(slot_, generation_)) {
+    SetGeneration(slot_, ++generation_);  // odd again: live
+    TheTable().live.fetch_add(1, std::memory_order_relaxed);
+  } else if (slot_ == 0) {
+    Acquire(slot_, generation_);
+  }
+}
+
+void Handled::RetireHandle() {
+  if (slot_ == 0 || Retired(slot_, generation_)) return;
+  SetGeneration(slot_, ++generation_);  // even: every handle issued so far is dead
+  TheTable().live.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void Handled::ReleaseHandle() {
   if (slot_ == 0) return;
-  Release(slot_);
+  if (Retired(slot_, generation_))
+    ReleaseRetired(slot_);
+  else
+    Release(slot_);
   slot_ = 0;
 }
 
 namespace handles {
 
 bool Alive(uint32_t slot, uint32_t generation) {
-  if (slot == 0 || (slot >> kPageBits) >= kMaxPages) return false;
+  // Live generations are odd; an even one belongs to a retired target.
+  if (slot == 0 || (generation & 1u) == 0 || (slot >> kPageBits) >= kMaxPages) return false;
   Table& t = TheTable();
   Page* page = t.pages[slot >> kPageBits].load(std::memory_order_acquire);
   if (page == nullptr) return false;

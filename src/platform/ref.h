@@ -32,8 +32,11 @@ class Handled {
   bool handleAlive() const;
   // Kills every handle to this target now; the engine calls it when an object is removed.
   void ReleaseHandle();
-  // Gives a released target a fresh slot: the engine reuses the memory of removed objects, and
-  // handles to the removed one stay false.
+  // Kills every handle to this target now but keeps its slot, so that AcquireHandle can make it
+  // live again without the handle table's lock (the engine reuses the memory of removed objects).
+  void RetireHandle();
+  // Makes a released or retired target live again with a new generation: handles to what it was
+  // before stay false.
   void AcquireHandle();
 
  private:

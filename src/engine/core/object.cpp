@@ -20,7 +20,10 @@ Vec3 Div(Vec3 a, Vec3 b) { return {SafeDiv(a.x, b.x), SafeDiv(a.y, b.y), SafeDiv
 
 // --- Transform ---
 
-void Transform::Touched() { ++changeCount_; }
+void Transform::Touched() {
+  ++changeCount_;
+  object_->graph_->NotePlacementChange();
+}
 
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;

@@ -1,6 +1,8 @@
 #include "engine/core/scene_copy.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/scene_graph.h"
@@ -36,6 +38,19 @@ bool TypeMayHoldReference(const TypeDesc& type) {
   return false;
 }
 
+// TypeMayHoldReference, worked out once per type: the walk through nested records and arrays
+// showed in the cost of every copy. Types are described once and never change.
+bool CachedMayHoldReference(const TypeDesc& type) {
+  struct Slot {
+    const TypeDesc* type = nullptr;
+    bool mayHold = false;
+  };
+  static thread_local std::array<Slot, 64> slots{};
+  Slot& slot = slots[(reinterpret_cast<uintptr_t>(&type) >> 4) % slots.size()];
+  if (slot.type != &type) slot = {&type, TypeMayHoldReference(type)};
+  return slot.mayHold;
+}
+
 struct Pair {
   const Component* original;
   Component* copy;
@@ -43,13 +58,9 @@ struct Pair {
 
 SceneObject& CopyTree(SceneGraph& graph, const SceneObject& original, Transform* parent,
                       bool asTemplate, CopyMap& map, std::vector<Pair>& pairs) {
-  SceneObject& copy = graph.NewObject(original.name(), parent, asTemplate);
-  if (original.tag() != copy.tag()) copy.SetTag(original.tag());
+  SceneObject& copy = graph.NewObjectLike(original, parent, asTemplate);
   const Transform& ot = original.transform();
   Transform& ct = copy.transform();
-  ct.SetLocalPosition(ot.localPosition());
-  ct.SetLocalRotation(ot.localRotation());
-  ct.SetLocalScale(ot.localScale());
   map.Add(&original, &copy);
   map.Add(&ot, &ct);
   graph.ReserveParts(copy, original.components().size(), ot.childCount());
@@ -141,7 +152,7 @@ SceneObject& CopyHierarchy(SceneGraph& graph, const SceneObject& original, Trans
     void* dst = dynamic_cast<void*>(p.copy);
     const void* src = dynamic_cast<const void*>(p.original);
     AssignFields(type, dst, src);
-    if (TypeMayHoldReference(type)) RemapFields(type, dst, map);
+    if (CachedMayHoldReference(type)) RemapFields(type, dst, map);
   }
   return copy;
 }

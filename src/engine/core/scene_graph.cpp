@@ -59,6 +59,9 @@ struct SceneGraph::Impl {
   StringMap<std::vector<SceneObject*>> byTag;
   std::unordered_map<const ComponentType*, std::vector<Component*>>
       byType;  // enabled, on active objects
+  // Changes whenever a list leaves byName or byTag, so that list pointers objects keep (see
+  // SceneObject::nameList_) are looked up again.
+  uint32_t indexEpoch = 1;
 
   std::vector<Component*> unstarted;
   std::vector<Component*> frameList, physicsList, guiList, quitList;
@@ -105,27 +108,40 @@ struct SceneGraph::Impl {
   static uint64_t CompIndex(const Component* c) { return c->creationIndex_; }
 
   // --- indexes ---
+  // Points the object's list pointers at the index lists of its name and tag (created empty
+  // when new).
+  void CacheLists(const SceneObject& o) {
+    if (o.listEpoch_ == indexEpoch) return;
+    o.nameList_ = &byName[o.name_];
+    o.tagList_ = &byTag[o.tag_];
+    o.listEpoch_ = indexEpoch;
+  }
   void IndexObject(SceneObject& o) {
     bool want = !o.template_ && !o.removed_ && o.activeInHierarchy_;
     if (want != o.indexed_) {
       o.indexed_ = want;
+      CacheLists(o);
+      std::vector<SceneObject*>& names = *o.nameList_;
+      std::vector<SceneObject*>& tags = *o.tagList_;
       if (want) {
-        InsertOrdered(byName[o.name_], &o, o.creationIndex_, &ObjIndex);
-        InsertOrdered(byTag[o.tag_], &o, o.creationIndex_, &ObjIndex);
+        InsertOrdered(names, &o, o.creationIndex_, &ObjIndex);
+        InsertOrdered(tags, &o, o.creationIndex_, &ObjIndex);
       } else {
-        EraseFrom(byName, o.name_, o);
-        EraseFrom(byTag, o.tag_, o);
+        Unlist(byName, o.name_, names, o);
+        Unlist(byTag, o.tag_, tags, o);
       }
     }
     for (auto& c : o.components_) IndexComponent(*c);
   }
-  static void EraseFrom(StringMap<std::vector<SceneObject*>>& map, const std::string& key,
-                        SceneObject& o) {
-    auto it = map.find(key);
-    if (it == map.end()) return;
-    EraseOrdered(it->second, &o, o.creationIndex_, &ObjIndex);
+  // Takes `o` out of `list`, the index list of `key` in `map`.
+  void Unlist(StringMap<std::vector<SceneObject*>>& map, const std::string& key,
+              std::vector<SceneObject*>& list, SceneObject& o) {
+    EraseOrdered(list, &o, o.creationIndex_, &ObjIndex);
     // An object switched off and on again finds its list still there.
-    if (it->second.empty() && map.size() > kMaxKeptNames) map.erase(it);
+    if (list.empty() && map.size() > kMaxKeptNames) {
+      map.erase(key);
+      ++indexEpoch;
+    }
   }
   void IndexComponent(Component& c) {
     bool want = c.object_->indexed_ && c.enabled_ && !c.destroyed_ && !c.removed_;
@@ -181,10 +197,9 @@ struct SceneGraph::Impl {
   void UnindexForRemoval(SceneObject& o) {
     if (o.indexed_) {
       o.indexed_ = false;
-      for (auto* map : {&byName, &byTag}) {
-        auto it = map->find(map == &byName ? o.name_ : o.tag_);
-        if (it != map->end()) dirtyObjectLists.push_back(&it->second);
-      }
+      CacheLists(o);
+      dirtyObjectLists.push_back(o.nameList_);
+      dirtyObjectLists.push_back(o.tagList_);
     }
     for (auto& c : o.components_)
       if (c->indexed_) {
@@ -216,9 +231,11 @@ struct SceneGraph::Impl {
     // Empty lists stay for names and tags that come back (copies of the same templates come and
     // go); only a map grown large with names that never return is swept.
     for (auto* map : {&byName, &byTag})
-      if (map->size() > kMaxKeptNames)
+      if (map->size() > kMaxKeptNames) {
+        ++indexEpoch;
         for (auto it = map->begin(); it != map->end();)
           it = it->second.empty() ? map->erase(it) : std::next(it);
+      }
   }
   // Takes a removed object (handles released, out of every list) apart for reuse: its components
   // go as they would with the object, then it is as a new object would be.
@@ -230,6 +247,7 @@ struct SceneGraph::Impl {
     o->components_.clear();
     o->name_.clear();
     o->tag_ = "Untagged";
+    o->listEpoch_ = 0;
     o->activeSelf_ = o->activeInHierarchy_ = true;
     o->destroyed_ = o->template_ = o->indexed_ = o->removed_ = false;
     o->creationIndex_ = 0;
@@ -250,11 +268,27 @@ struct SceneGraph::Impl {
     o->transform_.AcquireHandle();
     return o;
   }
+  // Links a new object into the graph: under `parent` (a root when null), indexed.
+  void Place(SceneGraph& graph, SceneObject& o, Transform* parent, bool asTemplate) {
+    o.world_ = &world;
+    o.graph_ = &graph;
+    o.creationIndex_ = nextCreation++;
+    o.template_ = asTemplate || (parent != nullptr && parent->object_->template_);
+    if (parent != nullptr) {
+      o.transform_.parent_ = parent;
+      parent->children_.push_back(&o.transform_);
+      o.activeInHierarchy_ = parent->object_->activeInHierarchy_;
+    }
+    (o.template_ ? templates : objects).push_back(&o);
+    IndexObject(o);
+  }
 
+  // The object and its placement keep their handle slots for reuse (see Recycle), without the
+  // handle table's lock; components are deleted.
   void ReleaseObject(SceneObject& o) {
     for (auto& c : o.components_) c->ReleaseHandle();
-    o.transform_.ReleaseHandle();
-    o.ReleaseHandle();
+    o.transform_.RetireHandle();
+    o.RetireHandle();
   }
 };
 
@@ -273,17 +307,28 @@ SceneObject& SceneGraph::NewObject(std::string name, Transform* parent, bool asT
   Impl& m = *impl_;
   SceneObject* o = m.TakeObject();
   o->name_ = std::move(name);
-  o->world_ = &m.world;
-  o->graph_ = this;
-  o->creationIndex_ = m.nextCreation++;
-  o->template_ = asTemplate || (parent != nullptr && parent->object_->template_);
-  if (parent != nullptr) {
-    o->transform_.parent_ = parent;
-    parent->children_.push_back(&o->transform_);
-    o->activeInHierarchy_ = parent->object_->activeInHierarchy_;
-  }
-  (o->template_ ? m.templates : m.objects).push_back(o);
-  m.IndexObject(*o);
+  m.Place(*this, *o, parent, asTemplate);
+  return *o;
+}
+
+SceneObject& SceneGraph::NewObjectLike(const SceneObject& original, Transform* parent,
+                                       bool asTemplate) {
+  Impl& m = *impl_;
+  SceneObject* o = m.TakeObject();
+  // Assigned, so that a recycled object's strings keep their capacity.
+  o->name_ = original.name_;
+  o->tag_ = original.tag_;
+  m.CacheLists(original);
+  o->nameList_ = original.nameList_;
+  o->tagList_ = original.tagList_;
+  o->listEpoch_ = original.listEpoch_;
+  const Transform& from = original.transform_;
+  Transform& to = o->transform_;
+  to.localPosition_ = from.localPosition_;
+  to.localRotation_ = from.localRotation_;  // already normalised
+  to.localScale_ = from.localScale_;
+  m.Place(*this, *o, parent, asTemplate);
+  to.Touched();
   return *o;
 }
 
@@ -425,19 +470,31 @@ void SceneGraph::OnEnabledChanged(Component& component) {
 
 void SceneGraph::Rename(SceneObject& object, std::string name) {
   Impl& m = *impl_;
-  if (object.indexed_) Impl::EraseFrom(m.byName, object.name_, object);
+  if (object.indexed_) {
+    m.CacheLists(object);
+    m.Unlist(m.byName, object.name_, *object.nameList_, object);
+  }
   object.name_ = std::move(name);
-  if (object.indexed_)
-    InsertOrdered(m.byName[object.name_], &object, object.creationIndex_, &Impl::ObjIndex);
+  object.listEpoch_ = 0;
+  if (object.indexed_) {
+    m.CacheLists(object);
+    InsertOrdered(*object.nameList_, &object, object.creationIndex_, &Impl::ObjIndex);
+  }
 }
 
 void SceneGraph::Retag(SceneObject& object, std::string tag) {
   Impl& m = *impl_;
   if (tag.empty()) tag = "Untagged";
-  if (object.indexed_) Impl::EraseFrom(m.byTag, object.tag_, object);
+  if (object.indexed_) {
+    m.CacheLists(object);
+    m.Unlist(m.byTag, object.tag_, *object.tagList_, object);
+  }
   object.tag_ = std::move(tag);
-  if (object.indexed_)
-    InsertOrdered(m.byTag[object.tag_], &object, object.creationIndex_, &Impl::ObjIndex);
+  object.listEpoch_ = 0;
+  if (object.indexed_) {
+    m.CacheLists(object);
+    InsertOrdered(*object.tagList_, &object, object.creationIndex_, &Impl::ObjIndex);
+  }
 }
 
 // --- frame passes ---

@@ -29,6 +29,8 @@ class SceneGraph {
   // A new object (active, at the parent's origin). A template is never found, ticked or given
   // hooks; it only serves as the original of copies, and survives scene changes.
   SceneObject& NewObject(std::string name, Transform* parent = nullptr, bool asTemplate = false);
+  // A new object with the name, tag and local pose of `original` (no components, no children).
+  SceneObject& NewObjectLike(const SceneObject& original, Transform* parent, bool asTemplate);
   // Adds a component. Outside a batch and for non-templates its OnCreate runs at once, then
   // OnEnable if the object is active in the hierarchy.
   Component* NewComponent(SceneObject& object, const ComponentType& type);
@@ -69,6 +71,12 @@ class SceneGraph {
   void Rename(SceneObject& object, std::string name);
   void Retag(SceneObject& object, std::string tag);
 
+  // Grows with every change of a placement's local pose or parent anywhere in this graph, so
+  // that a subsystem can tell in one comparison that no placement moved (see
+  // Transform::changeCount for one placement).
+  uint64_t placementChanges() const { return placementChanges_; }
+  void NotePlacementChange() { ++placementChanges_; }
+
   // --- Frame passes ---
   void RunStarts();                  // OnStart for enabled, unstarted components (also new ones)
   void RunPhysicsStepHooks();        // OnPhysicsStep
@@ -103,6 +111,7 @@ class SceneGraph {
   void FlushDestroyedImpl(void (*cb)(void*, SceneObject&), void* ctx);
   void ClearSceneImpl(void (*cb)(void*, SceneObject&), void* ctx);
   std::unique_ptr<Impl> impl_;
+  uint64_t placementChanges_ = 0;
 };
 
 }  // namespace tinwing

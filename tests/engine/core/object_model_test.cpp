@@ -112,12 +112,16 @@ TEST_F(CoreTest, AnObjectMadeFromARemovedOnesMemoryStartsFresh) {
   Ref<SceneObject> oldChildRef(oldChild);
   const SceneObject* oldAddress = &old.object();
   Frame();
+  const uint32_t liveBefore = handles::LiveCount();
   world().Destroy(old.object());
   Frame();
+  // Two objects, their placements and a component are gone.
+  EXPECT_EQ(handles::LiveCount(), liveBefore - 5);
 
   // Two objects ask for memory: one of them gets the removed parent's or child's.
   SceneObject& a = graph().NewObject("A");
   SceneObject& b = graph().NewObject("B", &a.transform());
+  EXPECT_EQ(handles::LiveCount(), liveBefore - 1);
   for (SceneObject* o : {&a, &b}) {
     EXPECT_EQ(o->tag(), "Untagged");
     EXPECT_TRUE(o->activeSelf());
@@ -325,6 +329,40 @@ TEST_F(CoreTest, FindSeesOnlyActiveObjectsInCreationOrder) {
   EXPECT_EQ(world().FindComponent<Plain>(), pc);
   b.SetActive(false);
   EXPECT_EQ(world().FindComponent<Plain>(), nullptr);
+}
+
+// Copies take their name and tag index lists from the template. Those lists are swept once the
+// index holds many names that went away; copies made after a sweep must be found all the same,
+// and renaming or retagging one copy must not move the others.
+TEST_F(CoreTest, CopiesAreFoundAfterTheNameIndexIsSwept) {
+  SceneObject& coin = graph().NewObject("Coin", nullptr, /*asTemplate=*/true);
+  coin.SetTag("Gold");
+  graph().NewObject("Shine", &coin.transform());
+  SceneObject& first = graph().Copy(coin, nullptr);
+  EXPECT_EQ(world().Find("Coin"), &first);
+  world().Destroy(first);
+  // Far more names than the index keeps once they are gone.
+  for (int i = 0; i < 1500; ++i) world().Destroy(graph().NewObject("Gone" + std::to_string(i)));
+  Frame();
+  ASSERT_EQ(world().Find("Coin"), nullptr);
+
+  SceneObject& second = graph().Copy(coin, nullptr);
+  SceneObject& third = graph().Copy(coin, nullptr);
+  EXPECT_EQ(world().Find("Coin"), &second);
+  EXPECT_EQ(world().FindWithTag("Gold"), &second);
+  ASSERT_NE(world().Find("Shine"), nullptr);
+  EXPECT_EQ(&world().Find("Shine")->transform().parent()->object(), &second);
+
+  second.SetName("Spent");
+  third.SetTag("Silver");
+  EXPECT_EQ(world().Find("Coin"), &third);
+  EXPECT_EQ(world().Find("Spent"), &second);
+  EXPECT_EQ(world().FindWithTag("Gold"), &second);
+  EXPECT_EQ(world().FindWithTag("Silver"), &third);
+  SceneObject& fourth = graph().Copy(coin, nullptr);
+  std::vector<SceneObject*> gold;
+  world().FindAllWithTag("Gold", gold);
+  EXPECT_EQ(gold, (std::vector<SceneObject*>{&second, &fourth}));
 }
 
 Routine CountFramesIn(int* frames) {

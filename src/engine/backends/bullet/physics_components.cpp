@@ -28,21 +28,51 @@ std::string MustNotBeNegative(const char* field, float v) {
 // RigidBody
 
 void RigidBody::Describe(TypeBuilder<RigidBody>& b) {
-  b.Field<&RigidBody::mass>("mass")
+  // Content and copies assign these before the body joins a simulation, which reads them then.
+  b.Field<&RigidBody::mass_>("mass")
       .Field<&RigidBody::drag>("drag")
       .Field<&RigidBody::angularDrag>("angularDrag")
-      .Field<&RigidBody::useGravity>("useGravity")
-      .Field<&RigidBody::isKinematic>("isKinematic")
-      .Field<&RigidBody::lockPositionX>("lockPositionX")
-      .Field<&RigidBody::lockPositionY>("lockPositionY")
-      .Field<&RigidBody::lockPositionZ>("lockPositionZ")
-      .Field<&RigidBody::lockRotationX>("lockRotationX")
-      .Field<&RigidBody::lockRotationY>("lockRotationY")
-      .Field<&RigidBody::lockRotationZ>("lockRotationZ");
+      .Field<&RigidBody::useGravity_>("useGravity")
+      .Field<&RigidBody::isKinematic_>("isKinematic")
+      .Field<&RigidBody::lockPositionX_>("lockPositionX")
+      .Field<&RigidBody::lockPositionY_>("lockPositionY")
+      .Field<&RigidBody::lockPositionZ_>("lockPositionZ")
+      .Field<&RigidBody::lockRotationX_>("lockRotationX")
+      .Field<&RigidBody::lockRotationY_>("lockRotationY")
+      .Field<&RigidBody::lockRotationZ_>("lockRotationZ");
+}
+
+void RigidBody::SettingsChanged() {
+  if (sim_ && entry_) sim_->BodySettingsChanged(*this);
+}
+
+void RigidBody::SetMass(float kilograms) {
+  mass_ = kilograms;
+  SettingsChanged();
+}
+
+void RigidBody::SetUseGravity(bool on) {
+  useGravity_ = on;
+  SettingsChanged();
+}
+
+void RigidBody::SetKinematic(bool on) {
+  isKinematic_ = on;
+  SettingsChanged();
+}
+
+void RigidBody::SetPositionLocks(bool x, bool y, bool z) {
+  lockPositionX_ = x, lockPositionY_ = y, lockPositionZ_ = z;
+  SettingsChanged();
+}
+
+void RigidBody::SetRotationLocks(bool x, bool y, bool z) {
+  lockRotationX_ = x, lockRotationY_ = y, lockRotationZ_ = z;
+  SettingsChanged();
 }
 
 std::string RigidBody::CheckFields() const {
-  if (auto e = MustBePositive("mass", mass); !e.empty()) return e;
+  if (auto e = MustBePositive("mass", mass_); !e.empty()) return e;
   if (auto e = MustNotBeNegative("drag", drag); !e.empty()) return e;
   return MustNotBeNegative("angularDrag", angularDrag);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/backends/bullet/bullet_math.h"
+#include "engine/core/world_impl.h"
 #include "platform/log.h"
 #include "platform/object.h"
 
@@ -21,6 +22,17 @@ template <class T>
 void EraseValue(std::vector<T*>& v, T* x) {
   auto it = std::find(v.begin(), v.end(), x);
   if (it != v.end()) v.erase(it);
+}
+
+// Whether `c` is a T (or of a type derived from it). A pointer walk along the described bases
+// instead of a dynamic_cast, which showed in the cost of every spawned and removed copy: every
+// collider shape names Collider as its DescribedBase.
+template <class T>
+T* As(Component* c) {
+  const TypeDesc* want = &ComponentTypeOf<T>();
+  for (const TypeDesc* t = &c->type(); t != nullptr; t = t->base)
+    if (t == want) return static_cast<T*>(c);
+  return nullptr;
 }
 
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
@@ -71,6 +83,26 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, Vec3 scale, Coll
     }
   }
   return std::make_unique<btSphereShape>(0.5f);
+}
+
+ShapeInputs InputsOf(const Collider& c, Vec3 scale) {
+  ShapeInputs in;
+  in.kind = c.shape();
+  in.scale = scale;
+  switch (in.kind) {
+    case Collider::Shape::Box:
+      in.dims = static_cast<const BoxCollider&>(c).size;
+      break;
+    case Collider::Shape::Sphere:
+      in.dims = {static_cast<const SphereCollider&>(c).radius, 0, 0};
+      break;
+    case Collider::Shape::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      in.dims = {cap.radius, cap.height, static_cast<float>(cap.direction)};
+      break;
+    }
+  }
+  return in;
 }
 
 // World pose of `t`, or false (logged once) when it is not finite.
@@ -136,9 +168,13 @@ void Simulation::RemoveAllEntries() {
     if (e->object) world_->removeCollisionObject(e->object.get());
     e->collider->entry_ = nullptr;
   }
+  for (ColliderEntry* e : parked_) e->collider->parked_ = nullptr;
   // Bodies go before the colliders whose shapes they use.
   for (BodyEntry* b : bodies_) delete b;
+  settingsChanged_.clear();
   for (ColliderEntry* e : allColliders_) delete e;
+  for (ColliderEntry* e : parked_) delete e;
+  parked_.clear();
   bodies_.clear();
   statics_.clear();
   allColliders_.clear();
@@ -150,9 +186,9 @@ void Simulation::SceneUnloading() { RemoveAllEntries(); }
 
 void Simulation::ObjectRemoved(SceneObject& object) {
   for (const auto& comp : object.components()) {
-    if (auto* rb = dynamic_cast<RigidBody*>(comp.get())) {
+    if (auto* rb = As<RigidBody>(comp.get())) {
       if (rb->entry_) RemoveBody(*rb);
-    } else if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+    } else if (auto* c = As<Collider>(comp.get())) {
       if (c->entry_) RemoveCollider(*c);
     }
   }
@@ -164,11 +200,16 @@ void Simulation::ObjectRemoved(SceneObject& object) {
 BodyEntry* Simulation::NearestBody(const SceneObject& object) const {
   for (const Transform* t = &object.transform(); t; t = t->parent())
     for (const auto& comp : t->object().components())
-      if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->entry_) return rb->entry_;
+      if (auto* rb = As<RigidBody>(comp.get()); rb && rb->entry_) return rb->entry_;
   return nullptr;
 }
 
+const SceneGraph* GraphOf(const Component& c) {
+  return &static_cast<WorldImpl&>(c.world()).graph();
+}
+
 void Simulation::BodyEnabled(RigidBody& rb) {
+  if (placements_ == nullptr) placements_ = GraphOf(rb);
   knownBodies_.insert(&rb);
   if (rb.entry_) return;
   auto* b = new BodyEntry;
@@ -180,7 +221,7 @@ void Simulation::BodyEnabled(RigidBody& rb) {
   std::vector<Collider*> found;
   auto visit = [&](auto&& self, SceneObject& o) -> void {
     for (const auto& comp : o.components())
-      if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->entry_) found.push_back(c);
+      if (auto* c = As<Collider>(comp.get()); c && c->entry_) found.push_back(c);
     for (std::size_t i = 0; i < o.transform().childCount(); ++i)
       self(self, o.transform().GetChild(i)->object());
   };
@@ -192,6 +233,13 @@ void Simulation::BodyEnabled(RigidBody& rb) {
       AttachCollider(*c->entry_, nearest);
     }
   }
+}
+
+void Simulation::BodySettingsChanged(RigidBody& rb) {
+  BodyEntry* b = rb.entry_;
+  if (b->settingsChanged) return;
+  b->settingsChanged = true;
+  settingsChanged_.push_back(b);
 }
 
 void Simulation::BodyDisabled(RigidBody& rb) {
@@ -233,17 +281,30 @@ void Simulation::RemoveBody(RigidBody& rb) {
     if (!quiet_) AttachCollider(*e, NearestBody(e->collider->object()));
   }
   EraseValue(bodies_, b);
+  if (b->settingsChanged) EraseValue(settingsChanged_, b);
   delete b;
 }
 
 void Simulation::ColliderEnabled(Collider& c) {
+  if (placements_ == nullptr) placements_ = GraphOf(c);
   knownColliders_.insert(&c);
   if (c.entry_) return;
-  auto* e = new ColliderEntry;
-  e->collider = &c;
-  e->trigger = c.isTrigger;
   const Vec3 scale = c.transform().lossyScale();
-  e->shape = BuildShape(c, scale, c.shape());
+  const ShapeInputs inputs = InputsOf(c, scale);
+  ColliderEntry* e = c.parked_;
+  if (e != nullptr) {
+    // Switched on again (a power-up that ends, say): the shape it had is used when it still fits.
+    c.parked_ = nullptr;
+    EraseValue(parked_, e);
+  } else {
+    e = new ColliderEntry;
+    e->collider = &c;
+  }
+  e->trigger = c.isTrigger;
+  if (!e->shape || !(e->shapeInputs == inputs)) {
+    e->shape = BuildShape(c, scale, inputs.kind);
+    e->shapeInputs = inputs;
+  }
   e->centerOffset = {c.center.x * scale.x, c.center.y * scale.y, c.center.z * scale.z};
   if (!IsFinite(e->centerOffset)) e->centerOffset = Vec3::Zero();
   c.entry_ = e;
@@ -252,11 +313,16 @@ void Simulation::ColliderEnabled(Collider& c) {
 }
 
 void Simulation::ColliderDisabled(Collider& c) {
-  if (c.entry_) RemoveCollider(c);
+  if (c.entry_) ParkCollider(c);
 }
 
 void Simulation::ColliderDestroyed(Collider& c) {
   if (c.entry_) RemoveCollider(c);
+  if (ColliderEntry* e = c.parked_) {
+    c.parked_ = nullptr;
+    EraseValue(parked_, e);
+    delete e;
+  }
   std::erase_if(ignored_, [&](const auto& p) { return p.first == &c || p.second == &c; });
   knownColliders_.erase(&c);
   c.sim_ = nullptr;
@@ -268,6 +334,15 @@ void Simulation::RemoveCollider(Collider& c) {
   c.entry_ = nullptr;
   EraseValue(allColliders_, e);
   delete e;
+}
+
+void Simulation::ParkCollider(Collider& c) {
+  ColliderEntry* e = c.entry_;
+  DetachCollider(*e);
+  c.entry_ = nullptr;
+  EraseValue(allColliders_, e);
+  c.parked_ = e;
+  parked_.push_back(e);
 }
 
 void Simulation::AttachCollider(ColliderEntry& e, BodyEntry* body) {
@@ -340,11 +415,11 @@ void Simulation::DetachCollider(ColliderEntry& e) {
 namespace {
 BodySettings SettingsOf(const RigidBody& rb) {
   BodySettings s;
-  s.mass = rb.mass;
-  s.useGravity = rb.useGravity;
-  s.isKinematic = rb.isKinematic;
-  s.locks[0] = rb.lockPositionX, s.locks[1] = rb.lockPositionY, s.locks[2] = rb.lockPositionZ;
-  s.locks[3] = rb.lockRotationX, s.locks[4] = rb.lockRotationY, s.locks[5] = rb.lockRotationZ;
+  s.mass = rb.mass();
+  s.useGravity = rb.useGravity();
+  s.isKinematic = rb.isKinematic();
+  s.locks[0] = rb.lockPositionX(), s.locks[1] = rb.lockPositionY(), s.locks[2] = rb.lockPositionZ();
+  s.locks[3] = rb.lockRotationX(), s.locks[4] = rb.lockRotationY(), s.locks[5] = rb.lockRotationZ();
   return s;
 }
 }  // namespace
@@ -391,8 +466,8 @@ void Simulation::RebuildBody(BodyEntry& b) {
     b.ownShape = std::move(compound);
   } else {
     b.offset.setIdentity();
-    b.ownShape = std::make_unique<btEmptyShape>();
-    shape = b.ownShape.get();
+    if (!b.emptyShape) b.emptyShape = std::make_unique<btEmptyShape>();
+    shape = b.emptyShape.get();
   }
 
   BodySettings s = SettingsOf(rb);
@@ -538,11 +613,21 @@ void Simulation::SyncStaticCollider(ColliderEntry& e) {
 void Simulation::PreStep(float dt) {
   FlushDirty();
   anyAwake_ = false;
+  // Nothing below moves a placement: one comparison tells whether any was moved since the last
+  // step, and otherwise no body or static collider has to look at its own.
+  const uint64_t placementChanges = placements_ ? placements_->placementChanges() : 0;
+  const bool placementsMoved = placementChanges != comparedPlacementChanges_;
+  comparedPlacementChanges_ = placementChanges;
+  // Only bodies whose settings were set since the last step are compared.
+  for (BodyEntry* b : settingsChanged_) {
+    b->settingsChanged = false;
+    if (!(b->settings == SettingsOf(*b->rigidBody))) RebuildBody(*b);
+  }
+  settingsChanged_.clear();
   for (BodyEntry* b : bodies_) {
     RigidBody& rb = *b->rigidBody;
-    if (!(b->settings == SettingsOf(rb))) RebuildBody(*b);
     btRigidBody& body = *b->body;
-    if (ChangeSum(rb.transform()) != b->changeSum) TeleportBodyToPlacement(*b);
+    if (placementsMoved && ChangeSum(rb.transform()) != b->changeSum) TeleportBodyToPlacement(*b);
     b->moved = false;
     if (b->hasMovePosition || b->hasMoveRotation) {
       const btTransform current = body.getWorldTransform() * b->offset.inverse();
@@ -571,12 +656,13 @@ void Simulation::PreStep(float dt) {
     for (BodyEntry* b : bodies_)
       for (ColliderEntry* e : b->triggers) PlaceTrigger(*e);
   bool staticMoved = false;
-  for (ColliderEntry* e : statics_) {
-    if (ChangeSum(e->collider->transform()) != e->changeSum) {
-      SyncStaticCollider(*e);
-      staticMoved = true;
+  if (placementsMoved)
+    for (ColliderEntry* e : statics_) {
+      if (ChangeSum(e->collider->transform()) != e->changeSum) {
+        SyncStaticCollider(*e);
+        staticMoved = true;
+      }
     }
-  }
   if (staticMoved) {
     anyAwake_ = true;
     // Sleeping bodies do not notice a static collider moving away: wake those it touched.

@@ -27,6 +27,10 @@
 #include "platform/block_pool.h"
 #include "platform/physics.h"
 
+namespace tinwing {
+class SceneGraph;
+}
+
 namespace tinwing::physics_detail {
 
 struct BodyEntry;
@@ -34,6 +38,15 @@ struct BodyEntry;
 // What a Bullet object's user pointer points at, told apart by its user index.
 constexpr int kUserIndexCollider = 1;  // ColliderEntry: a static collider or a trigger
 constexpr int kUserIndexBody = 2;      // BodyEntry
+
+// What a collider's Bullet shape is built from. A switched-off collider keeps its shape, and
+// switching it on again builds a new one only when one of these changed.
+struct ShapeInputs {
+  Collider::Shape kind = Collider::Shape::Box;
+  Vec3 dims;   // box: size; sphere: (radius, 0, 0); capsule: (radius, height, direction)
+  Vec3 scale;  // the placement's lossy scale
+  bool operator==(const ShapeInputs&) const = default;
+};
 
 // Entries come and go with every spawned and removed copy: their memory is recycled.
 struct ColliderEntry {
@@ -43,6 +56,7 @@ struct ColliderEntry {
   Collider* collider = nullptr;
   BodyEntry* body = nullptr;  // the body it moves with; nullptr when static
   std::unique_ptr<btCollisionShape> shape;
+  ShapeInputs shapeInputs;  // what `shape` was built from
   // Own Bullet object: static colliders and triggers. Solid colliders of a body have none.
   std::unique_ptr<btCollisionObject> object;
   int childIndex = 0;         // index within the body's compound shape
@@ -67,7 +81,8 @@ struct BodyEntry {
 
   RigidBody* rigidBody = nullptr;
   std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCollisionShape> ownShape;  // compound or empty shape (not a collider's)
+  std::unique_ptr<btCollisionShape> ownShape;    // compound shape (not a collider's)
+  std::unique_ptr<btCollisionShape> emptyShape;  // while it has no solid collider; kept
   std::vector<ColliderEntry*> solids;
   std::vector<ColliderEntry*> triggers;
   btTransform offset;  // body frame relative to the object's frame
@@ -81,9 +96,10 @@ struct BodyEntry {
   bool hasMoveRotation = false;
   bool dirty = true;  // shape or settings must be rebuilt before use
   bool inWorld = false;
-  bool removing = false;   // leaving the simulation: no rebuilds
-  bool wasActive = false;  // awake at the start of the current step
-  bool moved = false;      // moved by MovePosition / MoveRotation in the current step
+  bool removing = false;         // leaving the simulation: no rebuilds
+  bool wasActive = false;        // awake at the start of the current step
+  bool settingsChanged = false;  // listed in Simulation::settingsChanged_
+  bool moved = false;            // moved by MovePosition / MoveRotation in the current step
 };
 
 class Simulation final : public EngineSubsystem {
@@ -102,6 +118,8 @@ class Simulation final : public EngineSubsystem {
   // built on first use or before the next step). Disabled / destroyed: leaves now.
   void BodyEnabled(RigidBody& rb);
   void BodyDisabled(RigidBody& rb);
+  // A setting the body is built from was set (RigidBody's setters): compared before the next step.
+  void BodySettingsChanged(RigidBody& rb);
   void BodyDestroyed(RigidBody& rb);
   // From a destructor that ran without the removal hooks (engine teardown): leaves without
   // looking at other objects, which may be gone already.
@@ -172,6 +190,8 @@ class Simulation final : public EngineSubsystem {
   // Takes a collider out of its arrangement; a body losing a solid collider is rebuilt at once.
   void DetachCollider(ColliderEntry& e);
   void RemoveCollider(Collider& c);
+  // Takes a switched-off collider out of the world, keeping its entry on the collider.
+  void ParkCollider(Collider& c);
   void RemoveBody(RigidBody& rb);
   void RebuildBody(BodyEntry& b);
   BodyEntry* Ready(RigidBody& rb);  // the entry, rebuilt if dirty; nullptr when not in the world
@@ -203,8 +223,10 @@ class Simulation final : public EngineSubsystem {
   Vec3 gravity_{0, -9.81f, 0};
 
   std::vector<BodyEntry*> bodies_;              // in the simulation; owned
+  std::vector<BodyEntry*> settingsChanged_;     // bodies whose settings were set since the step
   std::vector<ColliderEntry*> statics_;         // static solid and static trigger colliders; owned
-  std::vector<ColliderEntry*> allColliders_;    // every collider entry; owned
+  std::vector<ColliderEntry*> allColliders_;    // every collider entry in the world; owned
+  std::vector<ColliderEntry*> parked_;          // entries of switched-off colliders; owned
   std::vector<ColliderEntry*> removedScratch_;  // colliders of the body being removed
   std::unordered_set<RigidBody*> knownBodies_;
   std::unordered_set<Collider*> knownColliders_;
@@ -217,6 +239,11 @@ class Simulation final : public EngineSubsystem {
   // Every body's two step poses are equal and current: set by a step with nothing awake.
   bool posesSettled_ = false;
   uint64_t step_ = 0;
+  // The scene graph of the bodies and colliders (known once the first joins), and its placement
+  // change count when the last step compared placements: while it stays the same, no body or
+  // collider was moved by hand and PreStep compares none.
+  const SceneGraph* placements_ = nullptr;
+  uint64_t comparedPlacementChanges_ = 0;
 
   ContactPairs pairs_;
   std::vector<Event> events_;

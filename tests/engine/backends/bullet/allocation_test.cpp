@@ -35,7 +35,7 @@ TEST_F(AllocationTest, SteadyStepsAllocateNothing) {
   StaticBox("crate", {-40, 1, 10}, {1, 1, 1});
   SceneObject& sweeper = Object("sweeper", {-40, 1, 0});
   RigidBody* kinematic = sweeper.Add<RigidBody>();
-  kinematic->isKinematic = true;
+  kinematic->SetKinematic(true);
   SphereCollider* field = sweeper.Add<SphereCollider>();
   field->isTrigger = true;
   field->SetEnabled(false);

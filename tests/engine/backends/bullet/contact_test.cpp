@@ -180,7 +180,7 @@ TEST_F(ContactTest, MovingTriggerReportsEveryStaticColliderItSweepsOver) {
     } else {
       sweeper = &Object("magnet", {0, 0, 0});
       RigidBody* rb = sweeper->Add<RigidBody>();
-      rb->isKinematic = true;
+      rb->SetKinematic(true);
       ProbeOn(*sweeper).onStep = [](Probe& p) {
         p.transform().Translate({0, 0, 6 * p.world().time().fixedDeltaTime()});
       };
@@ -213,11 +213,60 @@ TEST_F(ContactTest, MovedStaticColliderWakesTheBodyRestingOnIt) {
   EXPECT_LT(crate.position().y, 0) << "falls once its support is gone";
 }
 
+TEST_F(ContactTest, ColliderSwitchedOnAgainTakesTheShapeItHasThen) {
+  // A switched-off collider keeps its built shape for when it comes back: changes made while it
+  // was off must still be seen. A ball of radius 0.5 dropped on a 1 m floor slab rests on top.
+  struct Case {
+    const char* what;
+    std::function<void(BoxCollider&)> whileOff;
+    float restY;
+  };
+  const Case cases[] = {
+      {"unchanged", [](BoxCollider&) {}, 1.0f},
+      {"taller",
+       [](BoxCollider& b) {
+         b.size = {4, 3, 4};
+       },
+       2.0f},
+      {"scaled",
+       [](BoxCollider& b) {
+         b.transform().SetLocalScale({1, 2, 1});
+       },
+       1.5f},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    BoxCollider& floor = StaticBox(std::string("floor ") + c.what, {x, 0, 0}, {4, 1, 4});
+    floor.SetEnabled(false);
+    c.whileOff(floor);
+    floor.SetEnabled(true);
+    RigidBody& ball = Body<SphereCollider>("ball", {x, 5, 0}, 1, /*gravity=*/true);
+    Seconds(3);
+    EXPECT_NEAR(ball.position().y, c.restY, 0.05f) << c.what;
+    x += 20;
+  }
+
+  // A body's only collider, off and on again as a power-up does it: off, it touches nothing and
+  // falls through the floor; on, the next floor stops it.
+  StaticBox("upper", {100, 0, 0}, {4, 1, 4});
+  StaticBox("lower", {100, -10, 0}, {4, 1, 4});
+  RigidBody& crate = Body("crate", {100, 1.1f, 0}, 1, /*gravity=*/true);
+  Seconds(2);
+  EXPECT_NEAR(crate.position().y, 1, 0.05f) << "rests on the upper floor";
+  BoxCollider& shell = *crate.object().Get<BoxCollider>();
+  shell.SetEnabled(false);
+  Seconds(1);
+  EXPECT_LT(crate.position().y, 0) << "passes through while off";
+  shell.SetEnabled(true);
+  Seconds(2);
+  EXPECT_NEAR(crate.position().y, -9, 0.05f) << "lands on the lower floor once on again";
+}
+
 TEST_F(ContactTest, CollidersOnChildObjectsMoveWithTheBodyAndNameThemselvesInContacts) {
   StaticBox("ground", {0, -0.5f, 0}, {20, 1, 20});
   // A body whose own object has no collider; two child boxes side by side, the right one lower.
   RigidBody& rb = *Object("cart", {0, 3, 0}).Add<RigidBody>();
-  rb.lockRotationX = rb.lockRotationY = rb.lockRotationZ = true;
+  rb.SetRotationLocks(true, true, true);
   Probe& probe = ProbeOn(rb.object());
   BoxCollider* wheels[2];
   Probe* wheelProbes[2];

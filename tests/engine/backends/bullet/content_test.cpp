@@ -27,7 +27,7 @@ TEST_F(PhysicsContentTest, SceneBodiesFallOntoSceneColliders) {
   EXPECT_NEAR(ball->transform().position().y, 0.75f, 0.03f);
   // Lying along z, the capsule rests on its side: its centre one radius above the ground.
   EXPECT_NEAR(pill->transform().position().y, 1.0f, 0.03f);
-  EXPECT_EQ(ball->Get<RigidBody>()->mass, 2);
+  EXPECT_EQ(ball->Get<RigidBody>()->mass(), 2);
   EXPECT_TRUE(h.Find("Zone")->Get<Collider>()->isTrigger);
 }
 

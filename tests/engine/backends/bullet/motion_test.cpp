@@ -1,5 +1,6 @@
 // Forces, velocity changes, drag, and keeping placements and bodies in sync.
 #include <cmath>
+#include <functional>
 
 #include "engine/backends/bullet/physics_fixture.h"
 
@@ -111,6 +112,87 @@ TEST_F(MotionTest, PlacementMovedByHandMovesTheBodyAndKeepsItsVelocity) {
   ExpectNear(rb.position(), before + Vec3{0, 100, 0.2f}, 1e-3f);
 }
 
+TEST_F(MotionTest, BodyAtRestFollowsEveryKindOfHandMove) {
+  // A world long at rest skips its placement comparisons; each kind of hand move must still
+  // reach the simulation, which shows in the pose it records for the step.
+  SceneObject& rack = Object("rack", {0, 0, 0});
+  RigidBody& rb = Body("resting", {0, 0, 0});
+  rb.transform().SetParent(&rack.transform());
+  Body("bystander", {20, 0, 0});
+  Seconds(3);
+  ASSERT_TRUE(rb.sleeping()) << "at rest";
+  SceneObject& shelf = Object("shelf", {0, 50, 0});
+  Steps(1);
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    Vec3 expected;
+  };
+  const Case cases[] = {
+      {"own placement",
+       [&] {
+         rb.transform().SetLocalPosition({1, 0, 0});
+       },
+       {1, 0, 0}},
+      {"parent",
+       [&] {
+         rack.transform().SetPosition({0, 0, 5});
+       },
+       {1, 0, 5}},
+      {"new parent", [&] { rb.transform().SetParent(&shelf.transform(), false); }, {1, 50, 0}},
+      {"scale of the parent",
+       [&] {
+         shelf.transform().SetLocalScale({2, 2, 2});
+       },
+       {2, 50, 0}},
+  };
+  for (const Case& c : cases) {
+    Seconds(3);  // at rest again, nothing moved for many steps
+    c.move();
+    Steps(1);
+    ExpectNear(rb.lastStepPosition(), c.expected, 1e-3f, c.what);
+    ExpectNear(rb.transform().position(), c.expected, 1e-3f, c.what);
+  }
+}
+
+TEST_F(MotionTest, SettingsSetOnAFallingBodyTakeEffectAtTheNextStep) {
+  // Each body falls for a while (built and stepped), then one setting changes; over the next
+  // steps its fall must follow the new setting.
+  struct Case {
+    const char* what;
+    std::function<void(RigidBody&)> change;
+    bool keepsHeight;    // its height no longer changes
+    bool keepsVelocity;  // its velocity no longer changes
+  };
+  const Case cases[] = {
+      {"kinematic", [](RigidBody& rb) { rb.SetKinematic(true); }, true, true},
+      {"gravity off", [](RigidBody& rb) { rb.SetUseGravity(false); }, false, true},
+      // A lock stops what would change the motion; the motion it has goes on.
+      {"height locked", [](RigidBody& rb) { rb.SetPositionLocks(false, true, false); }, false,
+       true},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    RigidBody& rb = Body(c.what, {x, 100, 0}, 1, /*gravity=*/true);
+    x += 10;
+    Steps(10);
+    ASSERT_LT(rb.velocity().y, -1.0f) << c.what << ": falls first";
+    c.change(rb);
+    Steps(1);
+    const float y = rb.transform().position().y;
+    const float vy = rb.velocity().y;
+    Steps(10);
+    if (c.keepsHeight) {
+      EXPECT_NEAR(rb.transform().position().y, y, 1e-4f) << c.what;
+    } else {
+      EXPECT_LT(rb.transform().position().y, y - 0.2f) << c.what << ": falls on";
+    }
+    if (c.keepsVelocity) {
+      EXPECT_NEAR(rb.velocity().y, vy, 1e-4f) << c.what;
+    }
+  }
+}
+
 TEST_F(MotionTest, SetPositionTeleportsBodyAndPlacementAtOnce) {
   RigidBody& rb = Body("teleported", {0, 0, 0});
   rb.SetVelocity({1, 0, 0});
@@ -125,7 +207,7 @@ TEST_F(MotionTest, SetPositionAfterAMoveInTheSameStepWins) {
   for (bool kinematic : {false, true}) {
     SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
     RigidBody& rb = Body("mover", {0, 0, 0});
-    rb.isKinematic = kinematic;
+    rb.SetKinematic(kinematic);
     ProbeOn(rb.object()).onStep = [&rb](Probe&) {
       rb.MovePosition({5, 0, 0});
       rb.SetPosition({0, 3, 0});
@@ -142,7 +224,7 @@ TEST_F(MotionTest, SetPositionAfterAMoveInTheSameStepWins) {
 
 TEST_F(MotionTest, KinematicBodyMovesOnlyWhereItIsPut) {
   RigidBody& rb = Body("kinematic", {0, 0, 0}, 1, /*gravity=*/true);
-  rb.isKinematic = true;
+  rb.SetKinematic(true);
   rb.AddForce({100, 0, 0});
   Steps(5);
   ExpectNear(rb.position(), {0, 0, 0}, 1e-5f);
@@ -156,8 +238,8 @@ TEST_F(MotionTest, KinematicBodyMovesOnlyWhereItIsPut) {
 
 TEST_F(MotionTest, LockedAxesDoNotMove) {
   RigidBody& rb = Body("locked", {0, 5, 0}, 1, /*gravity=*/true);
-  rb.lockPositionY = true;
-  rb.lockRotationX = rb.lockRotationY = rb.lockRotationZ = true;
+  rb.SetPositionLocks(false, true, false);
+  rb.SetRotationLocks(true, true, true);
   rb.AddForce({0, 50, 3}, ForceMode::VelocityChange);
   rb.AddTorque({0, 90, 0}, ForceMode::VelocityChange);
   Steps(10);

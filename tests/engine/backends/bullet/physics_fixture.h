@@ -75,8 +75,8 @@ class PhysicsTest : public ::testing::Test {
     SceneObject& o = Object(name, position);
     o.Add<C>();
     RigidBody* rb = o.Add<RigidBody>();
-    rb->mass = mass;
-    rb->useGravity = gravity;
+    rb->SetMass(mass);
+    rb->SetUseGravity(gravity);
     rb->angularDrag = 0;
     return *rb;
   }
