@@ -255,7 +255,7 @@ def call(target, entry):
 # The second settings page: (title, stored key, what it does, object id stem, on by default).
 MORE_SWITCHES = [
     ("GHOST OF BEST RUN", "GhostOn", "a faint airplane flies your best run beside you", "ghost", True),
-    ("COLOUR-BLIND LOOK", "ColourBlindLook", "coins, pickups and traffic in colours told apart by all",
+    ("COLOUR-BLIND LOOK", "ColourBlindLook", "coins, batteries and power-ups told apart by shape and colour",
      "colourBlind", False),
     ("LARGER HUD TEXT", "LargeHud", "bigger coin, distance and battery figures", "largeHud", False),
     ("REDUCED MOTION", "ReducedMotion", "no camera roll, a softer crash flash", "reducedMotion", False),
