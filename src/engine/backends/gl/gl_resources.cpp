@@ -1,5 +1,6 @@
 #include "engine/backends/gl/gl_resources.h"
 
+#include "engine/backends/gl/gl_mipmap.h"
 #include "engine/backends/gl/gl_program.h"
 
 namespace tinwing::gl {
@@ -57,6 +58,7 @@ const GpuMesh* GpuResources::MeshFor(const std::shared_ptr<Mesh>& mesh) {
   GpuMesh m;
   m.source = mesh;
   m.indexCount = static_cast<GLsizei>(indices.size());
+  m.serial = nextSerial_++;
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vertexBuffer);
@@ -140,7 +142,7 @@ GLuint GpuResources::TextureFor(const Texture* tex) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   // Images replaced often (video frames) skip mipmaps; they are drawn at about screen size.
   if (t->version <= 1) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    UploadMipLevels(t->pixels.data(), t->width, t->height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -148,6 +150,18 @@ GLuint GpuResources::TextureFor(const Texture* tex) {
   entry.version = t->version;
   t->gpuVersion = t->version;
   return entry.id;
+}
+
+void GpuResources::UploadMipLevels(const uint8_t* pixels, int width, int height) {
+  // Not glGenerateMipmap: see gl_mipmap.h.
+  const uint8_t* level = pixels;
+  for (GLint n = 1; width > 1 || height > 1; ++n) {
+    NextMipLevel(level, width, height, mipScratch_[n % 2]);
+    width = NextMipSize(width);
+    height = NextMipSize(height);
+    level = mipScratch_[n % 2].data();
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+  }
 }
 
 void GpuResources::PurgeUnused() {
