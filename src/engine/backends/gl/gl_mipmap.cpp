@@ -31,6 +31,21 @@ void Taps(int srcSize, int dstSize, std::vector<Tap>& taps) {
 void NextMipLevel(const uint8_t* src, int width, int height, std::vector<uint8_t>& out) {
   const int w = NextMipSize(width), h = NextMipSize(height);
   out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  if (width % 2 == 0 && height % 2 == 0) {
+    // Exact halves: every weight is 1/2, so the bilinear sample is the rounded 2 x 2 mean, done
+    // in integers (most levels of most images, several times faster).
+    const std::size_t srcRow = static_cast<std::size_t>(width) * 4;
+    uint8_t* d = out.data();
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* r0 = src + static_cast<std::size_t>(2 * y) * srcRow;
+      const uint8_t* r1 = r0 + srcRow;
+      for (std::size_t x = 0; x < static_cast<std::size_t>(w) * 8; x += 8)
+        for (std::size_t k = 0; k < 4; ++k)
+          *d++ = static_cast<uint8_t>((r0[x + k] + r0[x + 4 + k] + r1[x + k] + r1[x + 4 + k] + 2) >>
+                                      2);
+    }
+    return;
+  }
   static thread_local std::vector<Tap> xs, ys;  // keep their memory between levels
   Taps(width, w, xs);
   Taps(height, h, ys);

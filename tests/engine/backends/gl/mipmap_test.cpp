@@ -29,6 +29,7 @@ TEST(MipLevel, TexelsSampleTheSourceAtTheirCentres) {
   } cases[] = {
       {"2x2 averages its four texels", 2, 2, {0, 40, 80, 120}, {60}},
       {"halves round to nearest", 2, 1, {0, 255}, {128}},
+      {"2x2 means round to nearest", 2, 2, {0, 255, 0, 255}, {128}},
       {"4x2 keeps columns apart", 4, 2, {0, 0, 200, 200, 100, 100, 0, 0}, {50, 100}},
       // Odd sizes: the centre of the single texel falls on source texel 1 exactly.
       {"3x1 takes the middle texel", 3, 1, {10, 90, 250}, {90}},
