@@ -1,11 +1,16 @@
 #include "engine/backends/gl/gl_resources.h"
 
+#include <cmath>
+
 #include "engine/backends/gl/gl_mipmap.h"
 #include "engine/backends/gl/gl_program.h"
 
 namespace tinwing::gl {
 
 namespace {
+
+// Normals this close count as one (they are unit vectors written out as decimals in content).
+constexpr float kFlatTolerance = 1e-4f;
 
 struct Vertex {
   float position[3];
@@ -54,11 +59,21 @@ const GpuMesh* GpuResources::MeshFor(const std::shared_ptr<Mesh>& mesh) {
       indices.insert(indices.end(), {a, b, c});
   }
   if (indices.empty()) return nullptr;
+  const auto sameNormal = [&](uint32_t a, uint32_t b) {
+    const float* na = vertices[a].normal;
+    const float* nb = vertices[b].normal;
+    return std::fabs(na[0] - nb[0]) <= kFlatTolerance &&
+           std::fabs(na[1] - nb[1]) <= kFlatTolerance && std::fabs(na[2] - nb[2]) <= kFlatTolerance;
+  };
+  bool flat = true;
+  for (std::size_t i = 0; flat && i < indices.size(); i += 3)
+    flat = sameNormal(indices[i], indices[i + 1]) && sameNormal(indices[i], indices[i + 2]);
 
   GpuMesh m;
   m.source = mesh;
   m.indexCount = static_cast<GLsizei>(indices.size());
   m.serial = nextSerial_++;
+  m.flatFaces = flat;
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vertexBuffer);

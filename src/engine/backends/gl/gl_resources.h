@@ -20,6 +20,8 @@ struct GpuMesh {
   // Upload order: batches are drawn in this order, so coplanar surfaces settle their depth ties
   // the same way in every run (an address would differ from build to build).
   uint32_t serial = 0;
+  // Every triangle's three normals agree: the light is constant across each face.
+  bool flatFaces = false;
   std::weak_ptr<Mesh> source;  // expired: the mesh is gone and this copy can go too
 };
 

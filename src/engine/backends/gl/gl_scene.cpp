@@ -398,7 +398,11 @@ const gl::Program* GlRenderer::UseVariant(bool mesh, int flags, const View& v) {
                      "shader variant failed to build, its surfaces are not drawn: " + error);
     }
   }
-  if (slot->id() == 0) return nullptr;
+  if (slot->id() == 0) {
+    // Lighting per vertex is only a shortcut: without it the surface is lit per pixel.
+    if (mesh && (flags & gl::kFlatLit)) return UseVariant(mesh, flags & ~gl::kFlatLit, v);
+    return nullptr;
+  }
   if (current_ == slot.get()) return current_;
   const gl::Program& p = *slot;
   p.Use();
@@ -469,10 +473,9 @@ void GlRenderer::DrawOpaque(const View& v) {
     const auto count = static_cast<GLsizei>(j - i);
     const std::size_t first = i;
     i = j;
-    const gl::Program* p = UseVariant(true,
-                                      (k.texture ? gl::kTextured : 0) | (k.lit ? gl::kLit : 0) |
-                                          (k.emissive ? gl::kEmissive : 0) | fog,
-                                      v);
+    const int lit = k.lit ? gl::kLit | (k.mesh->flatFaces ? gl::kFlatLit : 0) : 0;
+    const gl::Program* p = UseVariant(
+        true, (k.texture ? gl::kTextured : 0) | lit | (k.emissive ? gl::kEmissive : 0) | fog, v);
     if (p == nullptr) continue;
     glBindTexture(GL_TEXTURE_2D, k.texture ? k.texture : resources_->whiteTexture());
     glUniform4f(p->Uniform("uUvTransform"), k.uv[0], k.uv[1], k.uv[2], k.uv[3]);
