@@ -295,9 +295,15 @@ const char* const kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 void main() {
+#ifdef TEXTURED
   fragColor = vColor * texture(uTexture, vUv);
+#else
+  fragColor = vColor;
+#endif
 }
 )";
 

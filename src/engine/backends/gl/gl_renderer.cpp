@@ -79,7 +79,8 @@ bool GlRenderer::Init(std::string& error) {
       !spritePrograms_[fullSprite]->Build(gl::kSpriteVertex, gl::kSpriteFragment, es, error,
                                           gl::VariantDefines(fullSprite)) ||
       !skyProgram_.Build(gl::kSkyVertex, gl::kSkyFragment, es, error) ||
-      !uiProgram_.Build(gl::kUiVertex, gl::kUiFragment, es, error)) {
+      !uiPrograms_[0].Build(gl::kUiVertex, gl::kUiFragment, es, error) ||
+      !uiPrograms_[1].Build(gl::kUiVertex, gl::kUiFragment, es, error, "#define TEXTURED\n")) {
     error = "cannot build the renderer's shaders: " + error;
     return false;
   }
@@ -110,8 +111,8 @@ bool GlRenderer::Init(std::string& error) {
   makeSpriteVao(uiVao_, uiBuffer_);
   glGenVertexArrays(1, &emptyVao_);
 
-  uiProgram_.Use();
-  glUniform1i(uiProgram_.Uniform("uTexture"), 0);
+  uiPrograms_[1].Use();
+  glUniform1i(uiPrograms_[1].Uniform("uTexture"), 0);
   glUseProgram(0);
 
   text_ = std::make_unique<gl::TextAtlas>();

@@ -123,7 +123,10 @@ class GlRenderer : public EngineSubsystem {
   // Mesh and sprite programs by variant flags (gl::Variant), built on first use.
   const gl::Program* UseVariant(bool mesh, int flags, const View& view);
   std::unique_ptr<gl::Program> meshPrograms_[gl::kVariantCount], spritePrograms_[gl::kVariantCount];
-  gl::Program skyProgram_, uiProgram_;
+  gl::Program skyProgram_;
+  // The UI pass's programs: [1] samples the batch's texture, [0] is for plain quads (the white
+  // texture), which then skip a texture fetch per pixel.
+  gl::Program uiPrograms_[2];
   const gl::Program* current_ = nullptr;
   GLuint instanceBuffer_ = 0;
   GLuint spriteVao_ = 0, spriteBuffer_ = 0;
