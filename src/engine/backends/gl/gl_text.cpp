@@ -261,7 +261,11 @@ void TextAtlas::Layout(const UiTextCommand& cmd, std::vector<GlyphQuad>& out) {
 
 void TextAtlas::LayoutCached(std::size_t slot, const UiTextCommand& cmd,
                              std::vector<GlyphQuad>& out) {
-  if (slot >= cache_.size()) cache_.resize(slot + 1);
+  while (slot >= cache_.size()) {
+    // Room for a line of HUD text from the start: a counter that gains a digit mid-run does not
+    // send its slot to the heap then.
+    cache_.emplace_back().quads.reserve(kCachedGlyphs);
+  }
   CachedLayout& c = cache_[slot];
   const bool same = c.generation == generation_ && c.cmd.text == cmd.text &&
                     c.cmd.font == cmd.font && c.cmd.fontSize == cmd.fontSize &&
