@@ -71,6 +71,8 @@ goals = [
     ("copies of 1,000 coins, ms", r"Copy/1000_coin", r"^real_time$", lambda v: v <= 1.0, "<= 1 ms"),
     ("allocations per copy", r"[Cc]opy", r"alloc.*per_copy", lambda v: v <= 4, "<= 4"),
     ("allocations per steady frame", r"Frame", r"allocs?_per_frame$", lambda v: v == 0, "0"),
+    ("allocations per steady frame", r"SteadyAllocations", r"allocations_per_frame$", lambda v: v == 0, "0"),
+    ("worst frame of ten scene changes, ms", r"FadedChanges", r"worst_frame_ms$", lambda v: v <= 50, "<= 50 ms"),
 ]
 
 def summary(vals):

@@ -58,10 +58,12 @@ VoiceBank::~VoiceBank() {
 }
 
 void VoiceBank::StreamLoop() {
+  std::vector<std::shared_ptr<StreamWindow>> windows;
+  windows.reserve(8);  // more streamed voices than this at once is rare; then it grows once
   std::unique_lock<std::mutex> lock(streamMutex_);
   while (!stop_) {
     lock.unlock();
-    FillStreams();
+    FillStreams(windows);
     lock.lock();
     streamWake_.wait_for(lock, kStreamPeriod, [this] { return stop_; });
   }
@@ -80,6 +82,11 @@ void VoiceBank::Reposition(StreamWindow& w, int64_t frame) {
 
 void VoiceBank::FillStreams() {
   std::vector<std::shared_ptr<StreamWindow>> windows;
+  FillStreams(windows);
+}
+
+void VoiceBank::FillStreams(std::vector<std::shared_ptr<StreamWindow>>& windows) {
+  windows.clear();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const Voice& v : voices_)
@@ -150,6 +157,7 @@ void VoiceBank::FillStreams() {
       w.filled += n;
     }
   }
+  windows.clear();  // a voice that has gone lets its window (and its file) go now
 }
 
 void VoiceBank::Publish(const std::vector<PublishedVoice>& voices) {

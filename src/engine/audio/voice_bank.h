@@ -53,6 +53,9 @@ class VoiceBank {
   // Points a streamed voice's window at `frame`: what was decoded is dropped, reading restarts.
   static void Reposition(StreamWindow& w, int64_t frame);
   void StreamLoop();
+  // FillStreams with the caller's list for the voices' windows, kept between calls so that the
+  // stream thread does not allocate on every pass.
+  void FillStreams(std::vector<std::shared_ptr<StreamWindow>>& windows);
   // Clip frames per output frame for `pitch` (clamped like AudioSource's).
   double Step(const AudioClip& clip, float pitch) const;
 

@@ -48,7 +48,8 @@ enum Variant : int {
   kTwoSided = 1 << 4,  // meshes: light back faces from behind
   kRound = 1 << 5,     // sprites: soft round particles
   kEmissive = 1 << 6,  // meshes: add the instance's emission
-  kVariantCount = 1 << 7,
+  kFlatLit = 1 << 7,   // meshes with LIT whose faces are flat: lit per vertex (see the .cpp)
+  kVariantCount = 1 << 8,
 };
 std::string VariantDefines(int flags);
 

@@ -25,13 +25,22 @@ double NowMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-float Median(std::deque<float> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+}  // namespace
+
+void GlRenderer::RecentTimes::Add(float ms) {
+  values_[next_] = ms;
+  next_ = (next_ + 1) % values_.size();
+  count_ = std::min(count_ + 1, values_.size());
 }
 
-}  // namespace
+float GlRenderer::RecentTimes::Median() const {
+  if (count_ == 0) return 0;
+  std::array<float, 120> sorted = values_;
+  const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(count_);
+  const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(count_ / 2);
+  std::nth_element(sorted.begin(), middle, end);
+  return *middle;
+}
 
 GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<SdlWindow> window)
     : engine_(engine), window_(std::move(window)) {}
@@ -70,7 +79,8 @@ bool GlRenderer::Init(std::string& error) {
       !spritePrograms_[fullSprite]->Build(gl::kSpriteVertex, gl::kSpriteFragment, es, error,
                                           gl::VariantDefines(fullSprite)) ||
       !skyProgram_.Build(gl::kSkyVertex, gl::kSkyFragment, es, error) ||
-      !uiProgram_.Build(gl::kUiVertex, gl::kUiFragment, es, error)) {
+      !uiPrograms_[0].Build(gl::kUiVertex, gl::kUiFragment, es, error) ||
+      !uiPrograms_[1].Build(gl::kUiVertex, gl::kUiFragment, es, error, "#define TEXTURED\n")) {
     error = "cannot build the renderer's shaders: " + error;
     return false;
   }
@@ -101,8 +111,8 @@ bool GlRenderer::Init(std::string& error) {
   makeSpriteVao(uiVao_, uiBuffer_);
   glGenVertexArrays(1, &emptyVao_);
 
-  uiProgram_.Use();
-  glUniform1i(uiProgram_.Uniform("uTexture"), 0);
+  uiPrograms_[1].Use();
+  glUniform1i(uiPrograms_[1].Uniform("uTexture"), 0);
   glUseProgram(0);
 
   text_ = std::make_unique<gl::TextAtlas>();
@@ -120,8 +130,7 @@ void GlRenderer::Render(float alpha) {
   if (world.input().GetKeyDown(Key::F3)) overlay_ = !overlay_;
   const double start = NowMs();
   if (lastFrameStart_ > 0) {
-    frameMs_.push_back(static_cast<float>(start - lastFrameStart_));
-    if (frameMs_.size() > 120) frameMs_.pop_front();
+    frameMs_.Add(static_cast<float>(start - lastFrameStart_));
   }
   lastFrameStart_ = start;
   if (window_->minimized()) {
@@ -139,8 +148,7 @@ void GlRenderer::Render(float alpha) {
     }
   }
   stats_.cpuMs = NowMs() - start;
-  cpuMs_.push_back(static_cast<float>(stats_.cpuMs));
-  if (cpuMs_.size() > 120) cpuMs_.pop_front();
+  cpuMs_.Add(static_cast<float>(stats_.cpuMs));
   window_->Swap();
   ThrottleFrames();
   ++framesRendered_;
@@ -178,8 +186,9 @@ void GlRenderer::DrawVideo() {
   World& world = engine_.world();
   const float sw = static_cast<float>(window_->drawableWidth()),
               sh = static_cast<float>(window_->drawableHeight());
-  UiDrawList list;
-  std::vector<std::shared_ptr<Texture>> frames;  // kept alive while drawn
+  UiDrawList& list = videoList_;
+  list.Clear();
+  videoFrames_.clear();
   for (Component* c : world.FindComponentsOf(ComponentTypeOf<VideoPlayer>())) {
     if (!c->activeAndEnabled() || c->destroyed()) continue;
     auto* player = static_cast<VideoPlayer*>(c);
@@ -190,38 +199,33 @@ void GlRenderer::DrawVideo() {
     // Fit the whole frame in the window, keeping its shape; the camera image shows beside it.
     const float scale = std::min(sw / frame->width, sh / frame->height);
     const float w = frame->width * scale, h = frame->height * scale;
-    UiDrawCommand cmd;
-    cmd.kind = UiDrawCommand::Kind::Quad;
-    cmd.quad.rect = {(sw - w) * 0.5f, (sh - h) * 0.5f, w, h};
-    cmd.quad.texture = frame.get();
-    frames.push_back(frame);
-    cmd.quad.color = Color(1, 1, 1, a);
-    list.commands.push_back(cmd);
+    UiQuadCommand& quad = list.AddQuad().quad;
+    quad.rect = {(sw - w) * 0.5f, (sh - h) * 0.5f, w, h};
+    quad.texture = frame.get();
+    quad.color = Color(1, 1, 1, a);
+    videoFrames_.push_back(std::move(frame));
   }
   if (!list.commands.empty()) DrawUi(list);
+  videoFrames_.clear();
 }
 
 void GlRenderer::DrawOverlay() {
   char line[160];
-  const float frame = Median(frameMs_);
+  const float frame = frameMs_.Median();
   std::snprintf(line, sizeof line,
                 "frame %.2f ms (%.0f fps)  render cpu %.2f ms  draws %d  instances %d  tris %d",
-                frame, frame > 0 ? 1000.0f / frame : 0.0f, Median(cpuMs_), stats_.drawCalls,
+                frame, frame > 0 ? 1000.0f / frame : 0.0f, cpuMs_.Median(), stats_.drawCalls,
                 stats_.instances, stats_.triangles);
   const FrameStats keep = stats_;
-  UiDrawList list;
-  UiDrawCommand bg;
-  bg.kind = UiDrawCommand::Kind::Quad;
-  bg.quad.rect = {4, 4, text_ ? text_->MeasureLine(line, 16) + 12 : 400, 26};
-  bg.quad.color = Color(0, 0, 0, 0.6f);
-  list.commands.push_back(bg);
-  UiDrawCommand t;
-  t.kind = UiDrawCommand::Kind::Text;
-  t.text.rect = {10, 8, 0, 20};
-  t.text.text = line;
-  t.text.fontSize = 16;
-  t.text.color = Color(1, 1, 0.6f, 1);
-  list.commands.push_back(t);
+  UiDrawList& list = overlayList_;
+  list.Clear();
+  UiQuadCommand& bg = list.AddQuad().quad;
+  bg.rect = {4, 4, text_ ? text_->MeasureLine(line, 16) + 12 : 400, 26};
+  bg.color = Color(0, 0, 0, 0.6f);
+  UiTextCommand& t = list.AddText(line).text;
+  t.rect = {10, 8, 0, 20};
+  t.fontSize = 16;
+  t.color = Color(1, 1, 0.6f, 1);
   DrawUi(list);
   stats_ = keep;  // the overlay is not part of the figures it shows
 }

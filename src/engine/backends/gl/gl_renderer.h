@@ -15,10 +15,8 @@
 #include <epoxy/gl.h>
 
 #include <array>
-#include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/backends/gl/gl_program.h"
@@ -93,9 +91,14 @@ class GlRenderer : public EngineSubsystem {
     BatchKey key;           // meshes
     std::size_t first = 0;  // meshes: first instance; sprites: first vertex
     std::size_t count = 0;
-    GLuint texture = 0;  // sprites
-    int mode = 1;        // MaterialMode
-    bool round = false;  // soft round particles
+    GLuint texture = 0;        // sprites
+    int mode = 1;              // MaterialMode
+    bool round = false;        // soft round particles
+    std::size_t sequence = 0;  // place in the collected list: the order of equal depths
+  };
+  struct BodyCorrection {
+    const SceneObject* object;
+    Mat4 matrix;
   };
 
   void DrawFrame(float alpha);
@@ -120,7 +123,10 @@ class GlRenderer : public EngineSubsystem {
   // Mesh and sprite programs by variant flags (gl::Variant), built on first use.
   const gl::Program* UseVariant(bool mesh, int flags, const View& view);
   std::unique_ptr<gl::Program> meshPrograms_[gl::kVariantCount], spritePrograms_[gl::kVariantCount];
-  gl::Program skyProgram_, uiProgram_;
+  gl::Program skyProgram_;
+  // The UI pass's programs: [1] samples the batch's texture, [0] is for plain quads (the white
+  // texture), which then skip a texture fetch per pixel.
+  gl::Program uiPrograms_[2];
   const gl::Program* current_ = nullptr;
   GLuint instanceBuffer_ = 0;
   GLuint spriteVao_ = 0, spriteBuffer_ = 0;
@@ -138,7 +144,9 @@ class GlRenderer : public EngineSubsystem {
   std::vector<SpriteVertex> sprites_;
   std::vector<SpriteVertex> uiVertices_;
   std::vector<gl::GlyphQuad> glyphs_;
-  std::unordered_map<const SceneObject*, Mat4> corrections_;
+  std::vector<std::size_t> particleOrder_;           // one emitter's particles, far to near
+  std::vector<Vec3> linePoints_;                     // one line's points in world space
+  std::vector<BodyCorrection> corrections_;          // by object address, for binary search
   std::array<std::shared_ptr<Mesh>, 8> primitives_;  // by PrimitiveMesh
   const std::shared_ptr<Mesh>& Primitive(PrimitiveMesh p) const;
 
@@ -156,7 +164,20 @@ class GlRenderer : public EngineSubsystem {
   std::vector<uint8_t> captured_;  // the kept frame, empty when none
   int capturedWidth_ = 0, capturedHeight_ = 0;
   double lastFrameStart_ = 0;
-  std::deque<float> frameMs_, cpuMs_;  // recent frames for the overlay
+  // The last 120 values of a figure, the oldest overwritten first (no allocation per frame).
+  class RecentTimes {
+   public:
+    void Add(float ms);
+    float Median() const;  // 0 when empty
+
+   private:
+    std::array<float, 120> values_{};
+    std::size_t count_ = 0, next_ = 0;
+  };
+  RecentTimes frameMs_, cpuMs_;  // recent frames for the overlay
+  // Lists of the video and overlay passes, kept to reuse their memory.
+  UiDrawList videoList_, overlayList_;
+  std::vector<std::shared_ptr<Texture>> videoFrames_;  // kept alive while drawn
 };
 
 }  // namespace tinwing

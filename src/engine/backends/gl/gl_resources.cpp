@@ -1,10 +1,16 @@
 #include "engine/backends/gl/gl_resources.h"
 
+#include <cmath>
+
+#include "engine/backends/gl/gl_mipmap.h"
 #include "engine/backends/gl/gl_program.h"
 
 namespace tinwing::gl {
 
 namespace {
+
+// Normals this close count as one (they are unit vectors written out as decimals in content).
+constexpr float kFlatTolerance = 1e-4f;
 
 struct Vertex {
   float position[3];
@@ -53,10 +59,21 @@ const GpuMesh* GpuResources::MeshFor(const std::shared_ptr<Mesh>& mesh) {
       indices.insert(indices.end(), {a, b, c});
   }
   if (indices.empty()) return nullptr;
+  const auto sameNormal = [&](uint32_t a, uint32_t b) {
+    const float* na = vertices[a].normal;
+    const float* nb = vertices[b].normal;
+    return std::fabs(na[0] - nb[0]) <= kFlatTolerance &&
+           std::fabs(na[1] - nb[1]) <= kFlatTolerance && std::fabs(na[2] - nb[2]) <= kFlatTolerance;
+  };
+  bool flat = true;
+  for (std::size_t i = 0; flat && i < indices.size(); i += 3)
+    flat = sameNormal(indices[i], indices[i + 1]) && sameNormal(indices[i], indices[i + 2]);
 
   GpuMesh m;
   m.source = mesh;
   m.indexCount = static_cast<GLsizei>(indices.size());
+  m.serial = nextSerial_++;
+  m.flatFaces = flat;
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vertexBuffer);
@@ -140,7 +157,7 @@ GLuint GpuResources::TextureFor(const Texture* tex) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   // Images replaced often (video frames) skip mipmaps; they are drawn at about screen size.
   if (t->version <= 1) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    UploadMipLevels(t->pixels.data(), t->width, t->height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -148,6 +165,18 @@ GLuint GpuResources::TextureFor(const Texture* tex) {
   entry.version = t->version;
   t->gpuVersion = t->version;
   return entry.id;
+}
+
+void GpuResources::UploadMipLevels(const uint8_t* pixels, int width, int height) {
+  // Not glGenerateMipmap: see gl_mipmap.h.
+  const uint8_t* level = pixels;
+  for (GLint n = 1; width > 1 || height > 1; ++n) {
+    NextMipLevel(level, width, height, mipScratch_[n % 2]);
+    width = NextMipSize(width);
+    height = NextMipSize(height);
+    level = mipScratch_[n % 2].data();
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+  }
 }
 
 void GpuResources::PurgeUnused() {

@@ -17,6 +17,11 @@ struct GpuMesh {
   GLuint vertexBuffer = 0;
   GLuint indexBuffer = 0;
   GLsizei indexCount = 0;
+  // Upload order: batches are drawn in this order, so coplanar surfaces settle their depth ties
+  // the same way in every run (an address would differ from build to build).
+  uint32_t serial = 0;
+  // Every triangle's three normals agree: the light is constant across each face.
+  bool flatFaces = false;
   std::weak_ptr<Mesh> source;  // expired: the mesh is gone and this copy can go too
 };
 
@@ -49,8 +54,12 @@ class GpuResources {
   };
 
  private:
+  // Uploads the levels below level 0 (bound as GL_TEXTURE_2D) down to 1 x 1.
+  void UploadMipLevels(const uint8_t* pixels, int width, int height);
+
   GLuint instanceBuffer_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  uint32_t nextSerial_ = 1;
   // Textures by asset address. An entry counts only while the asset still carries its GL name:
   // a new asset at a freed one's address (or one seen by an earlier renderer) has another.
   struct GpuTexture {
@@ -60,6 +69,7 @@ class GpuResources {
   std::unordered_map<const Texture*, GpuTexture> textureMap_;
   std::vector<GLuint> textures_;  // every texture made, freed with the renderer
   GLuint white_ = 0;
+  std::vector<uint8_t> mipScratch_[2];  // the level being built and the one it is built from
 };
 
 }  // namespace tinwing::gl

@@ -81,7 +81,7 @@ bool GlRenderer::BatchKey::operator==(const BatchKey& o) const {
 }
 
 bool GlRenderer::BatchKey::operator<(const BatchKey& o) const {
-  if (mesh != o.mesh) return mesh < o.mesh;
+  if (mesh != o.mesh) return mesh->serial < o.mesh->serial;
   if (texture != o.texture) return texture < o.texture;
   if (lit != o.lit) return lit < o.lit;
   if (mode != o.mode) return mode < o.mode;
@@ -102,18 +102,24 @@ void GlRenderer::PrepareCorrections() {
       continue;
     const Vec3 p = Lerp(rb->previousStepPosition(), rb->lastStepPosition(), lastAlpha_);
     const Quat r = Nlerp(rb->previousStepRotation(), rb->lastStepRotation(), lastAlpha_);
-    corrections_[&rb->object()] =
-        TRS(p, r, Vec3::One()) * Inverse(TRS(t.position(), t.rotation(), Vec3::One()));
+    corrections_.push_back(
+        {&rb->object(),
+         TRS(p, r, Vec3::One()) * Inverse(TRS(t.position(), t.rotation(), Vec3::One()))});
   }
+  std::sort(corrections_.begin(), corrections_.end(),
+            [](const BodyCorrection& a, const BodyCorrection& b) { return a.object < b.object; });
 }
 
 bool GlRenderer::Correction(const SceneObject& object, Mat4& out) const {
   if (corrections_.empty()) return false;
   // The nearest moving body at or above the object carries it.
   for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-    auto it = corrections_.find(&t->object());
-    if (it != corrections_.end()) {
-      out = it->second;
+    const SceneObject* o = &t->object();
+    auto it = std::lower_bound(
+        corrections_.begin(), corrections_.end(), o,
+        [](const BodyCorrection& c, const SceneObject* key) { return c.object < key; });
+    if (it != corrections_.end() && it->object == o) {
+      out = it->matrix;
       return true;
     }
   }
@@ -306,7 +312,8 @@ void GlRenderer::CollectScene(const View& v) {
         static_cast<int>(e->mode == MaterialMode::Opaque ? MaterialMode::Transparent : e->mode);
     item.round = true;
     item.depth = v.Depth(centroid);
-    std::vector<std::size_t> order(ps.size());
+    std::vector<std::size_t>& order = particleOrder_;
+    order.resize(ps.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     if (item.mode == static_cast<int>(MaterialMode::Transparent))
       std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -340,7 +347,8 @@ void GlRenderer::CollectScene(const View& v) {
     // Local points ride along with their object (interpolated like its meshes); world points stay.
     const Mat4 toWorld =
         l->worldSpace ? Mat4::Identity() : WorldMatrix(l->object(), l->transform().localToWorld());
-    std::vector<Vec3> pts(n);
+    std::vector<Vec3>& pts = linePoints_;
+    pts.resize(n);
     for (std::size_t i = 0; i < n; ++i)
       pts[i] = l->worldSpace ? l->points[i] : TransformPoint(toWorld, l->points[i]);
     BlendItem item;
@@ -390,7 +398,11 @@ const gl::Program* GlRenderer::UseVariant(bool mesh, int flags, const View& v) {
                      "shader variant failed to build, its surfaces are not drawn: " + error);
     }
   }
-  if (slot->id() == 0) return nullptr;
+  if (slot->id() == 0) {
+    // Lighting per vertex is only a shortcut: without it the surface is lit per pixel.
+    if (mesh && (flags & gl::kFlatLit)) return UseVariant(mesh, flags & ~gl::kFlatLit, v);
+    return nullptr;
+  }
   if (current_ == slot.get()) return current_;
   const gl::Program& p = *slot;
   p.Use();
@@ -461,10 +473,9 @@ void GlRenderer::DrawOpaque(const View& v) {
     const auto count = static_cast<GLsizei>(j - i);
     const std::size_t first = i;
     i = j;
-    const gl::Program* p = UseVariant(true,
-                                      (k.texture ? gl::kTextured : 0) | (k.lit ? gl::kLit : 0) |
-                                          (k.emissive ? gl::kEmissive : 0) | fog,
-                                      v);
+    const int lit = k.lit ? gl::kLit | (k.mesh->flatFaces ? gl::kFlatLit : 0) : 0;
+    const gl::Program* p = UseVariant(
+        true, (k.texture ? gl::kTextured : 0) | lit | (k.emissive ? gl::kEmissive : 0) | fog, v);
     if (p == nullptr) continue;
     glBindTexture(GL_TEXTURE_2D, k.texture ? k.texture : resources_->whiteTexture());
     glUniform4f(p->Uniform("uUvTransform"), k.uv[0], k.uv[1], k.uv[2], k.uv[3]);
@@ -478,8 +489,12 @@ void GlRenderer::DrawOpaque(const View& v) {
 
 void GlRenderer::DrawBlended(const View& v) {
   if (blended_.empty()) return;
-  std::stable_sort(blended_.begin(), blended_.end(),
-                   [](const BlendItem& a, const BlendItem& b) { return a.depth > b.depth; });
+  // Items at the same depth keep the order they were collected in. (Not std::stable_sort: it
+  // takes a buffer from the heap every frame.)
+  for (std::size_t i = 0; i < blended_.size(); ++i) blended_[i].sequence = i;
+  std::sort(blended_.begin(), blended_.end(), [](const BlendItem& a, const BlendItem& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.sequence < b.sequence;
+  });
   if (!sprites_.empty()) {
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
     const auto bytes = static_cast<GLsizeiptr>(sprites_.size() * sizeof(SpriteVertex));

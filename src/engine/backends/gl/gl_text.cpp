@@ -66,11 +66,24 @@ void TextAtlas::ResetAtlas() {
   ++generation_;
   glyphs_.clear();
   shelfX_ = shelfY_ = shelfH_ = 0;
-  std::vector<uint8_t> clear(
-      static_cast<std::size_t>(atlasSize_) * static_cast<std::size_t>(atlasSize_) * 4, 0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasSize_, atlasSize_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               clear.data());
+               nullptr);
+  // Cleared on the GPU through a framebuffer: uploading 4 MB of zeros cost several milliseconds
+  // of the start-up, before the first frame.
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+  GLfloat clearColor[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
+  glDeleteFramebuffers(1, &fbo);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -248,7 +261,11 @@ void TextAtlas::Layout(const UiTextCommand& cmd, std::vector<GlyphQuad>& out) {
 
 void TextAtlas::LayoutCached(std::size_t slot, const UiTextCommand& cmd,
                              std::vector<GlyphQuad>& out) {
-  if (slot >= cache_.size()) cache_.resize(slot + 1);
+  while (slot >= cache_.size()) {
+    // Room for a line of HUD text from the start: a counter that gains a digit mid-run does not
+    // send its slot to the heap then.
+    cache_.emplace_back().quads.reserve(kCachedGlyphs);
+  }
   CachedLayout& c = cache_[slot];
   const bool same = c.generation == generation_ && c.cmd.text == cmd.text &&
                     c.cmd.font == cmd.font && c.cmd.fontSize == cmd.fontSize &&

@@ -88,6 +88,7 @@ class TextAtlas {
   };
   std::vector<Line> lines_;
   std::vector<CachedLayout> cache_;
+  static constexpr std::size_t kCachedGlyphs = 32;
 };
 
 // Decodes UTF-8 into code points; bad bytes become U+FFFD.

@@ -76,18 +76,25 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  uiProgram_.Use();
-  current_ = &uiProgram_;
-  glUniform2f(uiProgram_.Uniform("uScreen"),
-              static_cast<float>(std::max(1, window_->drawableWidth())),
-              static_cast<float>(std::max(1, window_->drawableHeight())));
+  for (gl::Program& p : uiPrograms_) {
+    p.Use();
+    glUniform2f(p.Uniform("uScreen"), static_cast<float>(std::max(1, window_->drawableWidth())),
+                static_cast<float>(std::max(1, window_->drawableHeight())));
+  }
+  current_ = &uiPrograms_[1];
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
   const auto bytes = static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(SpriteVertex));
   glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uiVertices_.data());
   glActiveTexture(GL_TEXTURE0);
+  const GLuint white = resources_->whiteTexture();
   for (const Batch& b : batches) {
+    const gl::Program& p = uiPrograms_[b.texture == white ? 0 : 1];
+    if (current_ != &p) {
+      p.Use();
+      current_ = &p;
+    }
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;

@@ -4,6 +4,7 @@
 // is off, or text and images are not drawn.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +213,41 @@ TEST_P(RenderFrame, FrameConventionDepthBlendingTextAndImage) {
 
 // Text is laid out again only when it changes: each change of the label shows in the next frame,
 // and a label that stays the same is drawn the same.
+// Lit surfaces take the light by the angle of their face: a flat cube (lit per vertex) and a
+// sphere (lit per pixel), both scaled by 2, under a light turned 60 degrees from the view. Where
+// each faces the camera square on, the colour is ambient + 0.5 x cos 60 of the material's; a
+// wrong sign gives the ambient alone, a normal left unnormalised after the scale a quarter less.
+TEST_P(RenderFrame, FacesTakeTheLightByTheirAngle) {
+  ASSERT_TRUE(h_.LoadSceneText(R"({"objects": [
+    {"name": "Cam", "position": [0, 0, -10], "components": [
+      {"type": "Camera", "fields": {"fieldOfView": 60, "clear": "SolidColor", "clearColor": [0, 0, 0, 1]}}]},
+    {"name": "Sun", "rotation": [0, 60, 0], "components": [
+      {"type": "Light", "fields": {"color": [1, 1, 1, 1], "intensity": 0.5, "ambientColor": [0.2, 0.2, 0.2, 1]}}]},
+    {"name": "Box", "position": [-2, 0, 0], "scale": [2, 2, 2], "components": [
+      {"type": "MeshRenderer", "fields": {"primitive": "Cube", "material": {"_Color": [1, 0.5, 0.25, 1]}}}]},
+    {"name": "Ball", "position": [2, 0, 0], "scale": [2, 2, 2], "components": [
+      {"type": "MeshRenderer", "fields": {"primitive": "Sphere", "material": {"_Color": [1, 0.5, 0.25, 1]}}}]}
+  ]})"))
+      << h_.lastError();
+  Shoot("light_angle");
+  // The points (-2, 0, -1) and (2, 0, -1), 9 in front of the camera, both with normal -z.
+  const float tanX = std::tan(30.0f * kDegToRad) * kWidth / kHeight;
+  const float offset = 2.0f / 9.0f / tanX * kWidth * 0.5f;
+  const float lit = 0.2f + 0.5f * 0.5f;
+  const struct {
+    const char* what;
+    int x;
+    int tolerance;  // the sphere's normals are interpolated over its facets
+  } spots[] = {{"box", static_cast<int>(kWidth * 0.5f - offset), 3},
+               {"ball", static_cast<int>(kWidth * 0.5f + offset), 6}};
+  for (const auto& s : spots) {
+    const Rgb c = At(s.x, kHeight / 2);
+    EXPECT_NEAR(c.r, 255 * lit, s.tolerance) << s.what;
+    EXPECT_NEAR(c.g, 127.5f * lit, s.tolerance) << s.what;
+    EXPECT_NEAR(c.b, 63.75f * lit, s.tolerance) << s.what;
+  }
+}
+
 TEST_P(RenderFrame, TextFollowsEveryChangeOfItsCommand) {
   ASSERT_TRUE(h_.LoadSceneText(R"({"objects": [{"name": "Cam", "components": [
     {"type": "Camera", "fields": {"clear": "SolidColor", "clearColor": [0, 0, 0, 1]}}]}]})"))
