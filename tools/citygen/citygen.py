@@ -23,6 +23,8 @@ PIECE_COUNT = 3
 ROAD_HALF = 5.0
 BUILDING_FRONT = 8.5
 SIDEWALK_WIDTH = 3.5  # from the kerb to the building fronts
+KERB_TUCK = 0.02  # the sidewalk's slab starts this far behind the kerb's face, under the kerb
+SIDEWALK_SLAB = SIDEWALK_WIDTH - KERB_TUCK
 LAWN_OUTER = 70.0
 # The lawns reach under the sidewalks' outer edge, so that no strip of the ground is missing
 # between the buildings (the sky would show through it as a line).
@@ -431,9 +433,11 @@ def piece(index, rng):
         shape("Road", [0, -0.05, 0], [2 * ROAD_HALF, 0.1, PIECE_LENGTH], (0.24, 0.25, 0.29)),
         shape("EdgeLineL", [-ROAD_HALF + 0.3, 0.005, 0], [0.15, 0.02, PIECE_LENGTH], WHITE),
         shape("EdgeLineR", [ROAD_HALF - 0.3, 0.005, 0], [0.15, 0.02, PIECE_LENGTH], WHITE),
-        shape("SidewalkL", [-(ROAD_HALF + SIDEWALK_WIDTH / 2), 0.12, 0], [SIDEWALK_WIDTH, 0.24, PIECE_LENGTH],
+        # The sidewalks start a little behind the kerbs' road-side faces, so that no two faces
+        # share a plane (which would flicker between them).
+        shape("SidewalkL", [-(ROAD_HALF + KERB_TUCK + SIDEWALK_SLAB / 2), 0.12, 0], [SIDEWALK_SLAB, 0.24, PIECE_LENGTH],
               (0.80, 0.77, 0.72)),
-        shape("SidewalkR", [ROAD_HALF + SIDEWALK_WIDTH / 2, 0.12, 0], [SIDEWALK_WIDTH, 0.24, PIECE_LENGTH],
+        shape("SidewalkR", [ROAD_HALF + KERB_TUCK + SIDEWALK_SLAB / 2, 0.12, 0], [SIDEWALK_SLAB, 0.24, PIECE_LENGTH],
               (0.80, 0.77, 0.72)),
         shape("KerbL", [-ROAD_HALF - 0.1, 0.14, 0], [0.2, 0.28, PIECE_LENGTH], (0.95, 0.35, 0.3)),
         shape("KerbR", [ROAD_HALF + 0.1, 0.14, 0], [0.2, 0.28, PIECE_LENGTH], (0.95, 0.35, 0.3)),
