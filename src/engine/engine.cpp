@@ -108,10 +108,10 @@ class EngineImpl {
   void SceneLoaded() {
     for (auto& s : subsystems) s->SceneLoaded();
     for (const auto& callback : registry.sceneLoadedCallbacks()) callback(*world);
-    // A scene start is a safe point: the store syncs its journal and takes its backup. The
-    // backup is a synced file copy; before the window has shown its first frame it waits for the
-    // next frame's start, so that the player sees the game sooner. Nothing is written in between
-    // that the journal's sync at the safe point would not cover.
+    // A scene start is a safe point: the store checkpoints its journal and takes its backup (a
+    // synced file copy). Before the window has shown its first frame, that waits for the next
+    // frame's start, so that the player sees the game sooner; values written meanwhile are
+    // committed by the store's writer as always, and the checkpoint and backup include them.
     if (!config.headless && framesRun == 0)
       sceneStartPending = true;
     else
@@ -282,9 +282,9 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
   StartTraceMark("build.json read");
 
   if (config.useStore) {
-    StoreOpening opened = m.storeOpening.valid() && m.storeOpeningDir == config.dataDir
-                              ? m.storeOpening.get()
-                              : OpenStore(config.dataDir);
+    // An early opening of another directory is closed, not kept: it would hold that lock.
+    if (m.storeOpening.valid() && m.storeOpeningDir != config.dataDir) m.storeOpening.get();
+    StoreOpening opened = m.storeOpening.valid() ? m.storeOpening.get() : OpenStore(config.dataDir);
     m.dataDirInUse = opened.inUse;
     if (!opened.store) {
       error = "cannot open the preference store in " + config.dataDir + ": " + opened.error;

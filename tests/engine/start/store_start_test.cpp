@@ -84,6 +84,8 @@ TEST(StoreStart, AnEarlyOpeningForAnotherDirectoryIsNotUsed) {
     ASSERT_TRUE(engine.Init(StoreConfig(second, true), error)) << error;
     engine.world().store().SetInt("MoneyInBank", 7);
     engine.Shutdown();
+    // The unused opening let go of its directory.
+    EXPECT_TRUE(SqlitePreferenceStore::Open(first.path().string(), error)) << error;
   }
   auto reopened = SqlitePreferenceStore::Open(second.path().string(), error);
   ASSERT_TRUE(reopened) << error;
