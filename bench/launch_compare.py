@@ -4,8 +4,11 @@ launched in turn, N times, and timed from the launch to its first frame shown (b
 CLOCK_MONOTONIC time of that frame). Prints the medians and their ratio.
 
   xvfb-run -a -s "-screen 0 1280x720x24" python3 bench/launch_compare.py build [runs] [scene]
+      [baseline-build]
 
-Without a display it uses SDL_VIDEODRIVER=offscreen. Runs alternate, so both see the same load.
+Without a display it uses SDL_VIDEODRIVER=offscreen. Runs alternate, so all see the same load.
+With a second build directory (an older commit's build), its game is launched in turn too, for a
+before/after figure under the same load. Each program gets min / median / max.
 """
 import json
 import os
@@ -25,28 +28,43 @@ def first_frame_ms(command, env):
     return (json.loads(lines[-1])["first_frame_clock"] - start) * 1000
 
 
+def game_command(build, scene, data):
+    return [os.path.join(build, "src", "tinwing"), "--scene", scene, "--frames", "1",
+            "--data-dir", data, "--frame-times", "--vsync", "off"]
+
+
+def spread(times):
+    return (f"min {min(times):.0f} / median {statistics.median(times):.0f} / "
+            f"max {max(times):.0f} ms")
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     scene = sys.argv[3] if len(sys.argv) > 3 else "0"
+    baseline = sys.argv[4] if len(sys.argv) > 4 else None
     env = dict(os.environ)
     env.setdefault("SDL_AUDIODRIVER", "dummy")
     if "DISPLAY" not in env:
         env.setdefault("SDL_VIDEODRIVER", "offscreen")
-    game, bare = [], []
-    with tempfile.TemporaryDirectory() as data:
-        game_cmd = [os.path.join(build, "src", "tinwing"), "--scene", scene, "--frames", "1",
-                    "--data-dir", data, "--frame-times", "--vsync", "off"]
-        bare_cmd = [os.path.join(build, "bench", "bare_window")]
-        first_frame_ms(game_cmd, env)  # warm the file cache for both
-        first_frame_ms(bare_cmd, env)
+    print("display:", f"X {env['DISPLAY']}" if "DISPLAY" in env else env["SDL_VIDEODRIVER"])
+    with tempfile.TemporaryDirectory() as data, tempfile.TemporaryDirectory() as old_data:
+        programs = {"game": game_command(build, scene, data),
+                    "bare": [os.path.join(build, "bench", "bare_window")]}
+        if baseline:
+            programs["baseline game"] = game_command(baseline, scene, old_data)
+        for command in programs.values():
+            first_frame_ms(command, env)  # warms the file cache and makes the store
+        times = {name: [] for name in programs}
         for _ in range(runs):
-            game.append(first_frame_ms(game_cmd, env))
-            bare.append(first_frame_ms(bare_cmd, env))
-    g, b = statistics.median(game), statistics.median(bare)
-    print(f"scene {scene}: game {g:.0f} ms, bare {b:.0f} ms (medians of {runs}), ratio {g / b:.2f}")
-    print("  game:", " ".join(f"{x:.0f}" for x in game))
-    print("  bare:", " ".join(f"{x:.0f}" for x in bare))
+            for name, command in programs.items():
+                times[name].append(first_frame_ms(command, env))
+    bare = statistics.median(times["bare"])
+    print(f"scene {scene}, {runs} launches each, launch to first frame shown:")
+    for name, t in times.items():
+        ratio = statistics.median(t) / bare
+        print(f"  {name:>13}: {spread(t)}, median {ratio:.2f}x bare")
+        print(f"  {'':>13}  " + " ".join(f"{x:.0f}" for x in t))
 
 
 if __name__ == "__main__":

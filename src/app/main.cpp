@@ -22,6 +22,7 @@
 #include "engine/core/script_player.h"
 #include "engine/engine.h"
 #include "engine/install.h"
+#include "engine/start/start_trace.h"
 #include "engine/ui/content_error_notice.h"
 #include "platform/log.h"
 
@@ -167,6 +168,7 @@ int Run(Options o) {
   setup.typesOnly = o.listTypes;
   setup.startScene = o.scene;
   if (!o.listTypes) StartRunLog(config.dataDir);
+  StartTraceMark("command line and run log");
 
   // Opened once the store is, whose contents the header holds; frames come only later.
   ReplayWriter recording;
@@ -238,6 +240,7 @@ int Run(Options o) {
     LogError(error);
     return kExitContent;
   }
+  StartTraceMark("first scene loaded");
 
   // Headless runs are bounded (600 frames unless told); a window runs until quit or --frames. A
   // script without --frames runs until it is done.
@@ -265,7 +268,10 @@ int Run(Options o) {
     if (!o.screenshot.empty() && ran == frames - 1) RequestScreenshot(engine);
     engine.RunFrame(frameDt);
     times.Add(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-    if (ran == 0) firstFrameClock = MonotonicSeconds();
+    if (ran == 0) {
+      firstFrameClock = MonotonicSeconds();
+      StartTraceEnd();
+    }
     aliveMax = std::max(aliveMax, engine.world().objectCount());
     // Bad content ends a headless run (scripts and CI see the exit code); with a window the
     // player sees the message and the game goes back to a scene that loaded, if there is one.
@@ -339,6 +345,7 @@ int Run(Options o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartTraceMark("main");
   Options o;
   const CommandLine cl = ParseCommandLine(argc, argv, o);
   if (!cl.run) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/core/world_impl.h"
 #include "engine/services/data_files.h"
 #include "engine/services/desktop_application.h"
+#include "engine/start/start_trace.h"
 #include "platform/log.h"
 
 namespace tinwing {
@@ -56,6 +58,19 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
   if (fd >= 0) ::close(fd);
   fs::remove(probe, ec);
   return true;
+}
+
+// The SQLite store of a data directory, or why it could not be opened.
+struct StoreOpening {
+  std::unique_ptr<PreferenceStore> store;
+  std::string error;
+  bool inUse = false;  // another game process holds the directory
+};
+
+StoreOpening OpenStore(const std::string& dataDir) {
+  StoreOpening opened;
+  opened.store = SqlitePreferenceStore::Open(dataDir, opened.error, &opened.inUse);
+  return opened;
 }
 }  // namespace
 
@@ -93,11 +108,22 @@ class EngineImpl {
   void SceneLoaded() {
     for (auto& s : subsystems) s->SceneLoaded();
     for (const auto& callback : registry.sceneLoadedCallbacks()) callback(*world);
-    // A scene start is a safe point: the store syncs its journal and takes its backup.
+    // A scene start is a safe point: the store checkpoints its journal and takes its backup (a
+    // synced file copy). Before the window has shown its first frame, that waits for the next
+    // frame's start, so that the player sees the game sooner; values written meanwhile are
+    // committed by the store's writer as always, and the checkpoint and backup include them.
+    if (!config.headless && framesRun == 0)
+      sceneStartPending = true;
+    else
+      RunSceneStartSafePoint();
+  }
+  void RunSceneStartSafePoint() {
+    sceneStartPending = false;
     store->AtSafePoint(SafePoint::SceneStart);
   }
   void RunQuitHooks() {
     quitHooksRan = true;
+    if (sceneStartPending) RunSceneStartSafePoint();
     world->graph().RunQuitHooks();
     store->AtSafePoint(SafePoint::Quit);
     dataFiles->WaitForWrites();
@@ -118,7 +144,12 @@ class EngineImpl {
   std::unique_ptr<DataFiles> dataFiles;
   std::unique_ptr<Application> app;
   EngineConfig config;
+  // The store opened on a thread while the window opens (BeginStoreOpen); Init takes it.
+  std::future<StoreOpening> storeOpening;
+  std::string storeOpeningDir;
   bool initialized = false;
+  long framesRun = 0;
+  bool sceneStartPending = false;  // the first scene's safe point waits for the second frame
   bool ownsLogFile = false;
   bool quitHooksRan = false;
   bool dataDirInUse = false;  // Init failed because another process holds the store
@@ -133,6 +164,8 @@ void EngineImpl::RunFrame(float dt) {
   WorldImpl& w = *world;
   SceneGraph& graph = w.graph();
   Time& time = w.time();
+
+  if (sceneStartPending && framesRun > 0) RunSceneStartSafePoint();
 
   // 1. Input.
   FrameClock::BeginFrame(time, dt);
@@ -183,6 +216,7 @@ void EngineImpl::RunFrame(float dt) {
   graph.TickDelayedDestroys(time.deltaTime());
   if (app->quitRequested() && !quitHooksRan) RunQuitHooks();
   graph.FlushDestroyed([this](SceneObject& o) { ObjectRemoved(o); });
+  ++framesRun;
   if (scenes) {
     std::string error;
     const bool changed = scenes->ActivatePending([this] { UnloadScene(); }, error);
@@ -222,6 +256,7 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
     return false;
   }
   if (!PrepareDataDir(config.dataDir, error)) return false;
+  StartTraceMark("data directory checked");
   // The app opens the log before anything starts, so that the file holds every line of the run;
   // an engine started without it (tests, benchmarks) opens its own.
   const std::string logPath = (fs::path(config.dataDir) / "tinwing.log").string();
@@ -244,16 +279,19 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
   }
   m.world->SetScenes(m.scenes.get());
   m.world->SetResources(m.scenes.get());
+  StartTraceMark("build.json read");
 
   if (config.useStore) {
-    std::string storeError;
-    std::unique_ptr<PreferenceStore> store =
-        SqlitePreferenceStore::Open(config.dataDir, storeError, &m.dataDirInUse);
-    if (!store) {
-      error = "cannot open the preference store in " + config.dataDir + ": " + storeError;
+    // An early opening of another directory is closed, not kept: it would hold that lock.
+    if (m.storeOpening.valid() && m.storeOpeningDir != config.dataDir) m.storeOpening.get();
+    StoreOpening opened = m.storeOpening.valid() ? m.storeOpening.get() : OpenStore(config.dataDir);
+    m.dataDirInUse = opened.inUse;
+    if (!opened.store) {
+      error = "cannot open the preference store in " + config.dataDir + ": " + opened.error;
       return false;
     }
-    SetStore(std::move(store));
+    SetStore(std::move(opened.store));
+    StartTraceMark("store open");
     // The data files go where the store goes: a run with a memory store writes nothing to disk.
     m.dataFiles = std::make_unique<DiskDataFiles>(config.dataDir);
     m.world->SetDataFiles(m.dataFiles.get());
@@ -265,6 +303,13 @@ bool Engine::Init(const EngineConfig& config, std::string& error) {
   m.registry.MarkStarted();
   m.initialized = true;
   return true;
+}
+
+void Engine::BeginStoreOpen(const EngineConfig& config) {
+  EngineImpl& m = *impl_;
+  if (!config.useStore || m.initialized || m.storeOpening.valid() || config.dataDir.empty()) return;
+  m.storeOpeningDir = config.dataDir;
+  m.storeOpening = std::async(std::launch::async, OpenStore, config.dataDir);
 }
 
 void Engine::AddSubsystem(std::type_index type, std::unique_ptr<EngineSubsystem> s) {

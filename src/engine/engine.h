@@ -52,6 +52,11 @@ class Engine {
   // Opens the data directory and the store, reads build.json. On failure returns false with a
   // message that names the file or directory.
   bool Init(const EngineConfig& config, std::string& error);
+  // Starts opening the store of `config` (lock, journal check, SQLite open and check) on a
+  // thread, so that it overlaps the window's opening; Init takes the result and reports its
+  // failures as it would its own. Call it only once the content is known to be good (build.json
+  // read), so that bad content still leaves no store behind. Does nothing without a store.
+  void BeginStoreOpen(const EngineConfig& config);
 
   // Adds a subsystem; the engine owns it. Subsystems run in the order added.
   template <class S>

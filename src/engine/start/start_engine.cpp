@@ -1,5 +1,6 @@
 // The start-up sequence shared by the app, the test harness and the benchmarks.
 #include "engine/install.h"
+#include "engine/start/start_trace.h"
 
 namespace tinwing {
 
@@ -14,6 +15,7 @@ StartFailure StartEngine(Engine& engine, const EngineSetup& setup, std::string& 
       case Engine::SceneCheck::BadContent:
         return StartFailure::Init;
     }
+    StartTraceMark("start scene checked in build.json");
   }
   // The order matters: the UI's list is built before drawing, the game's types may extend the
   // engine's, and the window's subsystems (input, drawing) come after everything they read.
@@ -21,21 +23,29 @@ StartFailure StartEngine(Engine& engine, const EngineSetup& setup, std::string& 
   InstallPhysics(engine);
   InstallRenderComponents(engine);
   InstallUi(engine);
+  StartTraceMark("engine types installed");
   if (setup.audio) InstallAudio(engine, setup.audioDevice && !setup.typesOnly);
+  StartTraceMark("audio installed (device open)");
   for (auto* install : setup.modules) install(engine.registry());
   if (!engine.registry().errors().empty()) {
     error = engine.registry().ErrorMessage();
     return StartFailure::Types;
   }
+  StartTraceMark("game types installed");
   if (setup.typesOnly) return StartFailure::None;
   if (!setup.config.headless) {
+    // Opening the window takes long and needs nothing of the store: open the store meanwhile.
+    // Only once build.json has been read, so that bad content leaves no store behind.
+    if (!setup.startScene.empty()) engine.BeginStoreOpen(setup.config);
     WindowOptions window = setup.window;
     if (window.controllerMappings.empty() && !setup.config.dataDir.empty())
       window.controllerMappings = setup.config.dataDir + "/gamecontrollerdb.txt";
     if (!InstallWindow(engine, window, error)) return StartFailure::Window;
+    StartTraceMark("window, GL context and renderer");
   }
   if (setup.addLateSubsystems) setup.addLateSubsystems(engine);
   if (!engine.Init(setup.config, error)) return StartFailure::Init;
+  StartTraceMark("engine initialised");
   return StartFailure::None;
 }
 
