@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -240,8 +241,12 @@ class Simulation final : public EngineSubsystem {
   // join: copies of the same templates come and go all the time. Owned.
   std::vector<ColliderEntry*> spareEntries_;
   std::vector<ColliderEntry*> removedScratch_;  // colliders of the body being removed
-  std::unordered_set<RigidBody*> knownBodies_;
-  std::unordered_set<Collider*> knownColliders_;
+  // Every body and collider that points at this simulation (told when it goes first).
+  template <class T>
+  using KnownSet =
+      std::unordered_set<T*, std::hash<T*>, std::equal_to<T*>, block_pool::Allocator<T*>>;
+  KnownSet<RigidBody> knownBodies_;
+  KnownSet<Collider> knownColliders_;
   std::vector<std::pair<const Collider*, const Collider*>> ignored_;  // ordered by address
   bool anyDirty_ = false;
   int triggerObjects_ = 0;  // trigger colliders in the world
