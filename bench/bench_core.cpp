@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/backends/bullet/simulation_access.h"
 #include "engine/core/scene_graph.h"
 #include "engine/engine.h"
 #include "engine/install.h"
@@ -114,7 +115,20 @@ BENCHMARK(CopyTemplateOfTwenty)->Name("Copy/template_of_20_objects");
 // and rendering components included): milliseconds per 1,000 copies and heap allocations per copy,
 // the end-of-frame removal counted too. The template is reached through a spawner's field (the
 // spawner itself switched off).
+// Copies come as the game spawns them: a row of a few per frame (the pickup rows are 3 to 7 coins
+// long), each frame with its physics step. Without steps Bullet never sorts the colliders added
+// since the last one, so a thousand copies in a handful of frames would pay for walking a chain
+// of them that the game never builds. The frames' own cost (an empty scene) is counted too.
+// Bullet allocates with malloc unless told otherwise: sent through operator new, its allocations
+// are counted with the rest. (The counting operator new takes its memory from malloc and its
+// delete gives it back to free, so blocks Bullet took before this still go back the right way.)
+void CountBulletAllocations() {
+  physics_detail::SetBulletMemory([](std::size_t n) { return ::operator new(n); },
+                                  [](void* p) { ::operator delete(p); });
+}
+
 void CopyContentTemplate(benchmark::State& state, const char* templateName) {
+  CountBulletAllocations();
   HarnessOptions options;
   options.seed = 7;
   Harness h(options);
@@ -135,14 +149,16 @@ void CopyContentTemplate(benchmark::State& state, const char* templateName) {
   const SceneObject& original = *spawner->VehiclesToSpawn[0];
   World& world = h.world();
   constexpr int kCopies = 1000;
+  constexpr int kCopiesPerFrame = 5;
+  const float step = world.time().fixedDeltaTime();
   const auto round = [&] {
     for (int i = 0; i < kCopies; ++i) {
       SceneObject& copy =
           world.Copy(original, Vec3{0, -500, static_cast<float>(i) * 3}, Quat::Identity());
       world.Destroy(copy);
-      if (i % 50 == 49) h.engine().RunFrame(0);  // removes the copies
+      // One physics step, then the copies are removed at the end of the frame.
+      if (i % kCopiesPerFrame == kCopiesPerFrame - 1) h.engine().RunFrame(step);
     }
-    h.engine().RunFrame(0);
   };
   round();  // lists and pools reach their working size
   long long allocations = 0, rounds = 0;

@@ -12,4 +12,20 @@ namespace tinwing::block_pool {
 void* Take(std::size_t size);
 void Give(void* block, std::size_t size) noexcept;
 
+// A standard allocator on the pool, for node containers (sets, maps, lists) whose entries come
+// and go with spawned copies: a node freed by one copy is the next one's.
+template <class T>
+struct Allocator {
+  using value_type = T;
+  Allocator() = default;
+  template <class U>
+  Allocator(const Allocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(Take(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { Give(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const Allocator<U>&) const noexcept {
+    return true;
+  }
+};
+
 }  // namespace tinwing::block_pool

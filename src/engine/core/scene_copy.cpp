@@ -145,14 +145,18 @@ SceneObject& CopyHierarchy(SceneGraph& graph, const SceneObject& original, Trans
   map.Clear();
   pairs.clear();
   SceneObject& copy = CopyTree(graph, original, parent, asTemplate, map, pairs);
-  map.Seal();
+  // Sorted only when some component may hold a reference to look up: most pickups and props
+  // hold none.
+  bool sealed = false;
   for (const Pair& p : pairs) {
     const ComponentType& type = p.copy->type();
     // Described members live in the most-derived object, which is what the field accessors take.
     void* dst = dynamic_cast<void*>(p.copy);
     const void* src = dynamic_cast<const void*>(p.original);
     AssignFields(type, dst, src);
-    if (CachedMayHoldReference(type)) RemapFields(type, dst, map);
+    if (!CachedMayHoldReference(type)) continue;
+    if (!sealed) map.Seal(), sealed = true;
+    RemapFields(type, dst, map);
   }
   return copy;
 }

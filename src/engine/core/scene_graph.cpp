@@ -7,6 +7,7 @@
 #include "engine/core/scene_graph.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <functional>
 #include <string>
@@ -58,7 +59,19 @@ struct SceneGraph::Impl {
   StringMap<std::vector<SceneObject*>> byName;  // active non-template objects
   StringMap<std::vector<SceneObject*>> byTag;
   std::unordered_map<const ComponentType*, std::vector<Component*>>
-      byType;  // enabled, on active objects
+      byType;  // enabled, on active objects; lists are never taken out
+  // The list of a type, remembered by type: every component created or removed looks its list up,
+  // and copies create few types many times. Map entries never move, so the pointers stay good.
+  struct TypeSlot {
+    const ComponentType* type = nullptr;
+    std::vector<Component*>* list = nullptr;
+  };
+  std::array<TypeSlot, 64> typeSlots{};
+  std::vector<Component*>& ListOfType(const ComponentType* type) {
+    TypeSlot& slot = typeSlots[(reinterpret_cast<uintptr_t>(type) >> 4) % typeSlots.size()];
+    if (slot.type != type) slot = {type, &byType[type]};
+    return *slot.list;
+  }
   // Changes whenever a list leaves byName or byTag, so that list pointers objects keep (see
   // SceneObject::nameList_) are looked up again.
   uint32_t indexEpoch = 1;
@@ -147,7 +160,7 @@ struct SceneGraph::Impl {
     bool want = c.object_->indexed_ && c.enabled_ && !c.destroyed_ && !c.removed_;
     if (want == c.indexed_) return;
     c.indexed_ = want;
-    auto& list = byType[c.type_];
+    auto& list = ListOfType(c.type_);
     if (want)
       InsertOrdered(list, &c, c.creationIndex_, &CompIndex);
     else
@@ -204,7 +217,7 @@ struct SceneGraph::Impl {
     for (auto& c : o.components_)
       if (c->indexed_) {
         c->indexed_ = false;
-        dirtyComponentLists.push_back(&byType[c->type_]);
+        dirtyComponentLists.push_back(&ListOfType(c->type_));
       }
   }
   // While a flush runs, index lists may still hold what it removed: finds skip those.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "engine/backends/bullet/bullet_math.h"
@@ -17,6 +18,18 @@ namespace {
 
 constexpr float kMinExtent = 1e-3f;  // metres; a shape never gets thinner than this
 constexpr float kBoxMargin = 0.04f;  // Bullet's default collision margin
+
+// Removed collider entries kept with their shapes and Bullet objects for reuse; none under
+// AddressSanitizer, so that a use of a removed one is still reported.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycleEntries = false;
+constexpr std::size_t kMaxSpareEntries = 0;
+#else
+constexpr bool kRecycleEntries = true;
+constexpr std::size_t kMaxSpareEntries = 1024;
+#endif
+// How many of the most recently kept entries are looked through for a shape that fits.
+constexpr std::size_t kSpareShapeSearch = 8;
 
 template <class T>
 void EraseValue(std::vector<T*>& v, T* x) {
@@ -141,6 +154,8 @@ Simulation::Simulation() {
 
 Simulation::~Simulation() {
   RemoveAllEntries();
+  for (ColliderEntry* e : spareEntries_) delete e;
+  spareEntries_.clear();
   for (RigidBody* rb : knownBodies_) rb->sim_ = nullptr;
   for (Collider* c : knownColliders_) c->sim_ = nullptr;
   knownBodies_.clear();
@@ -297,8 +312,7 @@ void Simulation::ColliderEnabled(Collider& c) {
     c.parked_ = nullptr;
     EraseValue(parked_, e);
   } else {
-    e = new ColliderEntry;
-    e->collider = &c;
+    e = TakeEntry(c, inputs);
   }
   e->trigger = c.isTrigger;
   if (!e->shape || !(e->shapeInputs == inputs)) {
@@ -308,7 +322,7 @@ void Simulation::ColliderEnabled(Collider& c) {
   e->centerOffset = {c.center.x * scale.x, c.center.y * scale.y, c.center.z * scale.z};
   if (!IsFinite(e->centerOffset)) e->centerOffset = Vec3::Zero();
   c.entry_ = e;
-  allColliders_.push_back(e);
+  ListCollider(e);
   AttachCollider(*e, NearestBody(c.object()));
 }
 
@@ -321,7 +335,7 @@ void Simulation::ColliderDestroyed(Collider& c) {
   if (ColliderEntry* e = c.parked_) {
     c.parked_ = nullptr;
     EraseValue(parked_, e);
-    delete e;
+    RetireEntry(e);
   }
   std::erase_if(ignored_, [&](const auto& p) { return p.first == &c || p.second == &c; });
   knownColliders_.erase(&c);
@@ -332,17 +346,67 @@ void Simulation::RemoveCollider(Collider& c) {
   ColliderEntry* e = c.entry_;
   DetachCollider(*e);
   c.entry_ = nullptr;
-  EraseValue(allColliders_, e);
-  delete e;
+  UnlistCollider(e);
+  RetireEntry(e);
 }
 
 void Simulation::ParkCollider(Collider& c) {
   ColliderEntry* e = c.entry_;
   DetachCollider(*e);
   c.entry_ = nullptr;
-  EraseValue(allColliders_, e);
+  UnlistCollider(e);
   c.parked_ = e;
   parked_.push_back(e);
+}
+
+void Simulation::ListCollider(ColliderEntry* e) {
+  e->allSlot = allColliders_.size();
+  allColliders_.push_back(e);
+}
+
+// The list only owns its entries (nothing walks it in an order that shows), so the last entry
+// takes the place of the one that goes: no search through every collider of a large scene.
+void Simulation::UnlistCollider(ColliderEntry* e) {
+  ColliderEntry* last = allColliders_.back();
+  allColliders_[e->allSlot] = last;
+  last->allSlot = e->allSlot;
+  allColliders_.pop_back();
+}
+
+ColliderEntry* Simulation::TakeEntry(Collider& c, const ShapeInputs& inputs) {
+  ColliderEntry* e = nullptr;
+  const std::size_t n = spareEntries_.size();
+  if (n > 0) {
+    std::size_t pick = n - 1;
+    for (std::size_t i = n; i-- > n - std::min(n, kSpareShapeSearch);)
+      if (spareEntries_[i]->shape && spareEntries_[i]->shapeInputs == inputs) {
+        pick = i;
+        break;
+      }
+    e = spareEntries_[pick];
+    spareEntries_[pick] = spareEntries_.back();
+    spareEntries_.pop_back();
+  } else {
+    e = new ColliderEntry;
+  }
+  e->collider = &c;
+  return e;
+}
+
+void Simulation::RetireEntry(ColliderEntry* e) {
+  if (spareEntries_.size() >= kMaxSpareEntries) {
+    delete e;
+    return;
+  }
+  // As a new entry would be, but for the shape (and what it was built from) and the spare object.
+  e->collider = nullptr;
+  e->body = nullptr;
+  e->childIndex = 0;
+  e->centerOffset = Vec3();
+  e->changeSum = 0;
+  e->teleportStep = 0;
+  e->trigger = false;
+  spareEntries_.push_back(e);
 }
 
 void Simulation::AttachCollider(ColliderEntry& e, BodyEntry* body) {
@@ -353,7 +417,14 @@ void Simulation::AttachCollider(ColliderEntry& e, BodyEntry* body) {
     anyDirty_ = true;
     return;
   }
-  e.object = std::make_unique<btCollisionObject>();
+  if (e.spareObject) {
+    // Built afresh in the memory of the last one: every setting as a new object's.
+    btCollisionObject* spare = e.spareObject.release();
+    spare->~btCollisionObject();
+    e.object.reset(new (spare) btCollisionObject());
+  } else {
+    e.object = std::make_unique<btCollisionObject>();
+  }
   btCollisionObject& o = *e.object;
   o.setCollisionShape(e.shape.get());
   o.setUserPointer(&e);
@@ -385,7 +456,10 @@ void Simulation::DetachCollider(ColliderEntry& e) {
   pairs_.EraseInvolving(e.collider);
   if (e.object) {
     world_->removeCollisionObject(e.object.get());
-    e.object.reset();
+    if (kRecycleEntries)
+      e.spareObject = std::move(e.object);
+    else
+      e.object.reset();
     if (e.trigger) --triggerObjects_;
     if (e.body)
       EraseValue(e.body->triggers, &e);

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -59,6 +60,9 @@ struct ColliderEntry {
   ShapeInputs shapeInputs;  // what `shape` was built from
   // Own Bullet object: static colliders and triggers. Solid colliders of a body have none.
   std::unique_ptr<btCollisionObject> object;
+  // The memory of the last Bullet object, out of the world, for the next time it needs one.
+  std::unique_ptr<btCollisionObject> spareObject;
+  std::size_t allSlot = 0;    // index in Simulation::allColliders_
   int childIndex = 0;         // index within the body's compound shape
   btTransform local;          // pose in the body's frame (solid colliders of a body)
   Vec3 centerOffset;          // center x scale, in the object's own axes
@@ -213,6 +217,12 @@ class Simulation final : public EngineSubsystem {
   ColliderEntry* EntryAt(const btCollisionObject* o, int childIndex) const;
   bool Moving(const ColliderEntry& e) const;
   void RemoveAllEntries();
+  // A cleared entry for `c`: a spare one (preferably with a shape built from `inputs`) or new.
+  ColliderEntry* TakeEntry(Collider& c, const ShapeInputs& inputs);
+  // Keeps a removed entry (out of every list) as a spare, or deletes it.
+  void RetireEntry(ColliderEntry* e);
+  void ListCollider(ColliderEntry* e);
+  void UnlistCollider(ColliderEntry* e);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -222,14 +232,21 @@ class Simulation final : public EngineSubsystem {
   Filter filter_;
   Vec3 gravity_{0, -9.81f, 0};
 
-  std::vector<BodyEntry*> bodies_;              // in the simulation; owned
-  std::vector<BodyEntry*> settingsChanged_;     // bodies whose settings were set since the step
-  std::vector<ColliderEntry*> statics_;         // static solid and static trigger colliders; owned
-  std::vector<ColliderEntry*> allColliders_;    // every collider entry in the world; owned
-  std::vector<ColliderEntry*> parked_;          // entries of switched-off colliders; owned
+  std::vector<BodyEntry*> bodies_;            // in the simulation; owned
+  std::vector<BodyEntry*> settingsChanged_;   // bodies whose settings were set since the step
+  std::vector<ColliderEntry*> statics_;       // static solid and static trigger colliders; owned
+  std::vector<ColliderEntry*> allColliders_;  // every collider entry in the world; owned
+  std::vector<ColliderEntry*> parked_;        // entries of switched-off colliders; owned
+  // Entries of removed colliders with their shapes and Bullet objects, for the next colliders to
+  // join: copies of the same templates come and go all the time. Owned.
+  std::vector<ColliderEntry*> spareEntries_;
   std::vector<ColliderEntry*> removedScratch_;  // colliders of the body being removed
-  std::unordered_set<RigidBody*> knownBodies_;
-  std::unordered_set<Collider*> knownColliders_;
+  // Every body and collider that points at this simulation (told when it goes first).
+  template <class T>
+  using KnownSet =
+      std::unordered_set<T*, std::hash<T*>, std::equal_to<T*>, block_pool::Allocator<T*>>;
+  KnownSet<RigidBody> knownBodies_;
+  KnownSet<Collider> knownColliders_;
   std::vector<std::pair<const Collider*, const Collider*>> ignored_;  // ordered by address
   bool anyDirty_ = false;
   int triggerObjects_ = 0;  // trigger colliders in the world

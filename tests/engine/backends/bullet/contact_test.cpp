@@ -1,4 +1,7 @@
 // Collision and trigger events: when they fire, what they carry, and what switches them off.
+#include <cmath>
+#include <limits>
+
 #include "engine/backends/bullet/physics_fixture.h"
 
 namespace tinwing::test {
@@ -340,6 +343,54 @@ TEST_F(ContactTest, RemovingASweptBodyLeavesNoManifoldNamingIt) {
     for (const char* n : {"coin", "wall"})
       if (SceneObject* o = h.FindAny(n)) world().Destroy(*o);
     h.Step();
+  }
+}
+
+TEST_F(ContactTest, ColliderJoiningAfterOthersWereRemovedIsExactlyWhatItSays) {
+  // Removed colliders leave their Bullet objects and shapes behind for the next ones to join; a
+  // new collider must still be its own kind, size, place and trigger flag, and the removed one
+  // must be gone from where it was. A ball of radius 0.5 is dropped on the new collider (a floor
+  // with its top at `restY`, or a trigger it falls through) and on the old collider's place.
+  struct Case {
+    const char* what;
+    Vec3 removedSize;
+    bool removedTrigger;
+    Vec3 newSize;
+    bool newTrigger;
+    float restY;  // where the ball on the new collider settles (NaN: falls through)
+  };
+  const float kThrough = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"trigger, then solid of the same size", {4, 1, 4}, true, {4, 1, 4}, false, 1.0f},
+      {"solid, then trigger of the same size", {4, 1, 4}, false, {4, 1, 4}, true, kThrough},
+      {"solid, then a taller solid", {4, 1, 4}, false, {4, 3, 4}, false, 2.0f},
+      {"taller solid, then a lower one", {4, 3, 4}, false, {4, 1, 4}, false, 1.0f},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoxCollider& old = StaticBox("old", {x, 0, 0}, c.removedSize, c.removedTrigger);
+    Steps(1);
+    world().Destroy(old.object());
+    h.Step();
+    ASSERT_FALSE(h.FindAny("old"));
+    BoxCollider& fresh = StaticBox("fresh", {x + 10, 0, 0}, c.newSize, c.newTrigger);
+    Probe& freshProbe = ProbeOn(fresh.object());
+    RigidBody& onFresh = Body<SphereCollider>("onFresh", {x + 10, 5, 0}, 1, /*gravity=*/true);
+    RigidBody& onOld = Body<SphereCollider>("onOld", {x, 5, 0}, 1, /*gravity=*/true);
+    Seconds(3);
+    if (std::isnan(c.restY)) {
+      EXPECT_LT(onFresh.position().y, -5) << "falls through the trigger";
+      EXPECT_EQ(freshProbe.enters, std::vector<std::string>{"onFresh"});
+    } else {
+      EXPECT_NEAR(onFresh.position().y, c.restY, 0.05f) << "rests on the new collider";
+      EXPECT_TRUE(freshProbe.enters.empty()) << "a solid collider is no trigger";
+    }
+    EXPECT_LT(onOld.position().y, -5) << "nothing is left where the removed collider was";
+    for (SceneObject* o : {&fresh.object(), &onFresh.object(), &onOld.object()})
+      world().Destroy(*o);
+    h.Step();
+    x += 40;
   }
 }
 
