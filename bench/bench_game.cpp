@@ -5,9 +5,6 @@
 //   bench_game --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <thread>
-
 #include "game/core/sc_manager.h"
 #include "game/flight/player_controls_custom.h"
 #include "harness/harness.h"
@@ -45,16 +42,13 @@ struct Flight {
     return o;
   }
   void Restart() {
-    // Written once: a write on every restart would keep the store's writer thread busy (and
-    // allocating) during the measured frames that follow.
+    // Written once: a write on every restart would keep the store's writer thread busy during the
+    // measured frames that follow.
     if (h.store().GetInt("PlayerId", -1) != 2) h.store().SetInt("PlayerId", 2);
     h.LoadSceneText(kScene);
     h.input().SetVirtualAxis("Horizontal", 0.3f);  // steering on: the sideways move and lean run
     h.Step(3, 0.02f);
     plane = h.world().FindComponent<PlayerControlsCustom>();
-    // The start of a run writes to the store; its writer thread's allocations would otherwise land
-    // in the measured frames (the counter sees every thread).
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 };
 

@@ -1,22 +1,24 @@
 #include "support/allocation_counter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace tinwing {
 namespace {
-std::atomic<int> running{0};
-std::atomic<long long> allocations{0};
+// Per thread, so that a counter sees only the work of the thread that made it. Plain integers
+// with constant initialisation: reading them in operator new needs no initialiser call and
+// allocates nothing.
+constinit thread_local int running = 0;
+constinit thread_local long long allocations = 0;
 }  // namespace
 
 AllocationCounter::AllocationCounter() {
-  allocations.store(0, std::memory_order_relaxed);
-  running.fetch_add(1, std::memory_order_relaxed);
+  allocations = 0;
+  ++running;
 }
-AllocationCounter::~AllocationCounter() { running.fetch_sub(1, std::memory_order_relaxed); }
-long long AllocationCounter::count() const { return allocations.load(std::memory_order_relaxed); }
-void AllocationCounter::Reset() { allocations.store(0, std::memory_order_relaxed); }
+AllocationCounter::~AllocationCounter() { --running; }
+long long AllocationCounter::count() const { return allocations; }
+void AllocationCounter::Reset() { allocations = 0; }
 
 }  // namespace tinwing
 
@@ -25,8 +27,7 @@ void AllocationCounter::Reset() { allocations.store(0, std::memory_order_relaxed
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t n) {
-  if (tinwing::running.load(std::memory_order_relaxed) > 0)
-    tinwing::allocations.fetch_add(1, std::memory_order_relaxed);
+  if (tinwing::running > 0) ++tinwing::allocations;
   if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
   throw std::bad_alloc();
 }

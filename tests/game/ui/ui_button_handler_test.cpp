@@ -181,23 +181,34 @@ TEST(ButtonHandler, DispatchThenLoadThenOwnLists) {
   EXPECT_EQ(h.world().time().timeScale(), 0.0f) << "the dispatch ran (ExitGame pauses)";
 }
 
+// The menu is build scene 1 of the fixture's build list (four scenes), so a reload (an id from
+// 100 up) and a load of scene 0 end in different scenes. The button is triggered directly: its
+// load starts inside the call (the fader's loading routine takes its first step at once), so the
+// load is seen before any frame could switch scenes and take the fader with the old scene. The
+// switch itself then comes at the end of the next frame (waitForSceneReads).
 TEST(ButtonHandler, SceneLoadsGoThroughTheFader) {
   struct Case {
     int sceneId;
-    bool loads;  // a load operation starts (an index outside the build: fade only)
-  } cases[] = {{0, true}, {1000, true}, {100, true}, {99, false}, {-5, false}};
+    const char* sceneAfter;  // "Menu": no load starts (an index outside the build: fade only)
+  } cases[] = {
+      {0, "S0_Splash"}, {1000, "S1_MainMenu"}, {100, "S1_MainMenu"}, {99, "Menu"}, {-5, "Menu"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sceneId);
-    Harness h(FixtureOptions());
+    HarnessOptions options = FixtureOptions();
+    options.waitForSceneReads = true;
+    Harness h(options);
     ASSERT_TRUE(h.LoadSceneText(MenuScene(MenuButton("Btn_Go", 0,
                                                      R"(, "LoadScene": true, "SceneIdToLoad": )" +
                                                          std::to_string(c.sceneId)),
                                           false),
-                                "Menu", 0))
+                                "Menu", 1))
         << h.lastError();
     h.Step();
-    Click(h, "Btn_Go");
-    EXPECT_EQ(SceneFader::Instance().latestLoad() != nullptr, c.loads);
+    h.Find("Btn_Go")->Get<ButtonHandler>()->OnPointerClick(kEvent);
+    const bool loads = std::string(c.sceneAfter) != "Menu";
+    EXPECT_EQ(SceneFader::Instance().latestLoad() != nullptr, loads);
+    h.Step();
+    EXPECT_EQ(h.world().scenes().activeName(), c.sceneAfter);
   }
 }
 

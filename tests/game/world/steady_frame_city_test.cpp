@@ -68,11 +68,16 @@ TEST(SteadyCityFrame, AutopilotFramesBetweenEventsDoNotAllocate) {
     long long allocations = 0;
     std::string perFrame;
     for (int i = 0; i < 600; ++i) {
-      AllocationCounter counter;
-      h.Step(1);
-      if (counter.count() != 0)
-        perFrame += " frame " + std::to_string(i) + ": " + std::to_string(counter.count());
-      allocations += counter.count();
+      long long frameAllocations = 0;
+      {
+        AllocationCounter counter;
+        h.Step(1);
+        frameAllocations = counter.count();
+      }
+      // Outside the counter: the report's own string would be counted as the frame's.
+      if (frameAllocations != 0)
+        perFrame += " frame " + std::to_string(i) + ": " + std::to_string(frameAllocations);
+      allocations += frameAllocations;
     }
     EXPECT_EQ(allocations, 0) << perFrame;
     // The measured frames did fly: the airplane moved on down the corridor.
