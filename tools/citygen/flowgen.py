@@ -25,7 +25,7 @@ def splash():
             comp("VarnoScripts.VideoSplashHandler", CanSkipVideo=True, FadeAfter=5, FadeInSpeed=0,
                  FadeOutSpeed=5, StartAlphaValue=1, EndAlphaValue=0, MinRequiredDiffToChange=0.1),
         ]),
-        obj("Canvas", comps=[comp("Canvas", referenceResolution=[1920, 1080])], children=[
+        obj("Canvas", comps=[menu_canvas()], children=[
             label("SkipHint", (0.5, 1), (900, 60), (0, -40), "click, tap or press Enter to skip", 30,
                   (1, 1, 1, 0.75), "MiddleCenter"),
         ]),
@@ -225,7 +225,7 @@ def main_menu():
         menu_button("Btn_QuitNo", (0.5, 1), (320, 110), (190, -60), "NO", PLAY_GREEN, oid="btnQuitNo",
                     GosToHide=["quitPanel"]),
     ])
-    canvas = obj("Canvas", comps=[comp("Canvas", referenceResolution=[1920, 1080])],
+    canvas = obj("Canvas", comps=[menu_canvas()],
                  children=[main_panel, settings, more, keys, quit_panel, focus_frame()])
     ui_manager = obj("UiManager", oid="ui", comps=[comp("UiManager", ClsUi={
         "Panels": {"MainMenu": {"ref": "mainPanel"}, "Settings": {"ref": "settingsPanel"}, "Quit": {"ref": "quitPanel"}},
@@ -245,6 +245,12 @@ def main_menu():
     fader = cg.fader_overlay()
     fader[1]["id"] = "menuFader"
     return {"objects": backdrop() + [canvas, ui_manager, more_settings, keys_dialog, audio_manager(), focus] + fader}
+
+
+def menu_canvas():
+    """The menus' canvas: its whole 1920 x 1080 layout fits inside the window, so a narrow
+    (portrait) or 4:3 window shows every button, smaller, instead of cutting the sides off."""
+    return comp("Canvas", referenceResolution=[1920, 1080], fitInside=True)
 
 
 def call(target, entry):
@@ -437,7 +443,7 @@ def select_level():
         menu_button("Btn_MoneyOk", (0.5, 1), (320, 110), (0, -40), "OK", PLAY_GREEN, oid="btnMoneyOk",
                     EnumCallFnc="None", GosToHide=["notEnoughPanel"]),
     ])
-    canvas = obj("Canvas", comps=[comp("Canvas", referenceResolution=[1920, 1080])],
+    canvas = obj("Canvas", comps=[menu_canvas()],
                  children=[shop_panel, money, focus_frame()])
     ui_manager = obj("UiManager", oid="ui", comps=[comp("UiManager", ClsUi={
         "Panels": {"SelectPlayer": {"ref": "shopPanel"}, "BuyPlayer": {"ref": "notEnoughPanel"}},
