@@ -2,7 +2,6 @@
 // bank) replays to the same end: the replay's in-memory store starts from what the recorded run
 // found, and the user's store is left as it was.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_binary.h"
 #include "engine/backends/sqlite/sqlite_store.h"
 
 namespace tinwing::test {
@@ -19,24 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exitCode = -1;
-  std::string output;  // stdout only: the summary line is its last line
-};
+using Result = BinaryRun;
 
-Result RunGame(const std::string& args) {
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
-                              std::string(TINWING_BINARY) + "' " + args + " 2>/dev/null";
-  Result r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+// stdout only
+Result RunGame(const std::string& args) { return RunBinary(args, Stderr::Dropped); }
 
 // The last summary line without its wall-clock figures.
 std::string Summary(const std::string& output) {

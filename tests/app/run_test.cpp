@@ -1,7 +1,6 @@
 // The tinwing program itself, run as a child process: what a player sees before the engine
 // starts (the command line's checks) and the run's log file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,30 +9,17 @@
 #include <sstream>
 #include <string>
 
+#include "app/run_binary.h"
+
 namespace tinwing::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
+using Result = BinaryRun;
 
-// Runs the built binary with no display and no sound card; `args` are fixed strings of the test.
-Result RunTinwing(const std::string& args) {
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
-                              std::string(TINWING_BINARY) + "' " + args + " 2>&1";
-  Result r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+// stdout and stderr together
+Result RunTinwing(const std::string& args) { return RunBinary(args, Stderr::Kept); }
 
 std::string ReadText(const fs::path& path) {
   std::ifstream file(path);
