@@ -208,24 +208,34 @@ double VoiceBank::Step(const AudioClip& clip, float pitch) const {
   return static_cast<double>(clip.sampleRate) * p / rate_;
 }
 
+// The playback rate glides from the last block's to the new one, so a pitch that follows the game
+// (an engine speeding up) changes smoothly rather than once per frame; the gains glide likewise.
+VoiceBank::BlockRamp::BlockRamp(const Voice& v, double to, int n)
+    : frames(n),
+      stepFrom(v.stepNow > 0 ? v.stepNow : to),
+      stepTo(to),
+      dStep((to - stepFrom) / n),
+      fromLeft(v.leftNow),
+      fromRight(v.rightNow),
+      toLeft(v.published.gainLeft),
+      toRight(v.published.gainRight),
+      dLeft((toLeft - fromLeft) / n),
+      dRight((toRight - fromRight) / n) {}
+
+void VoiceBank::BlockRamp::End(Voice& v) const {
+  v.stepNow = stepTo;
+  v.leftNow = toLeft;
+  v.rightNow = toRight;
+}
+
 void VoiceBank::MixVoice(Voice& v, float* out, int frames) {
   const AudioClip& clip = *v.published.clip;
   const std::size_t length = clip.frameCount();
   const int ch = clip.channels;
   const float* s = clip.samples.data();
-  // The playback rate glides from the last block's to the new one, so a pitch that follows the
-  // game (an engine speeding up) changes smoothly rather than once per frame.
-  const double stepTo = Step(clip, v.published.pitch);
-  const double stepFrom = v.stepNow > 0 ? v.stepNow : stepTo;
-  const double dStep = (stepTo - stepFrom) / frames;
-  const float dl = (v.published.gainLeft - v.leftNow) / frames;
-  const float dr = (v.published.gainRight - v.rightNow) / frames;
-  const float fromL = v.leftNow, fromR = v.rightNow;
+  const BlockRamp ramp(v, Step(clip, v.published.pitch), frames);
   double cursor = v.cursor;
   for (int i = 0; i < frames; ++i) {
-    // From the start each time rather than summed, so the ramp lands exactly on the target.
-    float gl = i + 1 == frames ? v.published.gainLeft : fromL + dl * static_cast<float>(i + 1);
-    float gr = i + 1 == frames ? v.published.gainRight : fromR + dr * static_cast<float>(i + 1);
     if (cursor >= static_cast<double>(length)) {
       if (!v.published.loop) {
         v.done = true;
@@ -243,14 +253,12 @@ void VoiceBank::MixVoice(Voice& v, float* out, int frames) {
       l = s[i0 * ch] + (s[i1 * ch] - s[i0 * ch]) * t;
       r = s[i0 * ch + 1] + (s[i1 * ch + 1] - s[i0 * ch + 1]) * t;
     }
-    out[2 * i] += l * gl;
-    out[2 * i + 1] += r * gr;
-    cursor += stepFrom + dStep * (i + 1);
+    out[2 * i] += l * ramp.Left(i);
+    out[2 * i + 1] += r * ramp.Right(i);
+    cursor += ramp.Advance(i);
   }
   v.cursor = cursor;
-  v.stepNow = stepTo;
-  v.leftNow = v.published.gainLeft;
-  v.rightNow = v.published.gainRight;
+  ramp.End(v);
 }
 
 void VoiceBank::MixStreamedVoice(Voice& v, float* out, int frames) {
@@ -262,12 +270,7 @@ void VoiceBank::MixStreamedVoice(Voice& v, float* out, int frames) {
   }
   const AudioClip& clip = *v.published.clip;
   const int ch = w.channels;
-  const double stepTo = Step(clip, v.published.pitch);
-  const double stepFrom = v.stepNow > 0 ? v.stepNow : stepTo;
-  const double dStep = (stepTo - stepFrom) / frames;
-  const float dl = (v.published.gainLeft - v.leftNow) / frames;
-  const float dr = (v.published.gainRight - v.rightNow) / frames;
-  const float fromL = v.leftNow, fromR = v.rightNow;
+  const BlockRamp ramp(v, Step(clip, v.published.pitch), frames);
   double cursor = v.cursor;
   const int64_t available = w.first + w.filled;
   for (int i = 0; i < frames; ++i) {
@@ -280,10 +283,6 @@ void VoiceBank::MixStreamedVoice(Voice& v, float* out, int frames) {
     if (w.end >= 0 && i1 >= w.end) i1 = i0;
     // Not decoded yet (the file is slow to read): wait where it is rather than skip ahead.
     if (i0 < w.first || i1 >= available) break;
-    const float gl =
-        i + 1 == frames ? v.published.gainLeft : fromL + dl * static_cast<float>(i + 1);
-    const float gr =
-        i + 1 == frames ? v.published.gainRight : fromR + dr * static_cast<float>(i + 1);
     const float t = static_cast<float>(cursor - static_cast<double>(i0));
     float l, r;
     if (ch == 1) {
@@ -292,18 +291,16 @@ void VoiceBank::MixStreamedVoice(Voice& v, float* out, int frames) {
       l = w.At(i0, 0) + (w.At(i1, 0) - w.At(i0, 0)) * t;
       r = w.At(i0, 1) + (w.At(i1, 1) - w.At(i0, 1)) * t;
     }
-    out[2 * i] += l * gl;
-    out[2 * i + 1] += r * gr;
-    cursor += stepFrom + dStep * (i + 1);
+    out[2 * i] += l * ramp.Left(i);
+    out[2 * i + 1] += r * ramp.Right(i);
+    cursor += ramp.Advance(i);
   }
   // Frames behind the read position are done with: room for the stream thread.
   const int64_t release = std::clamp<int64_t>(static_cast<int64_t>(cursor) - w.first, 0, w.filled);
   w.first += release;
   w.filled -= release;
   v.cursor = cursor;
-  v.stepNow = stepTo;
-  v.leftNow = v.published.gainLeft;
-  v.rightNow = v.published.gainRight;
+  ramp.End(v);
 }
 
 void VoiceBank::Render(float* out, int frames) {

@@ -48,6 +48,23 @@ class VoiceBank {
     double stepNow = 0;  // clip frames per output frame at the end of the last block
     bool done = false;   // ran past the end (no loop); silent until unpublished
   };
+  // One block's glide of a voice's gains and playback rate from where the last block ended to
+  // the published values: the same for clips held whole and for streamed ones.
+  struct BlockRamp {
+    BlockRamp(const Voice& v, double stepTo, int frames);
+    // The gains at output frame i, computed from the start each time rather than summed, so
+    // that the ramp lands exactly on the target at the block's last frame.
+    float Left(int i) const { return i + 1 == frames ? toLeft : fromLeft + dLeft * (i + 1.0f); }
+    float Right(int i) const { return i + 1 == frames ? toRight : fromRight + dRight * (i + 1.0f); }
+    // Clip frames to move after output frame i.
+    double Advance(int i) const { return stepFrom + dStep * (i + 1); }
+    // The voice starts its next block where this one ended.
+    void End(Voice& v) const;
+
+    int frames;
+    double stepFrom, stepTo, dStep;
+    float fromLeft, fromRight, toLeft, toRight, dLeft, dRight;
+  };
   void MixVoice(Voice& v, float* out, int frames);
   void MixStreamedVoice(Voice& v, float* out, int frames);
   // Points a streamed voice's window at `frame`: what was decoded is dropped, reading restarts.
