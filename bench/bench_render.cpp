@@ -109,6 +109,16 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The engine's and the bare loop's median frame times, and their ratio (the figure with a goal).
+void ReportAgainstBare(benchmark::State& state, const std::vector<double>& engineMs,
+                       const std::vector<double>& bareMs) {
+  const double e = Median(engineMs), b = Median(bareMs);
+  state.counters["engine_frame_ms"] = e;
+  state.counters["engine_fps"] = 1000.0 / e;
+  state.counters["bare_frame_ms"] = b;
+  state.counters["ratio"] = e / b;
+}
+
 bool OpenWindow(Harness& h, std::string& error) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);  // keeps a driver chosen by the caller
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -293,11 +303,7 @@ void BM_RendererVsBareGl(benchmark::State& state) {
     glFinish();
     bareMs.push_back(NowMs() - t0);
   }
-  const double e = Median(engineMs), b = Median(bareMs);
-  state.counters["engine_frame_ms"] = e;
-  state.counters["engine_fps"] = 1000.0 / e;
-  state.counters["bare_frame_ms"] = b;
-  state.counters["ratio"] = e / b;
+  ReportAgainstBare(state, engineMs, bareMs);
   state.counters["render_cpu_ms"] = Median(cpuMs);
   state.counters["engine_cpu_ms"] = Median(stepMs);  // the whole engine frame up to the swap
   state.counters["draws"] = renderer->lastStats().drawCalls;
@@ -516,11 +522,7 @@ void BM_CityVsBareGl(benchmark::State& state) {
     glFinish();
     bareMs.push_back(NowMs() - t0);
   }
-  const double e = Median(engineMs), b = Median(bareMs);
-  state.counters["engine_frame_ms"] = e;
-  state.counters["engine_fps"] = 1000.0 / e;
-  state.counters["bare_frame_ms"] = b;
-  state.counters["ratio"] = e / b;
+  ReportAgainstBare(state, engineMs, bareMs);
   state.counters["draws"] = renderer->lastStats().drawCalls;
   state.counters["instances"] = renderer->lastStats().instances;
   state.counters["triangles"] = renderer->lastStats().triangles;
