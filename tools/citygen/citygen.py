@@ -15,6 +15,10 @@ import os
 import random
 import sys
 
+if len(sys.argv) > 2 or (len(sys.argv) == 2 and sys.argv[1].startswith("-")):
+    # The generators take one optional argument, the content directory; anything else (--help)
+    # would otherwise become a directory of generated files.
+    sys.exit("usage: %s [content-dir]" % os.path.basename(sys.argv[0]))
 CONTENT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
 RNG = random.Random(20240611)  # fixed: the committed output must not change between runs
 
