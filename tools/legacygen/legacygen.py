@@ -51,7 +51,7 @@ def model(name="Plane"):
 
 
 def canvas(children, oid="canvas"):
-    return obj("Canvas", oid=oid, comps=[comp("Canvas", referenceResolution=REF_RESOLUTION)], children=children)
+    return obj("Canvas", oid=oid, comps=[comp("Canvas", referenceResolution=REF_RESOLUTION, fitInside=True)], children=children)
 
 
 def wired_button(name, anchor, size, offset, caption, colour, target, entry, argument=None, font=44, tag=None,
