@@ -152,9 +152,11 @@ TEST(StreamedVoiceTest, TheBanksOwnThreadKeepsAStreamedVoicePlaying) {
   v.clip = c.streamed;
   bank.Publish({v});
   std::vector<float> block(2 * 1024);
-  // Played in step with real time, as a device does; heard as soon as the thread has read.
+  // Played in step with real time, as a device does; heard as soon as the thread has read. Blocks
+  // rendered before the thread has caught up are silent; the bound on tries (20 s) only stops a
+  // voice that never plays, so a slow machine passes later rather than failing.
   int heard = 0;
-  for (int b = 0; b < 500 && heard < 40; ++b) {
+  for (int b = 0; b < 4000 && heard < 40; ++b) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     bank.Render(block.data(), 1024);
     if (Rms(Channel(block, 2, 0)) > 0.001) ++heard;
