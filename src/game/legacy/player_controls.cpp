@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/flight/rumble.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -144,6 +145,7 @@ void PlayerControls::OnCollision(const Collision& collision) {
     LogWarningOnce(
         "PlayerControls.pieces." + who,
         "airplane \"" + who + "\": no pieces template is set; it crashes without debris");
+  RumbleForCrash(world());
   world().Destroy(object());
 }
 

@@ -2,8 +2,8 @@
 // own: a constant forward force every physics step, steering by device tilt when the device has
 // an accelerometer and by the named axes "Vertical" and "Horizontal" (keyboard, game pad,
 // on-screen joystick) when it has none, a clamp that keeps the airplane inside its box, and an
-// explosion on any collision, which destroys the airplane. It has no battery, no power-ups, no
-// level or scene checks and reports nothing.
+// explosion (and a crash rumble) on any collision, which destroys the airplane. It has no battery,
+// no power-ups, no level or scene checks and reports nothing.
 //
 // The visible model is the direct child named "Plane", looked up every step. Angles follow the
 // airplane convention: a positive pitch lowers the nose, so a negative vertical input climbs.

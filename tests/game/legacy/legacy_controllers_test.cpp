@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "game/legacy/legacy_test_util.h"
 #include "game/legacy/player_controls.h"
 #include "game/legacy/player_controls_org.h"
 #include "game/legacy/player_controls_org_custom.h"
 #include "game/legacy/prototype/player_controls.h"
-#include "game/legacy/legacy_test_util.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 
@@ -81,8 +81,10 @@ TEST(EarlierController, TheBoxHoldsItAndAnyCollisionDestroysIt) {
   EXPECT_NEAR(plane->transform().position().y, 0, 1e-4);
   EXPECT_GT(plane->Get<RigidBody>()->velocity().z, 0) << "the forward force";
   plane->transform().SetPosition({0, 10, plane->transform().position().z});
+  EXPECT_EQ(h.input().rumbleCount(), 0);
   for (int i = 0; i < 300 && plane; ++i) Steps(h, 1);
   ASSERT_FALSE(plane) << "a collision with anything, whatever its tag, ends it";
+  EXPECT_EQ(h.input().rumbleCount(), 1) << "the crash is felt on a pad, as in the city";
   SceneObject* wreck = h.Find("Wreck");
   ASSERT_NE(wreck, nullptr);
   ASSERT_NE(h.Find("Blast"), nullptr);
