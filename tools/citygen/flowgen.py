@@ -323,7 +323,7 @@ def keys_dialog_page():
               SOFT_BLUE,
               "MiddleCenter"),
         *rows,
-        label("KeysMessage", (0.5, 0), (960, 56), (0, 650), "", 34, TITLE_YELLOW, "MiddleCenter", oid="keysMessage"),
+        label("KeysMessage", (0.5, 0), (1000, 56), (0, 650), "", 32, TITLE_YELLOW, "MiddleCenter", oid="keysMessage"),
         menu_button("Btn_ResetKeys", (0.5, 0), (560, 80), (0, 718), "RESET TO DEFAULTS", GREY_BTN, 36,
                     oid="btnKeysReset", EnumCallFnc="None",
                     button={"onClick": [call("keysDialog", "KeyRemapDialog.FncReset")]}),

@@ -76,7 +76,10 @@ void KeyRemapDialog::FncChoose(const Button* button) {
     capturing_ = static_cast<int>(i);
     captureFrame_ = world().time().frameCount();
     if (MenuFocus* focus = world().FindComponent<MenuFocus>()) focus->HoldKeys(true);
-    Say("Press the new key for " + Rows[i].Action + "  -  Escape cancels");
+    // The second key's longer prompt is kept to one line of the dialog.
+    Say(Rows[i].Slot > 0
+            ? "New key for " + Rows[i].Action + "  -  Backspace empties  -  Escape cancels"
+            : "Press the new key for " + Rows[i].Action + "  -  Escape cancels");
     ShowKeys();
     return;
   }
@@ -95,12 +98,27 @@ void KeyRemapDialog::Take(Key k) {
   EndCapture();
 }
 
+void KeyRemapDialog::Empty() {
+  const KeyRow& row = Rows[static_cast<std::size_t>(capturing_)];
+  if (row.Slot > 0) {
+    pending_.Set(ActionFromLabel(row.Action), row.Slot, Key::None);
+    Say("");
+  } else {
+    Say(row.Action + " keeps a first key: press another key to change it");
+  }
+  EndCapture();
+}
+
 void KeyRemapDialog::OnFrame() {
   if (capturing_ < 0 || world().time().frameCount() == captureFrame_) return;
   const Input& in = world().input();
   if (in.GetKeyDown(Key::Escape)) {
     Say("");
     EndCapture();
+    return;
+  }
+  if (in.GetKeyDown(Key::Backspace)) {
+    Empty();
     return;
   }
   for (int i = 1; i < static_cast<int>(Key::Count); ++i)

@@ -1,10 +1,11 @@
 // The keys dialog: a row per action and slot shows the key it uses; choosing a row (click, tap or
 // Enter on the focused row) shows "PRESS A KEY" there and takes the next key pressed. Escape
-// cancels the capture; a key that another action already uses (or that the game keeps for
-// something else) is refused with a message and nothing changes; RESET TO DEFAULTS
-// (FncReset) puts every default back. Changes are shown, not yet used: APPLY (FncApply) stores
-// them and hands them to the input, CANCEL (FncCancel) drops them. Opening the dialog (FncOpen)
-// shows the keys in use.
+// cancels the capture; Backspace empties an action's second key (every action keeps a first
+// one, so the keyboard can always steer and pause); a key that another action already uses (or that
+// the game keeps for something else) is refused with a message and nothing changes; RESET TO
+// DEFAULTS (FncReset) puts every default back. Changes are shown, not yet used: APPLY (FncApply)
+// stores them and hands them to the input, CANCEL (FncCancel) drops them. Opening the dialog
+// (FncOpen) shows the keys in use.
 //
 // While it captures, the menu focus leaves the keys alone, so the key pressed neither moves the
 // focus nor goes back.
@@ -68,6 +69,8 @@ class KeyRemapDialog : public Component {
   void EndCapture();
   // Takes `k` for the capturing row, or refuses it with the reason.
   void Take(Key k);
+  // Empties the capturing row's slot when it is a second key; a first key is kept, with a message.
+  void Empty();
 
   KeyMap pending_ = KeyMap::Defaults();
   std::vector<Color> rowColors_;  // each row button's own colour, kept while one is tinted

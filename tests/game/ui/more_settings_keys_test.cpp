@@ -155,6 +155,26 @@ TEST(KeysDialog, AKeyInUseIsRefusedWithAMessageAndEscapeCancelsTheCapture) {
   EXPECT_FALSE(m.Shown("KeysPanel"));
 }
 
+TEST(KeysDialog, BackspaceEmptiesASecondKeyAndNeverAFirst) {
+  MainMenu m;
+  m.OpenKeys();
+  Click(m.h, "Btn_KeyUp2");
+  m.Press(Key::Backspace);
+  EXPECT_EQ(m.TextOf("KeyUp2Caption"), "-");
+  Click(m.h, "Btn_KeyUp1");
+  m.Press(Key::Backspace);
+  EXPECT_EQ(m.TextOf("KeyUp1Caption"), "UP ARROW");
+  EXPECT_EQ(m.TextOf("KeysMessage"), "Up keeps a first key: press another key to change it");
+  Click(m.h, "Btn_ApplyKeys");
+  EXPECT_EQ(m.h.store().GetString("Key.Up2"), "None");
+  EXPECT_EQ(m.h.store().GetString("Key.Up"), "Up");
+  // W is free now: it may take another action's slot.
+  Click(m.h, "Btn_Keys");
+  Click(m.h, "Btn_KeyPause2");
+  m.Press(Key::W);
+  EXPECT_EQ(m.TextOf("KeyPause2Caption"), "W");
+}
+
 TEST(KeysDialog, ResetShowsTheDefaultsAndCancelDropsWhatWasNotApplied) {
   MainMenu m;
   m.h.store().SetString("Key.Pause2", "P");
