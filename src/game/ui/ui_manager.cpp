@@ -126,6 +126,7 @@ void UiManager::FncCoinsCollected(int amt) {
   stats.coins = SaturatingAdd(stats.coins, amt);
   stats.bank = bank;
   ShowNumber(ClsUi.Texts.MoneyCollected, coinsCollected);
+  ShowBank(bank);
 }
 
 void UiManager::FncDistanceCovered(int dis) {

@@ -29,7 +29,8 @@ class UiManager : public GenericSingleton<UiManager> {
   // the end of the frame), each in list order. Empty entries are skipped.
   void FncEnableDisableGos(const ClassGoEnableDisable& clsGos);
   // Counts `amt` coins into this run and into the stored bank at once; nothing while no level
-  // runs. Refreshes the collected-coins labels (not the bank labels).
+  // runs. Refreshes the collected-coins labels and the bank labels (the HUD shows the bank during
+  // a run, so it must never lag behind the stored bank).
   void FncCoinsCollected(int amt);
   // Shows the distance `dis` (units of 5 world units); nothing while no level runs.
   void FncDistanceCovered(int dis);

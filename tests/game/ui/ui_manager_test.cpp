@@ -75,7 +75,7 @@ TEST(UiManagerHud, ChargeShowsItsIntegerPartTowardZero) {
   }
 }
 
-TEST(UiManagerHud, CoinsReachTheStoredBankAtOnceAndTheBankLabelOnRefresh) {
+TEST(UiManagerHud, CoinsReachTheStoredBankAndItsLabelsAtOnce) {
   Harness h(FixtureOptions());
   h.store().SetInt(Prefs::MoneyInBank, 20);
   LoadHud(h);
@@ -86,7 +86,7 @@ TEST(UiManagerHud, CoinsReachTheStoredBankAtOnceAndTheBankLabelOnRefresh) {
   EXPECT_EQ(h.store().GetInt(Prefs::MoneyInBank), 25);
   EXPECT_EQ(Label(h, "Coins"), "5");
   EXPECT_EQ(Label(h, "Coins2"), "5");
-  EXPECT_EQ(Label(h, "Bank"), "20");
+  EXPECT_EQ(Label(h, "Bank"), "25") << "the HUD's bank follows every coin";
   EXPECT_EQ(h.world().runStats().coins, coinsBefore + 5);
   EXPECT_EQ(h.world().runStats().bank, 25);
 

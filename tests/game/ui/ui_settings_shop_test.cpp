@@ -408,7 +408,7 @@ TEST(BankDisplay, TheLevelCompletePanelShowsTheBankWithTheRunsCoins) {
   ASSERT_TRUE(h.LoadSceneText(HudScene("", false), "Hud", 3)) << h.lastError();
   h.Step();
   UiManager::Instance().FncCoinsCollected(7);
-  EXPECT_EQ(Label(h, "Bank"), "40") << "bank labels refresh only at the start and at the end";
+  EXPECT_EQ(Label(h, "Bank"), "47") << "the HUD's bank follows each coin";
   UiManager::Instance().FncLevelComplete(false);
   h.StepSeconds(1.1f);
   EXPECT_TRUE(h.FindAny("LevelComplete")->activeSelf());
