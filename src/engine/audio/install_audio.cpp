@@ -11,9 +11,11 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer_file.h"
 #include "engine/backends/ffmpeg/audio_file_decoder.h"
+#include "engine/backends/ffmpeg/ffmpeg_load.h"
 #include "engine/backends/ffmpeg/video_decoder.h"
 #include "engine/engine.h"
 #include "engine/install.h"
+#include "engine/video/video_playback_state.h"
 #include "engine/video/video_system.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -75,6 +77,7 @@ std::shared_ptr<Asset> LoadAudioClip(const std::string& path, std::string& error
 }
 
 std::shared_ptr<Asset> LoadVideoClip(const std::string& path, std::string& error) {
+  const VideoPlaybackState::FileStamp stamp = VideoPlaybackState::StampOf(path);
   std::string problem;
   auto decoder = VideoDecoder::Open(path, problem);
   if (!decoder) {
@@ -89,12 +92,19 @@ std::shared_ptr<Asset> LoadVideoClip(const std::string& path, std::string& error
   clip->frameCount = info.frameCount;
   clip->length = info.length;
   clip->absolutePath = path;
+  clip->opened = std::make_shared<VideoPlaybackState>();
+  clip->opened->decoder = std::move(decoder);
+  clip->opened->openedFile = stamp;
   return clip;
 }
 
 }  // namespace
 
 void InstallAudio(Engine& engine, bool withDevice) {
+  // The decoders' libraries load on a thread from here on, so the first clip rarely waits for
+  // them. Loading takes the dynamic loader's lock, which opening the window needs too, so the
+  // earlier it starts the less the two wait for each other.
+  BeginFfmpegLoad();
   TypeRegistry& registry = engine.registry();
   registry.RegisterComponent<AudioSource>();
   registry.RegisterComponent<AudioListener>();

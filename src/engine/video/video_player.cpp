@@ -3,18 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-#include "engine/backends/ffmpeg/video_decoder.h"
+#include "engine/video/video_playback_state.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/video.h"
 
 namespace tinwing {
-
-class VideoPlaybackState {
- public:
-  std::unique_ptr<VideoDecoder> decoder;
-};
 
 VideoPlayer::VideoPlayer() = default;
 VideoPlayer::~VideoPlayer() = default;
@@ -53,7 +49,11 @@ void VideoPlayer::Play() {
   if (!state_) {
     state_ = std::make_unique<VideoPlaybackState>();
     std::string error;
-    state_->decoder = VideoDecoder::Open(clip->absolutePath, error);
+    std::shared_ptr<VideoPlaybackState> opened = std::exchange(clip->opened, nullptr);
+    if (opened && opened->openedFile == VideoPlaybackState::StampOf(clip->absolutePath))
+      state_->decoder = std::move(opened->decoder);
+    else
+      state_->decoder = VideoDecoder::Open(clip->absolutePath, error);
     if (!state_->decoder) {
       LogError("video " + clip->path() + ": " + error);
       state_.reset();
@@ -63,7 +63,10 @@ void VideoPlayer::Play() {
     }
     state_->decoder->Start();
   }
-  if (!texture_) texture_ = std::make_shared<Texture>();
+  if (!texture_) {
+    texture_ = std::make_shared<Texture>();
+    texture_->mipmapped = false;
+  }
   playing_ = true;
   paused_ = false;
   fresh_ = true;

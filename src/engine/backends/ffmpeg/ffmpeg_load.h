@@ -1,0 +1,11 @@
+// Starting FFmpeg's load early, for code outside this folder (which does not see FFmpeg's
+// headers). The libraries are opened at run time, not linked: see ffmpeg_library.h.
+#pragma once
+
+namespace tinwing {
+
+// Starts loading the FFmpeg libraries on a thread (once per process), so that the first clip
+// finds them ready. Without them the game goes on without decoded sound and video.
+void BeginFfmpegLoad();
+
+}  // namespace tinwing
