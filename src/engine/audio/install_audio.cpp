@@ -69,6 +69,9 @@ std::shared_ptr<Asset> LoadAudioClip(const std::string& path, std::string& error
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();
+  // Without the decoders the sound stays silent: an empty clip plays nothing, and the scene
+  // that uses it still loads (the missing libraries were reported once).
+  if (!FfmpegAvailable()) return clip;
   double seconds = 0;
   const bool stream = AudioFileSeconds(path, seconds) && seconds > kStreamLongerThanSeconds;
   if (!(stream ? StreamAudioFile(path, *clip, error) : DecodeAudioFile(path, *clip, error)))
@@ -77,7 +80,19 @@ std::shared_ptr<Asset> LoadAudioClip(const std::string& path, std::string& error
 }
 
 std::shared_ptr<Asset> LoadVideoClip(const std::string& path, std::string& error) {
+  // Without the decoders the clip has no frames: its players play nothing, as with a clip
+  // that failed, and the scene that shows it still loads (the missing libraries were reported
+  // once).
   const VideoPlaybackState::FileStamp stamp = VideoPlaybackState::StampOf(path);
+  if (!FfmpegAvailable()) {
+    if (stamp == VideoPlaybackState::FileStamp{}) {
+      error = "cannot open the file";
+      return nullptr;
+    }
+    auto clip = std::make_shared<VideoClip>();
+    clip->absolutePath = path;
+    return clip;
+  }
   std::string problem;
   auto decoder = VideoDecoder::Open(path, problem);
   if (!decoder) {

@@ -35,7 +35,8 @@ void VideoPlayer::Play() {
   }
   if (!prepared()) {
     LogWarningOnce("video-no-clip:" + object().name(),
-                   "video player on \"" + object().name() + "\" has no clip");
+                   "video player on \"" + object().name() + "\" has " +
+                       (clip ? "a clip with no frames" : "no clip"));
     return;
   }
   if (playing_) return;

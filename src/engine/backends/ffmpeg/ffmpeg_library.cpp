@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -32,7 +33,10 @@ struct LoadedFfmpeg {
   std::string error;
 
   void Load() {
-    ok = OpenFfmpegLibraries(BuiltFfmpegLibraries(), functions, error);
+    if (std::getenv("TINWING_NO_FFMPEG") != nullptr)
+      error = "TINWING_NO_FFMPEG is set";
+    else
+      ok = OpenFfmpegLibraries(BuiltFfmpegLibraries(), functions, error);
     if (ok) {
       // FFmpeg prints every probing doubt to stderr; the decoders report failures themselves,
       // naming the file, so only fatal library messages are let through.
@@ -124,6 +128,11 @@ const FfmpegFunctions* LoadFfmpeg(std::string& error) {
     return nullptr;
   }
   return &loaded.functions;
+}
+
+bool FfmpegAvailable() {
+  std::string unavailable;
+  return LoadFfmpeg(unavailable) != nullptr;
 }
 
 const FfmpegFunctions& Ffmpeg() { return Loaded().functions; }

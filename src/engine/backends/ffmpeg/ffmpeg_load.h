@@ -8,4 +8,9 @@ namespace tinwing {
 // finds them ready. Without them the game goes on without decoded sound and video.
 void BeginFfmpegLoad();
 
+// Whether the libraries loaded (waiting for a load begun, or loading them now). False after one
+// logged message when they are missing or unusable, and with TINWING_NO_FFMPEG set in the
+// environment: a run as on a system without them.
+bool FfmpegAvailable();
+
 }  // namespace tinwing
