@@ -79,18 +79,50 @@ std::shared_ptr<Asset> LoadAudioClip(const std::string& path, std::string& error
   return clip;
 }
 
-std::shared_ptr<Asset> LoadVideoClip(const std::string& path, std::string& error) {
+// The figures come from the store of earlier runs when the file is unchanged (then the first
+// player opens the file later); else the file is opened now, checked, and its figures stored.
+void SetFigures(VideoClip& clip, const VideoInfo& info) {
+  clip.width = info.width;
+  clip.height = info.height;
+  clip.frameRate = info.frameRate;
+  clip.frameCount = info.frameCount;
+  clip.length = info.length;
+}
+
+bool SameFigures(const VideoInfo& a, const VideoInfo& b) {
+  return a.width == b.width && a.height == b.height && a.frameRate == b.frameRate &&
+         a.frameCount == b.frameCount && a.length == b.length;
+}
+
+std::shared_ptr<Asset> LoadVideoClip(const std::shared_ptr<VideoInfoCache>& cache,
+                                     const std::string& path, std::string& error) {
+  const VideoPlaybackState::FileStamp stamp = VideoPlaybackState::StampOf(path);
+  auto clip = std::make_shared<VideoClip>();
+  clip->absolutePath = path;
+  VideoInfo known;
+  if (cache->Find(path, stamp, known)) {
+    SetFigures(*clip, known);
+    clip->opened = std::make_shared<VideoPlaybackState>();
+    clip->opened->openedFile = stamp;
+    clip->opened->deferred = true;
+    std::weak_ptr<VideoClip> weak = clip;
+    clip->opened->onOpened = [weak, cache, path, stamp, known](const VideoInfo& info) {
+      if (SameFigures(info, known)) return;
+      // The file changed in a way its size and date do not show: its own figures count.
+      LogWarning("video " + path + ": stored figures were out of date");
+      cache->Remember(path, stamp, info);
+      if (std::shared_ptr<VideoClip> c = weak.lock()) SetFigures(*c, info);
+    };
+    return clip;
+  }
   // Without the decoders the clip has no frames: its players play nothing, as with a clip
   // that failed, and the scene that shows it still loads (the missing libraries were reported
   // once).
-  const VideoPlaybackState::FileStamp stamp = VideoPlaybackState::StampOf(path);
   if (!FfmpegAvailable()) {
     if (stamp == VideoPlaybackState::FileStamp{}) {
       error = "cannot open the file";
       return nullptr;
     }
-    auto clip = std::make_shared<VideoClip>();
-    clip->absolutePath = path;
     return clip;
   }
   std::string problem;
@@ -99,14 +131,8 @@ std::shared_ptr<Asset> LoadVideoClip(const std::string& path, std::string& error
     error = problem;
     return nullptr;
   }
-  auto clip = std::make_shared<VideoClip>();
-  const VideoInfo& info = decoder->info();
-  clip->width = info.width;
-  clip->height = info.height;
-  clip->frameRate = info.frameRate;
-  clip->frameCount = info.frameCount;
-  clip->length = info.length;
-  clip->absolutePath = path;
+  SetFigures(*clip, decoder->info());
+  cache->Remember(path, stamp, decoder->info());
   clip->opened = std::make_shared<VideoPlaybackState>();
   clip->opened->decoder = std::move(decoder);
   clip->opened->openedFile = stamp;
@@ -116,20 +142,21 @@ std::shared_ptr<Asset> LoadVideoClip(const std::string& path, std::string& error
 }  // namespace
 
 void InstallAudio(Engine& engine, bool withDevice) {
-  // The decoders' libraries load on a thread from here on, so the first clip rarely waits for
-  // them. Loading takes the dynamic loader's lock, which opening the window needs too, so the
-  // earlier it starts the less the two wait for each other.
-  BeginFfmpegLoad();
   TypeRegistry& registry = engine.registry();
   registry.RegisterComponent<AudioSource>();
   registry.RegisterComponent<AudioListener>();
   registry.RegisterComponent<VideoPlayer>();
 
   AudioSystem& audio = engine.AddSubsystem(std::make_unique<AudioSystem>(engine, registry));
-  engine.AddSubsystem(std::make_unique<VideoSystem>(engine));
+  VideoSystem& video = engine.AddSubsystem(std::make_unique<VideoSystem>(engine));
 
   registry.RegisterAssetLoader(AudioClip::kAssetType, LoadAudioClip);
-  registry.RegisterAssetLoader(VideoClip::kAssetType, LoadVideoClip);
+  VideoSystem* videoSystem = &video;
+  registry.RegisterAssetLoader(
+      VideoClip::kAssetType,
+      [videoSystem](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+        return LoadVideoClip(videoSystem->infoCache(), path, error);
+      });
   AudioSystem* system = &audio;
   registry.RegisterAssetLoader(
       AudioMixer::kAssetType,

@@ -1,4 +1,5 @@
 // The start-up sequence shared by the app, the test harness and the benchmarks.
+#include "engine/backends/ffmpeg/ffmpeg_load.h"
 #include "engine/install.h"
 #include "engine/start/start_trace.h"
 
@@ -25,6 +26,11 @@ StartFailure StartEngine(Engine& engine, const EngineSetup& setup, std::string& 
   InstallUi(engine);
   StartTraceMark("engine types installed");
   if (setup.audio) InstallAudio(engine, setup.audioDevice && !setup.typesOnly);
+  // The decoders' libraries load on a thread. A window waits until its first frame is shown
+  // (the video subsystem begins it then): the load holds the dynamic loader's lock for tens of
+  // milliseconds, which the window and the GL driver need too. Clips that need FFmpeg sooner
+  // load it themselves.
+  if (setup.config.headless) BeginFfmpegLoad();
   StartTraceMark("audio installed (device open)");
   for (auto* install : setup.modules) install(engine.registry());
   if (!engine.registry().errors().empty()) {

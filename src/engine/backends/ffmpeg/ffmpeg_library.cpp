@@ -130,6 +130,8 @@ const FfmpegFunctions* LoadFfmpeg(std::string& error) {
   return &loaded.functions;
 }
 
+bool FfmpegLoadBegun() { return Loaded().begun.load(); }
+
 bool FfmpegAvailable() {
   std::string unavailable;
   return LoadFfmpeg(unavailable) != nullptr;

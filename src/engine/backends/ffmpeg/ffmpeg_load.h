@@ -7,6 +7,8 @@ namespace tinwing {
 // Starts loading the FFmpeg libraries on a thread (once per process), so that the first clip
 // finds them ready. Without them the game goes on without decoded sound and video.
 void BeginFfmpegLoad();
+// Whether BeginFfmpegLoad has been called.
+bool FfmpegLoadBegun();
 
 // Whether the libraries loaded (waiting for a load begun, or loading them now). False after one
 // logged message when they are missing or unusable, and with TINWING_NO_FFMPEG set in the
