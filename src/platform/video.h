@@ -24,7 +24,8 @@ namespace tinwing {
 class VideoPlaybackState;  // engine side: decoder, worker thread, frame queue
 
 // A video file checked when the scene loads: it opened, has a video stream and its first frame
-// decoded. The player decodes the file itself; the clip holds what is known from the start.
+// decoded (or, unchanged since an earlier run, its figures were stored then). The player decodes
+// the file itself; the clip holds what is known from the start.
 class VideoClip : public Asset {
  public:
   static constexpr const char* kAssetType = "VideoClip";

@@ -30,7 +30,7 @@ StartFailure StartEngine(Engine& engine, const EngineSetup& setup, std::string& 
   // (the video subsystem begins it then): the load holds the dynamic loader's lock for tens of
   // milliseconds, which the window and the GL driver need too. Clips that need FFmpeg sooner
   // load it themselves.
-  if (setup.config.headless) BeginFfmpegLoad();
+  if (setup.config.headless && setup.audio && !setup.typesOnly) BeginFfmpegLoad();
   StartTraceMark("audio installed (device open)");
   for (auto* install : setup.modules) install(engine.registry());
   if (!engine.registry().errors().empty()) {
