@@ -141,7 +141,7 @@ std::shared_ptr<Asset> LoadVideoClip(const std::shared_ptr<VideoInfoCache>& cach
 
 }  // namespace
 
-void InstallAudio(Engine& engine, bool withDevice) {
+void InstallAudio(Engine& engine, bool withDevice, bool deviceAfterFirstFrame) {
   TypeRegistry& registry = engine.registry();
   registry.RegisterComponent<AudioSource>();
   registry.RegisterComponent<AudioListener>();
@@ -177,16 +177,22 @@ void InstallAudio(Engine& engine, bool withDevice) {
         return mixer;
       });
 
-  if (withDevice) {
+  if (!withDevice) return;
+  // Voices started before the device opens play from where they are when it does.
+  const auto openDevice = [system] {
     std::string error;
     auto output = OpenSdlAudioOutput(error);
     if (output) {
       LogInfo("sound output open at " + std::to_string(output->sampleRate()) + " Hz");
-      audio.SetOutput(std::move(output));
+      system->SetOutput(std::move(output));
     } else {
       LogError("sound: " + error + "; the game runs without sound output");
     }
-  }
+  };
+  if (deviceAfterFirstFrame)
+    audio.AfterFirstFrame(openDevice);
+  else
+    openDevice();
 }
 
 }  // namespace tinwing

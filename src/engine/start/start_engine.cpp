@@ -25,13 +25,16 @@ StartFailure StartEngine(Engine& engine, const EngineSetup& setup, std::string& 
   InstallRenderComponents(engine);
   InstallUi(engine);
   StartTraceMark("engine types installed");
-  if (setup.audio) InstallAudio(engine, setup.audioDevice && !setup.typesOnly);
+  // A window opens the sound device once its first frame is shown: SDL2_mixer and the device
+  // are not needed for that frame.
+  if (setup.audio)
+    InstallAudio(engine, setup.audioDevice && !setup.typesOnly, !setup.config.headless);
   // The decoders' libraries load on a thread. A window waits until its first frame is shown
   // (the video subsystem begins it then): the load holds the dynamic loader's lock for tens of
   // milliseconds, which the window and the GL driver need too. Clips that need FFmpeg sooner
   // load it themselves.
   if (setup.config.headless && setup.audio && !setup.typesOnly) BeginFfmpegLoad();
-  StartTraceMark("audio installed (device open)");
+  StartTraceMark("audio installed");
   for (auto* install : setup.modules) install(engine.registry());
   if (!engine.registry().errors().empty()) {
     error = engine.registry().ErrorMessage();
