@@ -14,6 +14,9 @@
 
 namespace tinwing {
 
+// The file's name in the data directory.
+inline constexpr const char* kVideoInfoFile = "video_info.json";
+
 class VideoInfoCache {
  public:
   // `file` empty: the cache finds and keeps nothing.

@@ -26,7 +26,8 @@ std::shared_ptr<VideoInfoCache> VideoSystem::infoCache() {
   std::call_once(cacheOnce_, [this] {
     const EngineConfig& config = engine_.config();
     const bool keep = !config.headless && !config.dataDir.empty();
-    cache_ = std::make_shared<VideoInfoCache>(keep ? config.dataDir + "/video_info.json" : "");
+    cache_ = std::make_shared<VideoInfoCache>(keep ? config.dataDir + "/" + kVideoInfoFile
+                                                   : std::string());
   });
   return cache_;
 }
