@@ -79,8 +79,6 @@ std::shared_ptr<Asset> LoadAudioClip(const std::string& path, std::string& error
   return clip;
 }
 
-// The figures come from the store of earlier runs when the file is unchanged (then the first
-// player opens the file later); else the file is opened now, checked, and its figures stored.
 void SetFigures(VideoClip& clip, const VideoInfo& info) {
   clip.width = info.width;
   clip.height = info.height;
@@ -89,11 +87,8 @@ void SetFigures(VideoClip& clip, const VideoInfo& info) {
   clip.length = info.length;
 }
 
-bool SameFigures(const VideoInfo& a, const VideoInfo& b) {
-  return a.width == b.width && a.height == b.height && a.frameRate == b.frameRate &&
-         a.frameCount == b.frameCount && a.length == b.length;
-}
-
+// The figures come from the store of earlier runs when the file is unchanged (then the first
+// player opens the file later); else the file is opened now, checked, and its figures stored.
 std::shared_ptr<Asset> LoadVideoClip(const std::shared_ptr<VideoInfoCache>& cache,
                                      const std::string& path, std::string& error) {
   const VideoPlaybackState::FileStamp stamp = VideoPlaybackState::StampOf(path);
@@ -107,7 +102,7 @@ std::shared_ptr<Asset> LoadVideoClip(const std::shared_ptr<VideoInfoCache>& cach
     clip->opened->deferred = true;
     std::weak_ptr<VideoClip> weak = clip;
     clip->opened->onOpened = [weak, cache, path, stamp, known](const VideoInfo& info) {
-      if (SameFigures(info, known)) return;
+      if (info == known) return;
       // The file changed in a way its size and date do not show: its own figures count.
       LogWarning("video " + path + ": stored figures were out of date");
       cache->Remember(path, stamp, info);

@@ -20,11 +20,6 @@ int64_t WrittenTicks(const VideoPlaybackState::FileStamp& stamp) {
   return static_cast<int64_t>(stamp.written.time_since_epoch().count());
 }
 
-bool SameInfo(const VideoInfo& a, const VideoInfo& b) {
-  return a.width == b.width && a.height == b.height && a.frameRate == b.frameRate &&
-         a.frameCount == b.frameCount && a.length == b.length;
-}
-
 // The figures as the decoder would accept them; anything else in the file is not used.
 bool Plausible(const VideoInfo& info) {
   return info.width > 0 && info.height > 0 && info.width <= VideoDecoder::kMaxSide &&
@@ -84,7 +79,7 @@ void VideoInfoCache::Remember(const std::string& clipPath,
   std::lock_guard<std::mutex> lock(mutex_);
   ReadOnce();
   Entry& e = entries_[clipPath];
-  if (e.stamp == stamp && SameInfo(e.info, info)) return;
+  if (e.stamp == stamp && e.info == info) return;
   e = {stamp, info};
   Write();
 }

@@ -27,10 +27,6 @@ class VideoInfoCacheTest : public ::testing::Test {
     figures_.length = 3;
   }
   std::string Store() const { return (dir_.path() / "video_info.json").string(); }
-  static bool Same(const VideoInfo& a, const VideoInfo& b) {
-    return a.width == b.width && a.height == b.height && a.frameRate == b.frameRate &&
-           a.frameCount == b.frameCount && a.length == b.length;
-  }
 
   TempDir dir_{"tinwing_video_info"};
   std::string clip_;
@@ -45,7 +41,7 @@ TEST_F(VideoInfoCacheTest, FiguresComeBackInALaterRunForTheSameFileOnly) {
   VideoInfoCache later(Store());
   VideoInfo found;
   ASSERT_TRUE(later.Find(clip_, stamp_, found));
-  EXPECT_TRUE(Same(found, figures_));
+  EXPECT_EQ(found, figures_);
 
   Stamp longer = stamp_;
   longer.size += 1;
@@ -98,7 +94,7 @@ TEST_F(VideoInfoCacheTest, DamagedOrImplausibleStoresAreIgnoredAndWrittenAgain) 
     cache.Remember(clip_, stamp_, figures_);
     VideoInfoCache later(Store());
     ASSERT_TRUE(later.Find(clip_, stamp_, found));
-    EXPECT_TRUE(Same(found, figures_));
+    EXPECT_EQ(found, figures_);
   }
   // The well-formed entry the cases were cut from is read.
   std::ofstream(Store(), std::ios::trunc)
