@@ -122,6 +122,8 @@ void BeginFfmpegLoad() {
 
 const FfmpegFunctions* LoadFfmpeg(std::string& error) {
   LoadedFfmpeg& loaded = Loaded();
+  // Begun here if not before: a thread of BeginFfmpegLoad would only wait for this one.
+  loaded.begun = true;
   std::call_once(loaded.once, [&] { loaded.Load(); });
   if (!loaded.ok) {
     error = "FFmpeg is not available (" + loaded.error + ")";

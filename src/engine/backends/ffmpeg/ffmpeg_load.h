@@ -7,7 +7,7 @@ namespace tinwing {
 // Starts loading the FFmpeg libraries on a thread (once per process), so that the first clip
 // finds them ready. Without them the game goes on without decoded sound and video.
 void BeginFfmpegLoad();
-// Whether BeginFfmpegLoad has been called.
+// Whether the load has begun: by BeginFfmpegLoad, or by a decoder that needed the libraries.
 bool FfmpegLoadBegun();
 
 // Whether the libraries loaded (waiting for a load begun, or loading them now). False after one
