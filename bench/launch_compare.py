@@ -4,11 +4,16 @@ launched in turn, N times, and timed from the launch to its first frame shown (b
 CLOCK_MONOTONIC time of that frame). Prints the medians and their ratio.
 
   xvfb-run -a -s "-screen 0 1280x720x24" python3 bench/launch_compare.py build [runs] [scene]
-      [baseline-build]
+      [baseline-build] [--cold]
 
 Without a display it uses SDL_VIDEODRIVER=offscreen. Runs alternate, so all see the same load.
 With a second build directory (an older commit's build), its game is launched in turn too, for a
 before/after figure under the same load. Each program gets min / median / max.
+
+A first launch of each program, not counted, warms the file cache and leaves the data directory
+as a player's would be after one run (the store, the stored video figures that let the splash
+show without waiting for FFmpeg). With --cold every game launch gets a fresh data directory
+instead: the very first launch on a machine.
 """
 import json
 import os
@@ -33,16 +38,23 @@ def game_command(build, scene, data):
             "--data-dir", data, "--frame-times", "--vsync", "off"]
 
 
+def with_data_dir(command, data):
+    at = command.index("--data-dir")
+    return command[:at + 1] + [data] + command[at + 2:]
+
+
 def spread(times):
     return (f"min {min(times):.0f} / median {statistics.median(times):.0f} / "
             f"max {max(times):.0f} ms")
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else "build"
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
-    scene = sys.argv[3] if len(sys.argv) > 3 else "0"
-    baseline = sys.argv[4] if len(sys.argv) > 4 else None
+    cold = "--cold" in sys.argv[1:]
+    args = [a for a in sys.argv[1:] if a != "--cold"]
+    build = args[0] if len(args) > 0 else "build"
+    runs = int(args[1]) if len(args) > 1 else 10
+    scene = args[2] if len(args) > 2 else "0"
+    baseline = args[3] if len(args) > 3 else None
     env = dict(os.environ)
     env.setdefault("SDL_AUDIODRIVER", "dummy")
     if "DISPLAY" not in env:
@@ -58,9 +70,14 @@ def main():
         times = {name: [] for name in programs}
         for _ in range(runs):
             for name, command in programs.items():
-                times[name].append(first_frame_ms(command, env))
+                if cold and name != "bare":
+                    with tempfile.TemporaryDirectory() as fresh:
+                        times[name].append(first_frame_ms(with_data_dir(command, fresh), env))
+                else:
+                    times[name].append(first_frame_ms(command, env))
     bare = statistics.median(times["bare"])
-    print(f"scene {scene}, {runs} launches each, launch to first frame shown:")
+    print(f"scene {scene}, {runs} launches each{' (game: first launch, fresh data)' if cold else ''},"
+          " launch to first frame shown:")
     for name, t in times.items():
         ratio = statistics.median(t) / bare
         print(f"  {name:>13}: {spread(t)}, median {ratio:.2f}x bare")

@@ -166,6 +166,8 @@ void EngineImpl::RunFrame(float dt) {
   Time& time = w.time();
 
   if (sceneStartPending && framesRun > 0) RunSceneStartSafePoint();
+  if (framesRun == 1)
+    for (auto& s : subsystems) s->FirstFrameShown();
 
   // 1. Input.
   FrameClock::BeginFrame(time, dt);

@@ -25,8 +25,9 @@ void InstallRenderComponents(Engine& engine);
 // Canvas, widgets, pointer events, joystick, immediate-mode GUI.             engine/ui
 void InstallUi(Engine& engine);
 // Audio sources, mixer, clips, video player. `withDevice` opens SDL audio (dummy driver in CI);
-// without it the mixer keeps its state with no output.                       engine/audio
-void InstallAudio(Engine& engine, bool withDevice);
+// without it the mixer keeps its state with no output. `deviceAfterFirstFrame` opens it at the
+// start of the second frame instead (a window's first frame is shown sooner).  engine/audio
+void InstallAudio(Engine& engine, bool withDevice, bool deviceAfterFirstFrame = false);
 
 struct WindowOptions {
   int width = 1280;

@@ -28,6 +28,9 @@ class EngineSubsystem {
   // Before a scene's objects are removed, and after the new scene's objects are created.
   virtual void SceneUnloading() {}
   virtual void SceneLoaded() {}
+  // Once, at the start of the second frame: work put off so that the first frame (of a windowed
+  // run, the first picture the player sees) is shown sooner.
+  virtual void FirstFrameShown() {}
 };
 
 }  // namespace tinwing

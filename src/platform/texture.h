@@ -17,6 +17,7 @@ class Texture : public Asset {
   int height = 0;
   std::vector<uint8_t> pixels;  // width * height * 4, rows top to bottom
   uint32_t version = 0;         // bump after changing pixels
+  bool mipmapped = true;        // false: drawn at about its own size (video frames), no mip chain
   uint32_t gpuHandle = 0;       // renderer-owned
   uint32_t gpuVersion = 0;      // renderer-owned
 };

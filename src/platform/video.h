@@ -21,8 +21,11 @@
 
 namespace tinwing {
 
+class VideoPlaybackState;  // engine side: decoder, worker thread, frame queue
+
 // A video file checked when the scene loads: it opened, has a video stream and its first frame
-// decoded. The player decodes the file itself; the clip holds what is known from the start.
+// decoded (or, unchanged since an earlier run, its figures were stored then). The player decodes
+// the file itself; the clip holds what is known from the start.
 class VideoClip : public Asset {
  public:
   static constexpr const char* kAssetType = "VideoClip";
@@ -32,9 +35,9 @@ class VideoClip : public Asset {
   int64_t frameCount = 0;    // frames in the clip
   double length = 0;         // seconds
   std::string absolutePath;  // the file the players decode
+  // Engine side: the decoder the loader opened, taken over by the first player that plays.
+  std::shared_ptr<VideoPlaybackState> opened;
 };
-
-class VideoPlaybackState;  // engine side: decoder, worker thread, frame queue
 
 // Plays a video clip. Play starts (or resumes) playback, Pause holds it, Stop rewinds.
 // Without looping, playback ends at the clip's length: time stays at the length, the frame at the

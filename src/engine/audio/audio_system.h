@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_output.h"
@@ -57,6 +58,11 @@ class AudioSystem : public EngineSubsystem {
 
   // --- Device ---
   void SetOutput(std::unique_ptr<AudioOutput> output);
+  // Runs `work` (opening the device) at the start of the second frame.
+  void AfterFirstFrame(std::function<void()> work) { afterFirstFrame_ = std::move(work); }
+  void FirstFrameShown() override {
+    if (afterFirstFrame_) std::exchange(afterFirstFrame_, nullptr)();
+  }
   AudioOutput* output() const { return output_.get(); }
 
   // A voice beginning to play, as told to the start listener.
@@ -123,6 +129,7 @@ class AudioSystem : public EngineSubsystem {
   std::weak_ptr<AudioMixer> defaultMixer_;
 
   std::unique_ptr<AudioOutput> output_;
+  std::function<void()> afterFirstFrame_;
   std::vector<PublishedVoice> published_;
   std::function<void(const VoiceStart&)> startListener_;
 };

@@ -11,9 +11,11 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer_file.h"
 #include "engine/backends/ffmpeg/audio_file_decoder.h"
+#include "engine/backends/ffmpeg/ffmpeg_load.h"
 #include "engine/backends/ffmpeg/video_decoder.h"
 #include "engine/engine.h"
 #include "engine/install.h"
+#include "engine/video/video_playback_state.h"
 #include "engine/video/video_system.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -67,6 +69,9 @@ std::shared_ptr<Asset> LoadAudioClip(const std::string& path, std::string& error
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();
+  // Without the decoders the sound stays silent: an empty clip plays nothing, and the scene
+  // that uses it still loads (the missing libraries were reported once).
+  if (!FfmpegAvailable()) return clip;
   double seconds = 0;
   const bool stream = AudioFileSeconds(path, seconds) && seconds > kStreamLongerThanSeconds;
   if (!(stream ? StreamAudioFile(path, *clip, error) : DecodeAudioFile(path, *clip, error)))
@@ -74,37 +79,79 @@ std::shared_ptr<Asset> LoadAudioClip(const std::string& path, std::string& error
   return clip;
 }
 
-std::shared_ptr<Asset> LoadVideoClip(const std::string& path, std::string& error) {
+void SetFigures(VideoClip& clip, const VideoInfo& info) {
+  clip.width = info.width;
+  clip.height = info.height;
+  clip.frameRate = info.frameRate;
+  clip.frameCount = info.frameCount;
+  clip.length = info.length;
+}
+
+// The figures come from the store of earlier runs when the file is unchanged (then the first
+// player opens the file later); else the file is opened now, checked, and its figures stored.
+std::shared_ptr<Asset> LoadVideoClip(const std::shared_ptr<VideoInfoCache>& cache,
+                                     const std::string& path, std::string& error) {
+  const VideoPlaybackState::FileStamp stamp = VideoPlaybackState::StampOf(path);
+  auto clip = std::make_shared<VideoClip>();
+  clip->absolutePath = path;
+  VideoInfo known;
+  if (cache->Find(path, stamp, known)) {
+    SetFigures(*clip, known);
+    clip->opened = std::make_shared<VideoPlaybackState>();
+    clip->opened->openedFile = stamp;
+    clip->opened->deferred = true;
+    std::weak_ptr<VideoClip> weak = clip;
+    clip->opened->onOpened = [weak, cache, path, stamp, known](const VideoInfo& info) {
+      if (info == known) return;
+      // The file changed in a way its size and date do not show: its own figures count.
+      LogWarning("video " + path + ": stored figures were out of date");
+      cache->Remember(path, stamp, info);
+      if (std::shared_ptr<VideoClip> c = weak.lock()) SetFigures(*c, info);
+    };
+    return clip;
+  }
+  // Without the decoders the clip has no frames: its players play nothing, as with a clip
+  // that failed, and the scene that shows it still loads (the missing libraries were reported
+  // once).
+  if (!FfmpegAvailable()) {
+    if (stamp == VideoPlaybackState::FileStamp{}) {
+      error = "cannot open the file";
+      return nullptr;
+    }
+    return clip;
+  }
   std::string problem;
   auto decoder = VideoDecoder::Open(path, problem);
   if (!decoder) {
     error = problem;
     return nullptr;
   }
-  auto clip = std::make_shared<VideoClip>();
-  const VideoInfo& info = decoder->info();
-  clip->width = info.width;
-  clip->height = info.height;
-  clip->frameRate = info.frameRate;
-  clip->frameCount = info.frameCount;
-  clip->length = info.length;
-  clip->absolutePath = path;
+  SetFigures(*clip, decoder->info());
+  cache->Remember(path, stamp, decoder->info());
+  clip->opened = std::make_shared<VideoPlaybackState>();
+  clip->opened->decoder = std::move(decoder);
+  clip->opened->openedFile = stamp;
   return clip;
 }
 
 }  // namespace
 
-void InstallAudio(Engine& engine, bool withDevice) {
+void InstallAudio(Engine& engine, bool withDevice, bool deviceAfterFirstFrame) {
   TypeRegistry& registry = engine.registry();
   registry.RegisterComponent<AudioSource>();
   registry.RegisterComponent<AudioListener>();
   registry.RegisterComponent<VideoPlayer>();
 
   AudioSystem& audio = engine.AddSubsystem(std::make_unique<AudioSystem>(engine, registry));
-  engine.AddSubsystem(std::make_unique<VideoSystem>(engine));
+  VideoSystem& video = engine.AddSubsystem(std::make_unique<VideoSystem>(engine));
 
   registry.RegisterAssetLoader(AudioClip::kAssetType, LoadAudioClip);
-  registry.RegisterAssetLoader(VideoClip::kAssetType, LoadVideoClip);
+  VideoSystem* videoSystem = &video;
+  registry.RegisterAssetLoader(
+      VideoClip::kAssetType,
+      [videoSystem](const std::string& path, std::string& error) -> std::shared_ptr<Asset> {
+        return LoadVideoClip(videoSystem->infoCache(), path, error);
+      });
   AudioSystem* system = &audio;
   registry.RegisterAssetLoader(
       AudioMixer::kAssetType,
@@ -125,16 +172,22 @@ void InstallAudio(Engine& engine, bool withDevice) {
         return mixer;
       });
 
-  if (withDevice) {
+  if (!withDevice) return;
+  // Voices started before the device opens play from where they are when it does.
+  const auto openDevice = [system] {
     std::string error;
     auto output = OpenSdlAudioOutput(error);
     if (output) {
       LogInfo("sound output open at " + std::to_string(output->sampleRate()) + " Hz");
-      audio.SetOutput(std::move(output));
+      system->SetOutput(std::move(output));
     } else {
       LogError("sound: " + error + "; the game runs without sound output");
     }
-  }
+  };
+  if (deviceAfterFirstFrame)
+    audio.AfterFirstFrame(openDevice);
+  else
+    openDevice();
 }
 
 }  // namespace tinwing

@@ -1,6 +1,10 @@
 // The start-up sequence shared by the app, the test harness and the benchmarks.
+#include <filesystem>
+
+#include "engine/backends/ffmpeg/ffmpeg_load.h"
 #include "engine/install.h"
 #include "engine/start/start_trace.h"
+#include "engine/video/video_info_cache.h"
 
 namespace tinwing {
 
@@ -24,8 +28,21 @@ StartFailure StartEngine(Engine& engine, const EngineSetup& setup, std::string& 
   InstallRenderComponents(engine);
   InstallUi(engine);
   StartTraceMark("engine types installed");
-  if (setup.audio) InstallAudio(engine, setup.audioDevice && !setup.typesOnly);
-  StartTraceMark("audio installed (device open)");
+  // A window opens the sound device once its first frame is shown: SDL2_mixer and the device
+  // are not needed for that frame.
+  if (setup.audio)
+    InstallAudio(engine, setup.audioDevice && !setup.typesOnly, !setup.config.headless);
+  // The decoders' libraries load on a thread. A window waits until its first frame is shown
+  // (the video subsystem begins it then): the load holds the dynamic loader's lock for tens of
+  // milliseconds, which the window and the GL driver need too. Only when no earlier run stored
+  // video figures (a first launch) will the first scene's clips need FFmpeg before that frame:
+  // then the load begins now and overlaps the window's opening as far as the lock allows.
+  const bool figuresStored =
+      !setup.config.dataDir.empty() &&
+      std::filesystem::exists(std::filesystem::path(setup.config.dataDir) / kVideoInfoFile);
+  if (setup.audio && !setup.typesOnly && (setup.config.headless || !figuresStored))
+    BeginFfmpegLoad();
+  StartTraceMark("audio installed");
   for (auto* install : setup.modules) install(engine.registry());
   if (!engine.registry().errors().empty()) {
     error = engine.registry().ErrorMessage();

@@ -2,19 +2,49 @@
 // pictures come from a decoder that runs ahead on its own thread.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <utility>
 
-#include "engine/backends/ffmpeg/video_decoder.h"
+#include "engine/backends/ffmpeg/ffmpeg_load.h"
+#include "engine/video/video_playback_state.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/video.h"
 
 namespace tinwing {
 
-class VideoPlaybackState {
- public:
-  std::unique_ptr<VideoDecoder> decoder;
-};
+namespace {
+
+enum class Opening { Waiting, Ready, Failed };
+
+// A deferred decoder opens on a thread once the FFmpeg load has begun (so that it never holds up
+// the first frame) and is taken, started, when it is ready.
+Opening AdvanceOpening(VideoPlaybackState& state, const std::string& path, std::string& error) {
+  if (!state.opening.valid()) {
+    if (!FfmpegLoadBegun()) return Opening::Waiting;
+    state.opening = std::async(std::launch::async, [path] {
+      VideoPlaybackState::Opened opened;
+      opened.decoder = VideoDecoder::Open(path, opened.error);
+      return opened;
+    });
+  }
+  if (state.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    return Opening::Waiting;
+  VideoPlaybackState::Opened opened = state.opening.get();
+  state.deferred = false;
+  if (!opened.decoder) {
+    error = opened.error;
+    return Opening::Failed;
+  }
+  state.decoder = std::move(opened.decoder);
+  if (state.onOpened) state.onOpened(state.decoder->info());
+  state.decoder->Start();
+  return Opening::Ready;
+}
+
+}  // namespace
 
 VideoPlayer::VideoPlayer() = default;
 VideoPlayer::~VideoPlayer() = default;
@@ -39,7 +69,8 @@ void VideoPlayer::Play() {
   }
   if (!prepared()) {
     LogWarningOnce("video-no-clip:" + object().name(),
-                   "video player on \"" + object().name() + "\" has no clip");
+                   "video player on \"" + object().name() + "\" has " +
+                       (clip ? "a clip with no frames" : "no clip"));
     return;
   }
   if (playing_) return;
@@ -51,19 +82,27 @@ void VideoPlayer::Play() {
     if (state_ && state_->decoder) state_->decoder->Rewind();
   }
   if (!state_) {
-    state_ = std::make_unique<VideoPlaybackState>();
     std::string error;
-    state_->decoder = VideoDecoder::Open(clip->absolutePath, error);
-    if (!state_->decoder) {
+    std::shared_ptr<VideoPlaybackState> opened = std::exchange(clip->opened, nullptr);
+    if (opened && opened->openedFile == VideoPlaybackState::StampOf(clip->absolutePath)) {
+      state_ = std::make_unique<VideoPlaybackState>(std::move(*opened));
+    } else {
+      state_ = std::make_unique<VideoPlaybackState>();
+      state_->decoder = VideoDecoder::Open(clip->absolutePath, error);
+    }
+    if (!state_->decoder && !state_->deferred) {
       LogError("video " + clip->path() + ": " + error);
       state_.reset();
       failed_ = true;
       ended_ = true;
       return;
     }
-    state_->decoder->Start();
+    if (state_->decoder) state_->decoder->Start();
   }
-  if (!texture_) texture_ = std::make_shared<Texture>();
+  if (!texture_) {
+    texture_ = std::make_shared<Texture>();
+    texture_->mipmapped = false;
+  }
   playing_ = true;
   paused_ = false;
   fresh_ = true;
@@ -99,6 +138,14 @@ void VideoPlayer::Advance(double seconds) {
     fresh_ = false;
   } else if (seconds > 0) {
     time_ += seconds * std::max(0.0f, playbackSpeed);
+  }
+  if (state_ && state_->deferred) {
+    std::string error;
+    if (AdvanceOpening(*state_, clip->absolutePath, error) == Opening::Failed) {
+      LogError("video " + clip->path() + ": " + error + "; playback ends");
+      Finish(true);
+      return;
+    }
   }
   VideoDecoder* decoder = state_ ? state_->decoder.get() : nullptr;
   bool atEnd = time_ >= clip->length;

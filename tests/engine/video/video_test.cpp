@@ -2,7 +2,11 @@
 // time, the end, and files that cannot be played.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/audio/audio_fixture.h"
+#include "engine/backends/ffmpeg/ffmpeg_load.h"
+#include "engine/video/video_playback_state.h"
 
 namespace tinwing::audiotest {
 namespace {
@@ -126,6 +130,69 @@ TEST_F(VideoTest, FileBrokenAfterLoadingEndsPlaybackWithoutCrashing) {
   EXPECT_TRUE(p->endReached());
   h->Step(5);
   EXPECT_EQ(p->texture(), nullptr);
+}
+
+// A clip whose figures were stored by an earlier run loads without opening its file; its player
+// opens the file on a thread (after the first frame of a window) and shows no picture until then.
+class DeferredVideoTest : public VideoTest {
+ protected:
+  // Loads a player of `clip` and turns the decoder its loader opened into one still to open.
+  VideoPlayer* LoadDeferred(const std::string& clip) {
+    EXPECT_TRUE(Load(PlayerObject(clip))) << h->lastError();
+    VideoPlayer* p = player();
+    auto state = std::make_shared<VideoPlaybackState>();
+    state->openedFile = VideoPlaybackState::StampOf(p->clip->absolutePath);
+    state->deferred = true;
+    state->onOpened = [this](const VideoInfo& info) { openedFigures_.push_back(info.frameCount); };
+    p->clip->opened = state;
+    return p;
+  }
+  std::vector<int64_t> openedFigures_;
+};
+
+TEST_F(DeferredVideoTest, PlaysFromTheFirstFrameOnceTheFileOpened) {
+  VideoPlayer* p = LoadDeferred("video/test_2s.mp4");
+  ASSERT_TRUE(FfmpegLoadBegun()) << "headless starts load FFmpeg at once";
+  EXPECT_TRUE(p->prepared());
+  p->Play();
+  EXPECT_TRUE(p->playing());
+  EXPECT_EQ(p->texture(), nullptr);
+  ASSERT_TRUE(StepUntil([&] { return p->texture() != nullptr; }, 200)) << "no frame decoded";
+  EXPECT_EQ(openedFigures_, std::vector<int64_t>{60});
+  EXPECT_EQ(p->texture()->width, 320);
+  EXPECT_FALSE(p->texture()->mipmapped);
+  EXPECT_FALSE(p->failed());
+  // Time, not decoding, sets the frame; the end comes at the clip's length.
+  h->Step(120, 1.0f / 30);
+  EXPECT_TRUE(p->endReached());
+  EXPECT_FALSE(p->failed());
+  EXPECT_EQ(p->frame(), 59);
+}
+
+TEST_F(DeferredVideoTest, AFileThatNoLongerPlaysEndsPlaybackAsFailed) {
+  WriteFile("video/later.mp4", ReadBytes(Generated("video/test_2s.mp4")));
+  VideoPlayer* p = LoadDeferred("video/later.mp4");
+  // Broken with the stamp kept, as if the file had been damaged without its size or date showing.
+  WriteFile("video/later.mp4", "overwritten after the scene loaded");
+  std::static_pointer_cast<VideoPlaybackState>(p->clip->opened)->openedFile =
+      VideoPlaybackState::StampOf(p->clip->absolutePath);
+  p->Play();
+  EXPECT_TRUE(p->playing());
+  ASSERT_TRUE(StepUntil([&] { return p->endReached(); }, 200));
+  EXPECT_TRUE(p->failed());
+  EXPECT_FALSE(p->playing());
+  EXPECT_EQ(p->texture(), nullptr);
+  EXPECT_TRUE(openedFigures_.empty());
+}
+
+TEST_F(DeferredVideoTest, StoppingWhileTheFileOpensIsSafe) {
+  VideoPlayer* p = LoadDeferred("video/test_2s.mp4");
+  p->Play();
+  h->Step(1);
+  p->Stop();
+  EXPECT_FALSE(p->playing());
+  p->Play();  // opens the file itself: the clip's prepared decoder went with the first Play
+  ASSERT_TRUE(StepUntil([&] { return p->texture() != nullptr; }, 200));
 }
 
 }  // namespace

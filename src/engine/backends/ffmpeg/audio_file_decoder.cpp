@@ -11,13 +11,6 @@
 
 #include "engine/backends/ffmpeg/ffmpeg_util.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
-
 namespace tinwing {
 
 namespace {
@@ -32,13 +25,13 @@ struct Contexts {
   AVChannelLayout outLayout{};
   int stream = -1;
   ~Contexts() {
-    swr_free(&resampler);
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    Ffmpeg().swr_free(&resampler);
+    Ffmpeg().av_channel_layout_uninit(&inLayout);
+    Ffmpeg().av_channel_layout_uninit(&outLayout);
+    Ffmpeg().av_frame_free(&frame);
+    Ffmpeg().av_packet_free(&packet);
+    Ffmpeg().avcodec_free_context(&codec);
+    Ffmpeg().avformat_close_input(&format);
   }
 };
 
@@ -47,7 +40,7 @@ struct Contexts {
 bool Convert(Contexts& ctx, const AVFrame* f, int channels, std::vector<float>& samples,
              std::string& error) {
   const int inFrames = f ? f->nb_samples : 0;
-  const int room = swr_get_out_samples(ctx.resampler, inFrames);
+  const int room = Ffmpeg().swr_get_out_samples(ctx.resampler, inFrames);
   if (room < 0) {
     error = "cannot resample the sound";
     return false;
@@ -57,7 +50,7 @@ bool Convert(Contexts& ctx, const AVFrame* f, int channels, std::vector<float>& 
   samples.resize(before + static_cast<std::size_t>(room) * channels);
   uint8_t* out[1] = {reinterpret_cast<uint8_t*>(samples.data() + before)};
   const uint8_t** in = f ? const_cast<const uint8_t**>(f->extended_data) : nullptr;
-  const int made = swr_convert(ctx.resampler, out, room, in, inFrames);
+  const int made = Ffmpeg().swr_convert(ctx.resampler, out, room, in, inFrames);
   if (made < 0) {
     samples.resize(before);
     error = "cannot resample the sound: " + AvErrorText(made);
@@ -74,13 +67,14 @@ bool OpenResampler(Contexts& ctx, std::string& error) {
   const AVCodecContext* c = ctx.codec;
   const int inChannels = c->ch_layout.nb_channels;
   if (c->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-    av_channel_layout_default(&ctx.inLayout, inChannels);
-  else if (av_channel_layout_copy(&ctx.inLayout, &c->ch_layout) < 0)
+    Ffmpeg().av_channel_layout_default(&ctx.inLayout, inChannels);
+  else if (Ffmpeg().av_channel_layout_copy(&ctx.inLayout, &c->ch_layout) < 0)
     return (error = "out of memory", false);
-  av_channel_layout_default(&ctx.outLayout, std::min(inChannels, 2));
-  int r = swr_alloc_set_opts2(&ctx.resampler, &ctx.outLayout, AV_SAMPLE_FMT_FLT, kClipSampleRate,
-                              &ctx.inLayout, c->sample_fmt, c->sample_rate, 0, nullptr);
-  if (r >= 0) r = swr_init(ctx.resampler);
+  Ffmpeg().av_channel_layout_default(&ctx.outLayout, std::min(inChannels, 2));
+  int r = Ffmpeg().swr_alloc_set_opts2(&ctx.resampler, &ctx.outLayout, AV_SAMPLE_FMT_FLT,
+                                       kClipSampleRate, &ctx.inLayout, c->sample_fmt,
+                                       c->sample_rate, 0, nullptr);
+  if (r >= 0) r = Ffmpeg().swr_init(ctx.resampler);
   if (r < 0) {
     error = "cannot convert this sound's format: " + AvErrorText(r);
     return false;
@@ -124,17 +118,18 @@ class AudioFileStream : public AudioStream {
     decodedFrames_ = 0;
     badPackets_ = 0;
     draining_ = ended_ = false;
-    int r = avformat_open_input(&ctx.format, path_.c_str(), nullptr, nullptr);
+    int r = Ffmpeg().avformat_open_input(&ctx.format, path_.c_str(), nullptr, nullptr);
     if (r < 0) return Fail("cannot open as a sound file: " + AvErrorText(r), error);
-    if ((r = avformat_find_stream_info(ctx.format, nullptr)) < 0)
+    if ((r = Ffmpeg().avformat_find_stream_info(ctx.format, nullptr)) < 0)
       return Fail("cannot read the stream layout: " + AvErrorText(r), error);
     const AVCodec* codec = nullptr;
-    ctx.stream = av_find_best_stream(ctx.format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    ctx.stream = Ffmpeg().av_find_best_stream(ctx.format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (ctx.stream < 0 || !codec) return Fail("not a sound file (no audio stream)", error);
-    ctx.codec = avcodec_alloc_context3(codec);
+    ctx.codec = Ffmpeg().avcodec_alloc_context3(codec);
     if (!ctx.codec ||
-        avcodec_parameters_to_context(ctx.codec, ctx.format->streams[ctx.stream]->codecpar) < 0 ||
-        avcodec_open2(ctx.codec, codec, nullptr) < 0)
+        Ffmpeg().avcodec_parameters_to_context(ctx.codec,
+                                               ctx.format->streams[ctx.stream]->codecpar) < 0 ||
+        Ffmpeg().avcodec_open2(ctx.codec, codec, nullptr) < 0)
       return Fail("cannot open the " + std::string(codec->name) + " decoder", error);
     inChannels_ = ctx.codec->ch_layout.nb_channels;
     if (inChannels_ < 1 || inChannels_ > 64 || ctx.codec->sample_rate < 1000 ||
@@ -142,8 +137,8 @@ class AudioFileStream : public AudioStream {
       return Fail("bad channel count or sample rate", error);
     if (!OpenResampler(ctx, error)) return false;
     channels_ = std::min(inChannels_, 2);
-    ctx.packet = av_packet_alloc();
-    ctx.frame = av_frame_alloc();
+    ctx.packet = Ffmpeg().av_packet_alloc();
+    ctx.frame = Ffmpeg().av_frame_alloc();
     if (!ctx.packet || !ctx.frame) return Fail("out of memory", error);
     return true;
   }
@@ -189,7 +184,7 @@ class AudioFileStream : public AudioStream {
   bool DecodeMore() {
     Contexts& ctx = *ctx_;
     while (true) {
-      int r = avcodec_receive_frame(ctx.codec, ctx.frame);
+      int r = Ffmpeg().avcodec_receive_frame(ctx.codec, ctx.frame);
       if (r == 0) {
         // Frames may change layout or rate mid-stream; the resampler was set up for the first.
         if (ctx.frame->ch_layout.nb_channels != inChannels_ ||
@@ -198,7 +193,7 @@ class AudioFileStream : public AudioStream {
           return Fail("the sound's format changes mid-stream", error_);
         decodedFrames_ += ctx.frame->nb_samples;
         const bool ok = Convert(ctx, ctx.frame, channels_, pending_, error_);
-        av_frame_unref(ctx.frame);
+        Ffmpeg().av_frame_unref(ctx.frame);
         return ok || Fail(error_, error_);
       }
       if (r == AVERROR_EOF || (r == AVERROR(EAGAIN) && draining_)) {
@@ -206,19 +201,19 @@ class AudioFileStream : public AudioStream {
         return Convert(ctx, nullptr, channels_, pending_, error_) || Fail(error_, error_);
       }
       if (r != AVERROR(EAGAIN)) return Fail("decoding failed: " + AvErrorText(r), error_);
-      r = av_read_frame(ctx.format, ctx.packet);
+      r = Ffmpeg().av_read_frame(ctx.format, ctx.packet);
       if (r == AVERROR_EOF) {
-        avcodec_send_packet(ctx.codec, nullptr);
+        Ffmpeg().avcodec_send_packet(ctx.codec, nullptr);
         draining_ = true;
         continue;
       }
       if (r < 0) return Fail("reading failed: " + AvErrorText(r), error_);
       if (ctx.packet->stream_index == ctx.stream &&
-          avcodec_send_packet(ctx.codec, ctx.packet) < 0 && ++badPackets_ > 8) {
-        av_packet_unref(ctx.packet);
+          Ffmpeg().avcodec_send_packet(ctx.codec, ctx.packet) < 0 && ++badPackets_ > 8) {
+        Ffmpeg().av_packet_unref(ctx.packet);
         return Fail("too many undecodable packets (damaged file)", error_);
       }
-      av_packet_unref(ctx.packet);
+      Ffmpeg().av_packet_unref(ctx.packet);
     }
   }
 
@@ -236,7 +231,7 @@ class AudioFileStream : public AudioStream {
 }  // namespace
 
 bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::string& error) {
-  QuietFfmpegLog();
+  if (LoadFfmpeg(error) == nullptr) return false;
   if (CutShortRiff(absolutePath, error)) return false;
   AudioFileStream stream(absolutePath);
   if (!stream.Open(error)) return false;
@@ -268,7 +263,7 @@ bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::stri
 }
 
 bool StreamAudioFile(const std::string& absolutePath, AudioClip& clip, std::string& error) {
-  QuietFfmpegLog();
+  if (LoadFfmpeg(error) == nullptr) return false;
   if (CutShortRiff(absolutePath, error)) return false;
   auto probe = std::make_unique<AudioFileStream>(absolutePath);
   if (!probe->Open(error)) return false;
@@ -295,13 +290,15 @@ bool StreamAudioFile(const std::string& absolutePath, AudioClip& clip, std::stri
 }
 
 bool AudioFileSeconds(const std::string& absolutePath, double& seconds) {
-  QuietFfmpegLog();
+  std::string unavailable;
+  if (LoadFfmpeg(unavailable) == nullptr) return false;
   AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, absolutePath.c_str(), nullptr, nullptr) < 0) return false;
-  const bool ok = avformat_find_stream_info(format, nullptr) >= 0 &&
+  if (Ffmpeg().avformat_open_input(&format, absolutePath.c_str(), nullptr, nullptr) < 0)
+    return false;
+  const bool ok = Ffmpeg().avformat_find_stream_info(format, nullptr) >= 0 &&
                   format->duration != AV_NOPTS_VALUE && format->duration > 0;
   if (ok) seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
-  avformat_close_input(&format);
+  Ffmpeg().avformat_close_input(&format);
   return ok;
 }
 

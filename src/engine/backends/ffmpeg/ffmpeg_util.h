@@ -3,26 +3,15 @@
 
 #include <string>
 
-#include <mutex>
-
-extern "C" {
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-}
+#include "engine/backends/ffmpeg/ffmpeg_library.h"
 
 namespace tinwing {
 
+// Only after a successful LoadFfmpeg.
 inline std::string AvErrorText(int code) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-  av_strerror(code, buf, sizeof buf);
+  Ffmpeg().av_strerror(code, buf, sizeof buf);
   return buf;
-}
-
-// FFmpeg prints every probing doubt to stderr; the decoders report failures themselves, naming
-// the file, so only fatal library messages are let through.
-inline void QuietFfmpegLog() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 }  // namespace tinwing

@@ -8,13 +8,6 @@
 
 #include "engine/backends/ffmpeg/ffmpeg_util.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
 namespace tinwing {
 
 namespace {
@@ -61,21 +54,21 @@ struct VideoDecoder::Impl {
     }
     wake.notify_all();
     if (worker.joinable()) worker.join();
-    sws_freeContext(sws);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    Ffmpeg().sws_freeContext(sws);
+    Ffmpeg().av_frame_free(&frame);
+    Ffmpeg().av_packet_free(&packet);
+    Ffmpeg().avcodec_free_context(&codec);
+    Ffmpeg().avformat_close_input(&format);
   }
 
   // Decodes the next frame into `out`. 1: a frame, 0: end of file, -1: error (in `err`).
   int DecodeNext(Frame& out, std::string& err) {
     int badPackets = 0;
     while (true) {
-      int r = avcodec_receive_frame(codec, frame);
+      int r = Ffmpeg().avcodec_receive_frame(codec, frame);
       if (r == 0) {
         bool ok = Convert(out, err);
-        av_frame_unref(frame);
+        Ffmpeg().av_frame_unref(frame);
         return ok ? 1 : -1;
       }
       if (r == AVERROR_EOF) return 0;
@@ -84,9 +77,9 @@ struct VideoDecoder::Impl {
         return -1;
       }
       if (draining) return 0;
-      r = av_read_frame(format, packet);
+      r = Ffmpeg().av_read_frame(format, packet);
       if (r == AVERROR_EOF) {
-        avcodec_send_packet(codec, nullptr);
+        Ffmpeg().avcodec_send_packet(codec, nullptr);
         draining = true;
         continue;
       }
@@ -95,10 +88,10 @@ struct VideoDecoder::Impl {
         return -1;
       }
       if (packet->stream_index == stream) {
-        int s = avcodec_send_packet(codec, packet);
+        int s = Ffmpeg().avcodec_send_packet(codec, packet);
         if (s < 0 && s != AVERROR(EAGAIN)) {
           if (++badPackets > kMaxBadPackets) {
-            av_packet_unref(packet);
+            Ffmpeg().av_packet_unref(packet);
             err = "too many undecodable packets: " + AvErrorText(s);
             return -1;
           }
@@ -106,7 +99,7 @@ struct VideoDecoder::Impl {
           badPackets = 0;
         }
       }
-      av_packet_unref(packet);
+      Ffmpeg().av_packet_unref(packet);
     }
   }
 
@@ -115,9 +108,9 @@ struct VideoDecoder::Impl {
       err = "frame size changed mid-stream";
       return false;
     }
-    sws = sws_getCachedContext(sws, frame->width, frame->height,
-                               static_cast<AVPixelFormat>(frame->format), info.width, info.height,
-                               AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    sws = Ffmpeg().sws_getCachedContext(
+        sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), info.width,
+        info.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws) {
       err = "cannot convert pixel format to RGBA";
       return false;
@@ -125,7 +118,7 @@ struct VideoDecoder::Impl {
     out.pixels.resize(static_cast<std::size_t>(info.width) * info.height * 4);
     uint8_t* dst[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {info.width * 4, 0, 0, 0};
-    sws_scale(sws, frame->data, frame->linesize, 0, info.height, dst, dstStride);
+    Ffmpeg().sws_scale(sws, frame->data, frame->linesize, 0, info.height, dst, dstStride);
     int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) {
       out.seconds = decodedCount / info.frameRate;
@@ -138,8 +131,8 @@ struct VideoDecoder::Impl {
   }
 
   void SeekToStart() {
-    av_seek_frame(format, stream, startPts, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(codec);
+    Ffmpeg().av_seek_frame(format, stream, startPts, AVSEEK_FLAG_BACKWARD);
+    Ffmpeg().avcodec_flush_buffers(codec);
     draining = false;
     decodedCount = 0;
   }
@@ -194,32 +187,32 @@ VideoDecoder::~VideoDecoder() = default;
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& absolutePath,
                                                  std::string& error) {
-  QuietFfmpegLog();
+  if (LoadFfmpeg(error) == nullptr) return nullptr;
   auto impl = std::make_unique<Impl>();
-  int r = avformat_open_input(&impl->format, absolutePath.c_str(), nullptr, nullptr);
+  int r = Ffmpeg().avformat_open_input(&impl->format, absolutePath.c_str(), nullptr, nullptr);
   if (r < 0) {
     error = "cannot open as a video file: " + AvErrorText(r);
     return nullptr;
   }
-  if ((r = avformat_find_stream_info(impl->format, nullptr)) < 0) {
+  if ((r = Ffmpeg().avformat_find_stream_info(impl->format, nullptr)) < 0) {
     error = "cannot read the stream layout: " + AvErrorText(r);
     return nullptr;
   }
   const AVCodec* codec = nullptr;
-  impl->stream = av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  impl->stream = Ffmpeg().av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (impl->stream < 0 || !codec) {
     error = "not a video file (no video stream)";
     return nullptr;
   }
   AVStream* st = impl->format->streams[impl->stream];
-  impl->codec = avcodec_alloc_context3(codec);
-  if (!impl->codec || avcodec_parameters_to_context(impl->codec, st->codecpar) < 0) {
+  impl->codec = Ffmpeg().avcodec_alloc_context3(codec);
+  if (!impl->codec || Ffmpeg().avcodec_parameters_to_context(impl->codec, st->codecpar) < 0) {
     error = "cannot set up the " + std::string(codec->name) + " decoder";
     return nullptr;
   }
   // Decoding runs on its own worker already; one thread per decoder keeps several players fair.
   impl->codec->thread_count = 1;
-  if ((r = avcodec_open2(impl->codec, codec, nullptr)) < 0) {
+  if ((r = Ffmpeg().avcodec_open2(impl->codec, codec, nullptr)) < 0) {
     error = "cannot open the " + std::string(codec->name) + " decoder: " + AvErrorText(r);
     return nullptr;
   }
@@ -254,8 +247,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& absolutePath
     return nullptr;
   }
 
-  impl->packet = av_packet_alloc();
-  impl->frame = av_frame_alloc();
+  impl->packet = Ffmpeg().av_packet_alloc();
+  impl->frame = Ffmpeg().av_frame_alloc();
   Impl::Frame first;
   std::string err;
   r = impl->DecodeNext(first, err);

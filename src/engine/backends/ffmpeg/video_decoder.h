@@ -18,6 +18,7 @@ struct VideoInfo {
   double frameRate = 0;  // frames per second
   int64_t frameCount = 0;
   double length = 0;  // seconds
+  bool operator==(const VideoInfo&) const = default;
 };
 
 class VideoDecoder {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/engine.h"
+#include "engine/start/start_trace.h"
 #include "engine/ui/ui_draw_sink.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -84,6 +85,7 @@ bool GlRenderer::Init(std::string& error) {
     error = "cannot build the renderer's shaders: " + error;
     return false;
   }
+  StartTraceMark("shader programs built");
   for (std::size_t i = 0; i < primitives_.size(); ++i)
     primitives_[i] = PrimitiveMeshData(static_cast<PrimitiveMesh>(i));
   glGenBuffers(1, &instanceBuffer_);
@@ -116,6 +118,7 @@ bool GlRenderer::Init(std::string& error) {
   glUseProgram(0);
 
   text_ = std::make_unique<gl::TextAtlas>();
+  StartTraceMark("text atlas built");
   if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
     error = "OpenGL error during renderer set-up: " + std::to_string(e);
     return false;

@@ -155,8 +155,9 @@ GLuint GpuResources::TextureFor(const Texture* tex) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  // Images replaced often (video frames) skip mipmaps; they are drawn at about screen size.
-  if (t->version <= 1) {
+  // Images replaced often skip mipmaps, and so do those drawn at about their own size (video
+  // frames, whose first upload would otherwise build a chain no one samples).
+  if (t->mipmapped && t->version <= 1) {
     UploadMipLevels(t->pixels.data(), t->width, t->height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {

@@ -1,12 +1,12 @@
 #include "engine/audio/audio_output.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/audio/voice_bank.h"
+#include "engine/backends/mixer/mixer_library.h"
 
 namespace tinwing {
 
@@ -18,16 +18,16 @@ constexpr int kMaxBlockFrames = 16384;
 
 class SdlAudioOutput : public AudioOutput {
  public:
-  SdlAudioOutput(int rate, Uint16 format, int channels)
-      : bank_(rate), format_(format), channels_(channels), mix_(2 * kMaxBlockFrames) {}
+  SdlAudioOutput(const MixerFunctions& mix, int rate, Uint16 format, int channels)
+      : mixer_(mix), bank_(rate), format_(format), channels_(channels), mix_(2 * kMaxBlockFrames) {}
 
   ~SdlAudioOutput() override {
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
+    mixer_.Mix_HookMusic(nullptr, nullptr);
+    mixer_.Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  void Hook() { Mix_HookMusic(&SdlAudioOutput::Fill, this); }
+  void Hook() { mixer_.Mix_HookMusic(&SdlAudioOutput::Fill, this); }
 
   void Publish(const std::vector<PublishedVoice>& voices) override { bank_.Publish(voices); }
   int sampleRate() const override { return bank_.sampleRate(); }
@@ -71,6 +71,7 @@ class SdlAudioOutput : public AudioOutput {
     }
   }
 
+  const MixerFunctions& mixer_;
   VoiceBank bank_;
   Uint16 format_;
   int channels_;
@@ -80,12 +81,18 @@ class SdlAudioOutput : public AudioOutput {
 }  // namespace
 
 std::unique_ptr<AudioOutput> OpenSdlAudioOutput(std::string& error) {
+  std::string unavailable;
+  const MixerFunctions* mixer = LoadMixer(unavailable);
+  if (mixer == nullptr) {
+    error = "SDL2_mixer is not available (" + unavailable + ")";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("cannot start SDL audio: ") + SDL_GetError();
     return nullptr;
   }
-  if (Mix_OpenAudioDevice(kRequestedRate, AUDIO_S16SYS, 2, kBlockFrames, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+  if (mixer->Mix_OpenAudioDevice(kRequestedRate, AUDIO_S16SYS, 2, kBlockFrames, nullptr,
+                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
     error = std::string("cannot open the audio device: ") + Mix_GetError() +
             " (without a sound card, SDL_AUDIODRIVER=dummy runs with a silent device)";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -93,15 +100,15 @@ std::unique_ptr<AudioOutput> OpenSdlAudioOutput(std::string& error) {
   }
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate <= 0 || channels <= 0) {
+  if (mixer->Mix_QuerySpec(&rate, &format, &channels) == 0 || rate <= 0 || channels <= 0) {
     error = std::string("audio device reports no format: ") + Mix_GetError();
-    Mix_CloseAudio();
+    mixer->Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   // The engine renders every voice itself; SDL_mixer's own channels stay unused.
-  Mix_AllocateChannels(0);
-  auto output = std::make_unique<SdlAudioOutput>(rate, format, channels);
+  mixer->Mix_AllocateChannels(0);
+  auto output = std::make_unique<SdlAudioOutput>(*mixer, rate, format, channels);
   output->Hook();
   return output;
 }

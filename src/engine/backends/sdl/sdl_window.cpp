@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/start/start_trace.h"
 #include "platform/log.h"
 
 namespace tinwing {
@@ -31,6 +32,7 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     }
     LogWarning(std::string("game controllers and sensors unavailable: ") + SDL_GetError());
   }
+  StartTraceMark("SDL video and controllers started");
   std::shared_ptr<SdlWindow> w(new SdlWindow());
   w->sdlSubsystems_ = subsystems;
   // With no display SDL falls back on its offscreen driver by itself, and the game would run with
@@ -65,6 +67,7 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     error = NoDisplayMessage("cannot create the window");
     return nullptr;
   }
+  StartTraceMark("window created (GL driver loaded)");
   w->fullscreen_ = options.fullscreen;
   // A game started in fullscreen leaves it for a window of the size asked for.
   w->windowedW_ = width;
@@ -76,6 +79,7 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
             ". Run with --headless to play without a display";
     return nullptr;
   }
+  StartTraceMark("GL context created");
   // The GL renderer checks the context's version before it draws anything.
   SDL_GL_MakeCurrent(w->window_, w->context_);
   LogInfo(std::string("window open (video driver ") + SDL_GetCurrentVideoDriver() + ")");
