@@ -50,7 +50,15 @@ def spread(times):
 
 def main():
     cold = "--cold" in sys.argv[1:]
-    args = [a for a in sys.argv[1:] if a != "--cold"]
+    # --json FILE: also write the figures as a benchmark result (scripts/bench.sh reads it).
+    json_out = None
+    args = []
+    rest = iter(sys.argv[1:])
+    for a in rest:
+        if a == "--json":
+            json_out = next(rest, None)
+        elif a != "--cold":
+            args.append(a)
     build = args[0] if len(args) > 0 else "build"
     runs = int(args[1]) if len(args) > 1 else 10
     scene = args[2] if len(args) > 2 else "0"
@@ -82,6 +90,13 @@ def main():
         ratio = statistics.median(t) / bare
         print(f"  {name:>13}: {spread(t)}, median {ratio:.2f}x bare")
         print(f"  {'':>13}  " + " ".join(f"{x:.0f}" for x in t))
+    if json_out:
+        game = statistics.median(times["game"])
+        name = f"ColdStart/{'first_launch' if cold else 'launch'}/scene:{scene}"
+        with open(json_out, "w") as f:
+            json.dump({"benchmarks": [{"name": name, "run_type": "iteration",
+                                       "game_ms": game, "bare_ms": bare,
+                                       "ratio_vs_bare": game / bare}]}, f)
 
 
 if __name__ == "__main__":

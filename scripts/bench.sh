@@ -19,7 +19,8 @@ done
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 # The scenes use generated sounds and videos: their targets are built with the benchmarks.
 mapfile -t generated < <(cmake --build "$build" -t help | grep -o '^generated_[A-Za-z0-9_]*' || true)
-cmake --build "$build" -j8 -t "${names[@]}" "${generated[@]}" >/dev/null
+# The start-up comparison launches the game and the bare window program.
+cmake --build "$build" -j8 -t "${names[@]}" "${generated[@]}" tinwing bare_window >/dev/null
 
 results="$(mktemp -d)"
 trap 'rm -rf "$results"' EXIT
@@ -38,6 +39,11 @@ for ((run = 1; run <= runs; ++run)); do
       tail -3 "$results/$name.$run.err" >&2
     fi
   done
+  if [[ -z "${BENCH_FILTER:-}" || "launch" =~ ${BENCH_FILTER} ]]; then
+    echo "run $run/$runs: launch to first frame, game against the bare window" >&2
+    python3 "$root/bench/launch_compare.py" "$build" 10 0 --json "$results/launch.$run.json" \
+      >"$results/launch.$run.err" 2>&1 || echo "  the launch comparison failed; see its figures as missing" >&2
+  fi
 done
 
 python3 - "$results" "$runs" <<'EOF'
@@ -73,6 +79,8 @@ goals = [
     ("allocations per steady frame", r"Frame", r"allocs?_per_frame$", lambda v: v == 0, "0"),
     ("allocations per steady frame", r"SteadyAllocations", r"allocations_per_frame$", lambda v: v == 0, "0"),
     ("worst frame of ten scene changes, ms", r"FadedChanges", r"worst_frame_ms$", lambda v: v <= 50, "<= 50 ms"),
+    # Launch to the first frame shown, median of 10 launches, against a bare SDL2 + GL window.
+    ("start-up / bare window", r"ColdStart", r"ratio_vs_bare$", lambda v: v <= 1.5, "<= 1.5"),
 ]
 
 def summary(vals):
