@@ -60,6 +60,9 @@ class Component : public Handled {
   // Enabled, and its object active in the hierarchy.
   bool activeAndEnabled() const;
   bool destroyed() const { return destroyed_; }
+  // Being removed: its OnDisable / OnDestroy are running in the end-of-frame removal, and it is
+  // gone once that is over.
+  bool removing() const { return removed_; }
   bool started() const { return started_; }
 
   // Starts a routine owned by this component. Its first step runs inside this call. It stops when
