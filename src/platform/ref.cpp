@@ -31,7 +31,11 @@ struct Table {
   SpinLock lock;
   std::vector<uint32_t> freeSlots;
   uint32_t nextSlot = 1;  // slot 0 is never issued: a default handle is dead
-  std::atomic<uint32_t> live{0};
+  // Live targets are those holding a slot less those holding a retired one. The first count
+  // changes only under the lock, which already orders it: a plain integer, where an atomic add
+  // would cost every acquire and release a second locked instruction.
+  uint32_t holding = 0;
+  std::atomic<uint32_t> retired{0};
 };
 
 Table& TheTable() {
@@ -68,7 +72,7 @@ void Acquire(uint32_t& slot, uint32_t& generation) {
   if ((next & 1u) == 0) ++next;
   g.store(next, std::memory_order_release);
   generation = next;
-  t.live.fetch_add(1, std::memory_order_relaxed);
+  ++t.holding;
 }
 
 void Release(uint32_t slot) {
@@ -77,7 +81,7 @@ void Release(uint32_t slot) {
   std::atomic<uint32_t>& g = GenerationAt(t, slot);
   g.store(g.load(std::memory_order_relaxed) + 1, std::memory_order_release);  // now even: dead
   t.freeSlots.push_back(slot);
-  t.live.fetch_sub(1, std::memory_order_relaxed);
+  --t.holding;
 }
 
 // A retired slot (dead, still held by its target) goes back to the table.
@@ -85,6 +89,8 @@ void ReleaseRetired(uint32_t slot) {
   Table& t = TheTable();
   std::lock_guard<SpinLock> guard(t.lock);
   t.freeSlots.push_back(slot);
+  --t.holding;
+  t.retired.fetch_sub(1, std::memory_order_relaxed);
 }
 
 // Only the target holding the slot writes its generation: no lock is needed.
@@ -100,7 +106,35 @@ void* Handled::operator new(std::size_t size) { return block_pool::Take(size); }
 
 void Handled::operator delete(void* p, std::size_t size) noexcept { block_pool::Give(p, size); }
 
-Handled::Handled() { Acquire(slot_, generation_); }
+namespace {
+// The slot HandOverSlot left for the next target built on this thread (slot 0: none).
+constinit thread_local Handled::KeptSlot handedOver{};
+}  // namespace
+
+Handled::Handled() {
+  if (handedOver.slot != 0) {
+    slot_ = handedOver.slot;
+    generation_ = handedOver.generation;
+    handedOver = {};
+    AcquireHandle();
+  } else {
+    Acquire(slot_, generation_);
+  }
+}
+
+Handled::KeptSlot Handled::TakeRetiredSlot() {
+  RetireHandle();
+  const KeptSlot kept{slot_, generation_};
+  slot_ = 0;
+  generation_ = 0;
+  return kept;
+}
+
+void Handled::HandOverSlot(KeptSlot kept) { handedOver = kept; }
+
+void Handled::ReleaseKeptSlot(KeptSlot kept) {
+  if (kept.slot != 0) ReleaseRetired(kept.slot);
+}
 
 Handled::Handled(const Handled&) : Handled() {}
 
@@ -116,7 +150,7 @@ bool Handled::handleAlive() const { return slot_ != 0 && handles::Alive(slot_, g
 void Handled::AcquireHandle() {
   if (Retired(slot_, generation_)) {
     SetGeneration(slot_, ++generation_);  // odd again: live
-    TheTable().live.fetch_add(1, std::memory_order_relaxed);
+    TheTable().retired.fetch_sub(1, std::memory_order_relaxed);
   } else if (slot_ == 0) {
     Acquire(slot_, generation_);
   }
@@ -125,7 +159,7 @@ void Handled::AcquireHandle() {
 void Handled::RetireHandle() {
   if (slot_ == 0 || Retired(slot_, generation_)) return;
   SetGeneration(slot_, ++generation_);  // even: every handle issued so far is dead
-  TheTable().live.fetch_sub(1, std::memory_order_relaxed);
+  TheTable().retired.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Handled::ReleaseHandle() {
@@ -148,7 +182,11 @@ bool Alive(uint32_t slot, uint32_t generation) {
   return page->generation[slot & (kPageSize - 1)].load(std::memory_order_acquire) == generation;
 }
 
-uint32_t LiveCount() { return TheTable().live.load(std::memory_order_relaxed); }
+uint32_t LiveCount() {
+  Table& t = TheTable();
+  std::lock_guard<SpinLock> guard(t.lock);
+  return t.holding - t.retired.load(std::memory_order_relaxed);
+}
 
 }  // namespace handles
 }  // namespace tinwing
