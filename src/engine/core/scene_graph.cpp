@@ -233,13 +233,13 @@ struct SceneGraph::Impl {
     if (o.indexed_) {
       o.indexed_ = false;
       CacheLists(o);
-      dirtyObjectLists.push_back(o.nameList_);
-      dirtyObjectLists.push_back(o.tagList_);
+      NoteDirty(dirtyObjectLists, o.nameList_);
+      NoteDirty(dirtyObjectLists, o.tagList_);
     }
     for (auto& c : o.components_)
       if (c->indexed_) {
         c->indexed_ = false;
-        dirtyComponentLists.push_back(&ListOfType(c->type_));
+        NoteDirty(dirtyComponentLists, &ListOfType(c->type_));
       }
   }
   // While a flush runs, index lists may still hold what it removed: finds skip those.
@@ -250,6 +250,17 @@ struct SceneGraph::Impl {
   }
   static bool Live(const SceneObject* o) { return !o->removed_; }
   static bool Live(const Component* c) { return !c->removed_; }
+  // Notes a list to compact. Copies of one template go together and dirty the same few lists
+  // over and over: a list among the last few noted is not noted again, so the sort below sees a
+  // handful of lists instead of one entry per removed object and component.
+  template <class T>
+  static void NoteDirty(std::vector<std::vector<T*>*>& lists, std::vector<T*>* list) {
+    constexpr std::size_t kRecent = 8;
+    const std::size_t n = lists.size();
+    for (std::size_t i = n; i-- > (n > kRecent ? n - kRecent : 0);)
+      if (lists[i] == list) return;
+    lists.push_back(list);
+  }
   template <class T>
   static void CompactLists(std::vector<std::vector<T*>*>& lists) {
     std::sort(lists.begin(), lists.end());
