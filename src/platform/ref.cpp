@@ -35,13 +35,43 @@ struct Table {
   // changes only under the lock, which already orders it: a plain integer, where an atomic add
   // would cost every acquire and release a second locked instruction.
   uint32_t holding = 0;
-  std::atomic<uint32_t> retired{0};
+  // Retirements are counted per thread (see RetiredCount), without the lock: recycled objects
+  // retire and renew their slots several times per spawned copy. What threads that ended had
+  // counted stays here.
+  std::vector<struct RetiredCount*> retiredCounts;
+  int64_t retiredBase = 0;
 };
 
 Table& TheTable() {
   // Never destroyed: handles may be tested from static destructors.
   static Table* table = new Table();
   return *table;
+}
+
+// One thread's count of slots it retired less those it renewed or gave back. Only its thread
+// writes it (a load and a store, no locked instruction); LiveCount reads every thread's.
+struct RetiredCount {
+  std::atomic<int64_t> count{0};
+  RetiredCount() {
+    Table& t = TheTable();
+    std::lock_guard<SpinLock> guard(t.lock);
+    t.retiredCounts.push_back(this);
+  }
+  ~RetiredCount() {
+    Table& t = TheTable();
+    std::lock_guard<SpinLock> guard(t.lock);
+    t.retiredBase += count.load(std::memory_order_relaxed);
+    std::erase(t.retiredCounts, this);
+  }
+  void Add(int64_t delta) {
+    count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+  }
+};
+
+// This thread's count; registers it on first use (so never call it under the table's lock).
+RetiredCount& Retirements() {
+  thread_local RetiredCount retirements;
+  return retirements;
 }
 
 std::atomic<uint32_t>& GenerationAt(Table& t, uint32_t slot) {
@@ -86,11 +116,11 @@ void Release(uint32_t slot) {
 
 // A retired slot (dead, still held by its target) goes back to the table.
 void ReleaseRetired(uint32_t slot) {
+  Retirements().Add(-1);
   Table& t = TheTable();
   std::lock_guard<SpinLock> guard(t.lock);
   t.freeSlots.push_back(slot);
   --t.holding;
-  t.retired.fetch_sub(1, std::memory_order_relaxed);
 }
 
 // Only the target holding the slot writes its generation: no lock is needed.
@@ -150,7 +180,7 @@ bool Handled::handleAlive() const { return slot_ != 0 && handles::Alive(slot_, g
 void Handled::AcquireHandle() {
   if (Retired(slot_, generation_)) {
     SetGeneration(slot_, ++generation_);  // odd again: live
-    TheTable().retired.fetch_sub(1, std::memory_order_relaxed);
+    Retirements().Add(-1);
   } else if (slot_ == 0) {
     Acquire(slot_, generation_);
   }
@@ -159,7 +189,7 @@ void Handled::AcquireHandle() {
 void Handled::RetireHandle() {
   if (slot_ == 0 || Retired(slot_, generation_)) return;
   SetGeneration(slot_, ++generation_);  // even: every handle issued so far is dead
-  TheTable().retired.fetch_add(1, std::memory_order_relaxed);
+  Retirements().Add(1);
 }
 
 void Handled::ReleaseHandle() {
@@ -185,7 +215,9 @@ bool Alive(uint32_t slot, uint32_t generation) {
 uint32_t LiveCount() {
   Table& t = TheTable();
   std::lock_guard<SpinLock> guard(t.lock);
-  return t.holding - t.retired.load(std::memory_order_relaxed);
+  int64_t retired = t.retiredBase;
+  for (const RetiredCount* c : t.retiredCounts) retired += c->count.load(std::memory_order_relaxed);
+  return static_cast<uint32_t>(static_cast<int64_t>(t.holding) - retired);
 }
 
 }  // namespace handles
