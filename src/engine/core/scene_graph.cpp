@@ -61,8 +61,6 @@ struct SceneGraph::Impl {
   StringMap<std::vector<SceneObject*>> byTag;
   std::unordered_map<const ComponentType*, std::vector<Component*>>
       byType;  // enabled, on active objects; lists are never taken out
-  // The list of a type, remembered by type: every component created or removed looks its list up,
-  // and copies create few types many times. Map entries never move, so the pointers stay good.
   // The memory of removed components (their destructors have run), kept for the next
   // components of their type: each block holds the link to the next one and its retired handle
   // slot, so keeping one never allocates.
@@ -76,6 +74,9 @@ struct SceneGraph::Impl {
     std::size_t count = 0;
   };
   std::unordered_map<const ComponentType*, Spares> spareComponents;
+  // The list and the kept memory of a type, remembered by type: every component created or
+  // removed looks them up, and copies create few types many times. Map entries never move, so the
+  // pointers stay good.
   struct TypeSlot {
     const ComponentType* type = nullptr;
     std::vector<Component*>* list = nullptr;
