@@ -47,7 +47,16 @@ void Give(void* p) {
 
 }  // namespace
 
+// Under AddressSanitizer Bullet keeps its own allocator: the pool recycles nothing there, and
+// Bullet's blocks stay plain heap blocks that the sanitizer watches one by one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUsePool = false;
+#else
+constexpr bool kUsePool = true;
+#endif
+
 void UseBlockPoolForBullet() {
+  if constexpr (!kUsePool) return;
   static std::once_flag once;
   std::call_once(once, [] {
     btAlignedAllocSetCustomAligned(TakeAligned, Give);

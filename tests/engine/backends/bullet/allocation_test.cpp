@@ -73,6 +73,9 @@ TEST_F(AllocationTest, SteadyStepsAllocateNothing) {
 }
 
 TEST_F(AllocationTest, CollidersJoiningAndLeavingAllocateNothingOnceWarm) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "nothing is recycled under AddressSanitizer";
+#endif
   // Rows of pickups as a spawner makes them: a few static triggers per frame, each removed at the
   // end of its frame, next to a body resting on a static floor. Bullet's broadphase proxies and
   // tree nodes included, nothing goes to the heap once the first rows have been through.
