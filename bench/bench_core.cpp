@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/backends/bullet/simulation_access.h"
 #include "engine/core/scene_graph.h"
 #include "engine/engine.h"
 #include "engine/install.h"
@@ -118,9 +119,16 @@ BENCHMARK(CopyTemplateOfTwenty)->Name("Copy/template_of_20_objects");
 // long), each frame with its physics step. Without steps Bullet never sorts the colliders added
 // since the last one, so a thousand copies in a handful of frames would pay for walking a chain
 // of them that the game never builds. The frames' own cost (an empty scene) is counted too.
-// Bullet's allocations are counted with the rest: it takes its memory from the block pool, whose
-// fresh blocks come from operator new.
+// Bullet allocates with malloc unless told otherwise: sent through operator new, its allocations
+// are counted with the rest. (The counting operator new takes its memory from malloc and its
+// delete gives it back to free, so blocks Bullet took before this still go back the right way.)
+void CountBulletAllocations() {
+  physics_detail::SetBulletMemory([](std::size_t n) { return ::operator new(n); },
+                                  [](void* p) { ::operator delete(p); });
+}
+
 void CopyContentTemplate(benchmark::State& state, const char* templateName) {
+  CountBulletAllocations();
   HarnessOptions options;
   options.seed = 7;
   Harness h(options);

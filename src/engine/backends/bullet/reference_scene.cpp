@@ -4,15 +4,9 @@
 
 #include <vector>
 
-#include "engine/backends/bullet/bullet_memory.h"
-
 namespace tinwing::physics_detail {
 
 struct ReferenceScene::Impl {
-  // First: Bullet takes its memory where the engine's world takes it, from the start.
-  struct Memory {
-    Memory() { UseBlockPoolForBullet(); }
-  } memory;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;

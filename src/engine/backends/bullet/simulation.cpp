@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/backends/bullet/bullet_math.h"
-#include "engine/backends/bullet/bullet_memory.h"
 #include "engine/core/world_impl.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -150,7 +149,6 @@ bool WorldPose(const Transform& t, Vec3& p, Quat& r) {
 // World
 
 Simulation::Simulation() {
-  UseBlockPoolForBullet();
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();

@@ -77,8 +77,8 @@ TEST_F(AllocationTest, CollidersJoiningAndLeavingAllocateNothingOnceWarm) {
   GTEST_SKIP() << "nothing is recycled under AddressSanitizer";
 #endif
   // Rows of pickups as a spawner makes them: a few static triggers per frame, each removed at the
-  // end of its frame, next to a body resting on a static floor. Bullet's broadphase proxies and
-  // tree nodes included, nothing goes to the heap once the first rows have been through.
+  // end of its frame, next to a body resting on a static floor. The simulation's entries and sets
+  // and the scene's objects and components are all reused once the first rows have been through.
   StaticBox("floor", {0, -0.5f, 0}, {20, 1, 20});
   Body("crate", {0, 0.5f, 0}, 1, /*gravity=*/true);
   auto rows = [&](int count) {
