@@ -11,6 +11,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/reflect.h"
+#include "platform/shared_list.h"
 
 namespace tinwing {
 
@@ -68,7 +69,9 @@ class Animation : public Component {
  public:
   static constexpr const char* kTypeName = "Animation";
 
-  std::vector<AnimationClip> clips;
+  // Shared with the template's copies (a spawned coin reads its template's clips); changing it
+  // makes it this player's own.
+  SharedList<AnimationClip> clips;
   // Starts `defaultClip` (or the first clip) before the first frame.
   bool playAutomatically = true;
   std::string defaultClip;  // empty: the first clip

@@ -10,7 +10,9 @@
 // hook are visited for it, so a component without OnFrame costs nothing per frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -38,6 +40,10 @@ enum HookBits : uint32_t {
 
 struct ComponentType : TypeDesc {
   Component* (*create)() = nullptr;
+  // Builds a new component in `memory`: `size` bytes taken by an earlier one of this type, whose
+  // destructor has run (the engine reuses removed components' memory).
+  Component* (*createAt)(void* memory) = nullptr;
+  std::size_t size = 0;
   uint32_t hooks = 0;
 };
 
@@ -60,6 +66,9 @@ class Component : public Handled {
   // Enabled, and its object active in the hierarchy.
   bool activeAndEnabled() const;
   bool destroyed() const { return destroyed_; }
+  // Being removed: its OnDisable / OnDestroy are running in the end-of-frame removal, and it is
+  // gone once that is over.
+  bool removing() const { return removed_; }
   bool started() const { return started_; }
 
   // Starts a routine owned by this component. Its first step runs inside this call. It stops when
@@ -135,7 +144,11 @@ const ComponentType& ComponentTypeOf() {
     t.name = T::kTypeName;
     t.category = TypeDesc::Category::Component;
     t.hooks = detail::HooksOf<T>();
-    if constexpr (!std::is_abstract_v<T>) t.create = []() -> Component* { return new T(); };
+    if constexpr (!std::is_abstract_v<T>) {
+      t.create = []() -> Component* { return new T(); };
+      t.createAt = [](void* memory) -> Component* { return ::new (memory) T(); };
+      t.size = sizeof(T);
+    }
     if constexpr (detail::HasBase<T>::value) t.base = &ComponentTypeOf<typename T::DescribedBase>();
     if constexpr (detail::HasDescribe<T>::value) {
       TypeBuilder<T> b(t);

@@ -31,13 +31,47 @@ struct Table {
   SpinLock lock;
   std::vector<uint32_t> freeSlots;
   uint32_t nextSlot = 1;  // slot 0 is never issued: a default handle is dead
-  std::atomic<uint32_t> live{0};
+  // Live targets are those holding a slot less those holding a retired one. The first count
+  // changes only under the lock, which already orders it: a plain integer, where an atomic add
+  // would cost every acquire and release a second locked instruction.
+  uint32_t holding = 0;
+  // Retirements are counted per thread (see RetiredCount), without the lock: recycled objects
+  // retire and renew their slots several times per spawned copy. What threads that ended had
+  // counted stays here.
+  std::vector<struct RetiredCount*> retiredCounts;
+  int64_t retiredBase = 0;
 };
 
 Table& TheTable() {
   // Never destroyed: handles may be tested from static destructors.
   static Table* table = new Table();
   return *table;
+}
+
+// One thread's count of slots it retired less those it renewed or gave back. Only its thread
+// writes it (a load and a store, no locked instruction); LiveCount reads every thread's.
+struct RetiredCount {
+  std::atomic<int64_t> count{0};
+  RetiredCount() {
+    Table& t = TheTable();
+    std::lock_guard<SpinLock> guard(t.lock);
+    t.retiredCounts.push_back(this);
+  }
+  ~RetiredCount() {
+    Table& t = TheTable();
+    std::lock_guard<SpinLock> guard(t.lock);
+    t.retiredBase += count.load(std::memory_order_relaxed);
+    std::erase(t.retiredCounts, this);
+  }
+  void Add(int64_t delta) {
+    count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+  }
+};
+
+// This thread's count; registers it on first use (so never call it under the table's lock).
+RetiredCount& Retirements() {
+  thread_local RetiredCount retirements;
+  return retirements;
 }
 
 std::atomic<uint32_t>& GenerationAt(Table& t, uint32_t slot) {
@@ -68,7 +102,7 @@ void Acquire(uint32_t& slot, uint32_t& generation) {
   if ((next & 1u) == 0) ++next;
   g.store(next, std::memory_order_release);
   generation = next;
-  t.live.fetch_add(1, std::memory_order_relaxed);
+  ++t.holding;
 }
 
 void Release(uint32_t slot) {
@@ -77,14 +111,16 @@ void Release(uint32_t slot) {
   std::atomic<uint32_t>& g = GenerationAt(t, slot);
   g.store(g.load(std::memory_order_relaxed) + 1, std::memory_order_release);  // now even: dead
   t.freeSlots.push_back(slot);
-  t.live.fetch_sub(1, std::memory_order_relaxed);
+  --t.holding;
 }
 
 // A retired slot (dead, still held by its target) goes back to the table.
 void ReleaseRetired(uint32_t slot) {
+  Retirements().Add(-1);
   Table& t = TheTable();
   std::lock_guard<SpinLock> guard(t.lock);
   t.freeSlots.push_back(slot);
+  --t.holding;
 }
 
 // Only the target holding the slot writes its generation: no lock is needed.
@@ -100,7 +136,35 @@ void* Handled::operator new(std::size_t size) { return block_pool::Take(size); }
 
 void Handled::operator delete(void* p, std::size_t size) noexcept { block_pool::Give(p, size); }
 
-Handled::Handled() { Acquire(slot_, generation_); }
+namespace {
+// The slot HandOverSlot left for the next target built on this thread (slot 0: none).
+constinit thread_local Handled::KeptSlot handedOver{};
+}  // namespace
+
+Handled::Handled() {
+  if (handedOver.slot != 0) {
+    slot_ = handedOver.slot;
+    generation_ = handedOver.generation;
+    handedOver = {};
+    AcquireHandle();
+  } else {
+    Acquire(slot_, generation_);
+  }
+}
+
+Handled::KeptSlot Handled::TakeRetiredSlot() {
+  RetireHandle();
+  const KeptSlot kept{slot_, generation_};
+  slot_ = 0;
+  generation_ = 0;
+  return kept;
+}
+
+void Handled::HandOverSlot(KeptSlot kept) { handedOver = kept; }
+
+void Handled::ReleaseKeptSlot(KeptSlot kept) {
+  if (kept.slot != 0) ReleaseRetired(kept.slot);
+}
 
 Handled::Handled(const Handled&) : Handled() {}
 
@@ -116,7 +180,7 @@ bool Handled::handleAlive() const { return slot_ != 0 && handles::Alive(slot_, g
 void Handled::AcquireHandle() {
   if (Retired(slot_, generation_)) {
     SetGeneration(slot_, ++generation_);  // odd again: live
-    TheTable().live.fetch_add(1, std::memory_order_relaxed);
+    Retirements().Add(-1);
   } else if (slot_ == 0) {
     Acquire(slot_, generation_);
   }
@@ -125,7 +189,7 @@ void Handled::AcquireHandle() {
 void Handled::RetireHandle() {
   if (slot_ == 0 || Retired(slot_, generation_)) return;
   SetGeneration(slot_, ++generation_);  // even: every handle issued so far is dead
-  TheTable().live.fetch_sub(1, std::memory_order_relaxed);
+  Retirements().Add(1);
 }
 
 void Handled::ReleaseHandle() {
@@ -148,7 +212,13 @@ bool Alive(uint32_t slot, uint32_t generation) {
   return page->generation[slot & (kPageSize - 1)].load(std::memory_order_acquire) == generation;
 }
 
-uint32_t LiveCount() { return TheTable().live.load(std::memory_order_relaxed); }
+uint32_t LiveCount() {
+  Table& t = TheTable();
+  std::lock_guard<SpinLock> guard(t.lock);
+  int64_t retired = t.retiredBase;
+  for (const RetiredCount* c : t.retiredCounts) retired += c->count.load(std::memory_order_relaxed);
+  return static_cast<uint32_t>(static_cast<int64_t>(t.holding) - retired);
+}
 
 }  // namespace handles
 }  // namespace tinwing

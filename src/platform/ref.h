@@ -39,6 +39,21 @@ class Handled {
   // before stay false.
   void AcquireHandle();
 
+  // A retired slot passed from a removed target to the next one built in the same memory (the
+  // engine keeps removed components' memory for new ones of their type), so that neither goes
+  // through the handle table's lock.
+  struct KeptSlot {
+    uint32_t slot = 0;
+    uint32_t generation = 0;
+  };
+  // Takes the retired slot out of this target: its destructor then leaves the slot alone.
+  KeptSlot TakeRetiredSlot();
+  // The next Handled constructed on this thread takes `kept` (live again with a new generation)
+  // instead of a slot from the table. Call right before constructing it.
+  static void HandOverSlot(KeptSlot kept);
+  // Gives a kept slot back to the table when no target takes it.
+  static void ReleaseKeptSlot(KeptSlot kept);
+
  private:
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;

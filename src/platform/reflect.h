@@ -24,6 +24,7 @@
 
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "platform/shared_list.h"
 
 namespace tinwing {
 
@@ -47,7 +48,7 @@ enum class ValueKind {
   TransformRef,  // Ref<Transform>: {"ref": id}
   ComponentRef,  // Ref<T> for a component type T: {"ref": id} picks the object's first T
   Asset,         // std::shared_ptr<A> for an asset type A: {"asset": "path/under/content"}
-  Array,         // std::vector<V>
+  Array,         // std::vector<V> or SharedList<V>
   Record,        // a plain struct with its own Describe
 };
 
@@ -211,6 +212,12 @@ struct IsVector<std::vector<V, A>> : std::true_type {
   using Elem = V;
 };
 template <class V>
+struct IsSharedList : std::false_type {};
+template <class V>
+struct IsSharedList<SharedList<V>> : std::true_type {
+  using Elem = V;
+};
+template <class V>
 struct IsShared : std::false_type {};
 template <class V>
 struct IsShared<std::shared_ptr<V>> : std::true_type {
@@ -288,6 +295,15 @@ const ValueDesc& DescribeValue() {
       d.arraySize = [](const void* v) { return static_cast<const V*>(v)->size(); };
       d.arrayResize = [](void* v, std::size_t n) { static_cast<V*>(v)->resize(n); };
       d.arrayAt = [](void* v, std::size_t i) -> void* { return &(*static_cast<V*>(v))[i]; };
+    } else if constexpr (detail::IsSharedList<V>::value) {
+      // Read as a list; every write goes through Edit, so a shared list is copied before it
+      // changes.
+      using E = typename detail::IsSharedList<V>::Elem;
+      d.kind = ValueKind::Array;
+      d.element = &DescribeValue<E>();
+      d.arraySize = [](const void* v) { return static_cast<const V*>(v)->size(); };
+      d.arrayResize = [](void* v, std::size_t n) { static_cast<V*>(v)->Edit().resize(n); };
+      d.arrayAt = [](void* v, std::size_t i) -> void* { return &static_cast<V*>(v)->Edit()[i]; };
     } else {
       d.kind = ValueKind::Record;
       d.typeName = V::kTypeName;

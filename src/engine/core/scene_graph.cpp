@@ -10,6 +10,7 @@
 #include <array>
 #include <cassert>
 #include <functional>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -60,18 +61,34 @@ struct SceneGraph::Impl {
   StringMap<std::vector<SceneObject*>> byTag;
   std::unordered_map<const ComponentType*, std::vector<Component*>>
       byType;  // enabled, on active objects; lists are never taken out
-  // The list of a type, remembered by type: every component created or removed looks its list up,
-  // and copies create few types many times. Map entries never move, so the pointers stay good.
+  // The memory of removed components (their destructors have run), kept for the next
+  // components of their type: each block holds the link to the next one and its retired handle
+  // slot, so keeping one never allocates.
+  struct SpareComponent {
+    SpareComponent* next;
+    Handled::KeptSlot slot;
+  };
+  static_assert(sizeof(SpareComponent) <= sizeof(Component));
+  struct Spares {
+    SpareComponent* first = nullptr;
+    std::size_t count = 0;
+  };
+  std::unordered_map<const ComponentType*, Spares> spareComponents;
+  // The list and the kept memory of a type, remembered by type: every component created or
+  // removed looks them up, and copies create few types many times. Map entries never move, so the
+  // pointers stay good.
   struct TypeSlot {
     const ComponentType* type = nullptr;
     std::vector<Component*>* list = nullptr;
+    Spares* spares = nullptr;
   };
   std::array<TypeSlot, 64> typeSlots{};
-  std::vector<Component*>& ListOfType(const ComponentType* type) {
+  TypeSlot& SlotOfType(const ComponentType* type) {
     TypeSlot& slot = typeSlots[(reinterpret_cast<uintptr_t>(type) >> 4) % typeSlots.size()];
-    if (slot.type != type) slot = {type, &byType[type]};
-    return *slot.list;
+    if (slot.type != type) slot = {type, &byType[type], &spareComponents[type]};
+    return slot;
   }
+  std::vector<Component*>& ListOfType(const ComponentType* type) { return *SlotOfType(type).list; }
   // Changes whenever a list leaves byName or byTag, so that list pointers objects keep (see
   // SceneObject::nameList_) are looked up again.
   uint32_t indexEpoch = 1;
@@ -114,6 +131,12 @@ struct SceneGraph::Impl {
   static constexpr std::size_t kMaxSpareObjects = 4096;
 #endif
   static constexpr std::size_t kMaxKeptNames = 1024;
+  // Kept per component type; none under AddressSanitizer either.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr std::size_t kMaxSpareComponents = 0;
+#else
+  static constexpr std::size_t kMaxSpareComponents = 1024;
+#endif
 
   RoutineScheduler routines;
 
@@ -211,13 +234,13 @@ struct SceneGraph::Impl {
     if (o.indexed_) {
       o.indexed_ = false;
       CacheLists(o);
-      dirtyObjectLists.push_back(o.nameList_);
-      dirtyObjectLists.push_back(o.tagList_);
+      NoteDirty(dirtyObjectLists, o.nameList_);
+      NoteDirty(dirtyObjectLists, o.tagList_);
     }
     for (auto& c : o.components_)
       if (c->indexed_) {
         c->indexed_ = false;
-        dirtyComponentLists.push_back(&ListOfType(c->type_));
+        NoteDirty(dirtyComponentLists, &ListOfType(c->type_));
       }
   }
   // While a flush runs, index lists may still hold what it removed: finds skip those.
@@ -228,6 +251,17 @@ struct SceneGraph::Impl {
   }
   static bool Live(const SceneObject* o) { return !o->removed_; }
   static bool Live(const Component* c) { return !c->removed_; }
+  // Notes a list to compact. Copies of one template go together and dirty the same few lists
+  // over and over: a list among the last few noted is not noted again, so the sort below sees a
+  // handful of lists instead of one entry per removed object and component.
+  template <class T>
+  static void NoteDirty(std::vector<std::vector<T*>*>& lists, std::vector<T*>* list) {
+    constexpr std::size_t kRecent = 8;
+    const std::size_t n = lists.size();
+    for (std::size_t i = n; i-- > (n > kRecent ? n - kRecent : 0);)
+      if (lists[i] == list) return;
+    lists.push_back(list);
+  }
   template <class T>
   static void CompactLists(std::vector<std::vector<T*>*>& lists) {
     std::sort(lists.begin(), lists.end());
@@ -250,14 +284,54 @@ struct SceneGraph::Impl {
           it = it->second.empty() ? map->erase(it) : std::next(it);
       }
   }
+  // Ends a removed component (handles retired, out of every list): its destructor runs now, as a
+  // delete would run it, and its memory and handle slot are kept for the next component of its
+  // type, or freed when enough are kept.
+  void EndComponent(Component* c) {
+    const ComponentType& type = *c->type_;
+    Spares& spares = *SlotOfType(&type).spares;
+    if (spares.count >= kMaxSpareComponents || type.createAt == nullptr) {
+      delete c;
+      return;
+    }
+    const Handled::KeptSlot slot = c->TakeRetiredSlot();
+    c->~Component();
+    spares.first = ::new (static_cast<void*>(c)) SpareComponent{spares.first, slot};
+    ++spares.count;
+  }
+  void EndComponents(SceneObject& o) {
+    for (auto& c : o.components_) EndComponent(c.release());
+    o.components_.clear();
+  }
+  // A new component of `type`: in a removed one's memory when one is kept.
+  Component* TakeComponent(const ComponentType& type) {
+    Spares& spares = *SlotOfType(&type).spares;
+    SpareComponent* spare = spares.first;
+    if (spare == nullptr) return type.create();
+    spares.first = spare->next;
+    --spares.count;
+    Handled::HandOverSlot(spare->slot);
+    return type.createAt(spare);
+  }
+  void FreeSpareComponents() {
+    for (auto& [type, spares] : spareComponents) {
+      while (SpareComponent* spare = spares.first) {
+        spares.first = spare->next;
+        Handled::ReleaseKeptSlot(spare->slot);
+        Handled::operator delete(spare, type->size);
+      }
+      spares.count = 0;
+    }
+  }
+
   // Takes a removed object (handles released, out of every list) apart for reuse: its components
   // go as they would with the object, then it is as a new object would be.
   void Recycle(SceneObject* o) {
+    EndComponents(*o);
     if (spareObjects.size() >= kMaxSpareObjects) {
       delete o;
       return;
     }
-    o->components_.clear();
     o->name_.clear();
     o->tag_ = "Untagged";
     o->listEpoch_ = 0;
@@ -299,7 +373,7 @@ struct SceneGraph::Impl {
   // The object and its placement keep their handle slots for reuse (see Recycle), without the
   // handle table's lock; components are deleted.
   void ReleaseObject(SceneObject& o) {
-    for (auto& c : o.components_) c->ReleaseHandle();
+    for (auto& c : o.components_) c->RetireHandle();
     o.transform_.RetireHandle();
     o.RetireHandle();
   }
@@ -312,6 +386,7 @@ SceneGraph::~SceneGraph() {
   for (SceneObject* o : impl_->objects) delete o;
   for (SceneObject* o : impl_->templates) delete o;
   for (SceneObject* o : impl_->spareObjects) delete o;
+  impl_->FreeSpareComponents();
 }
 
 // --- creation ---
@@ -349,7 +424,7 @@ Component* SceneGraph::NewComponent(SceneObject& object, const ComponentType& ty
   Impl& m = *impl_;
   assert(type.create != nullptr && "component type cannot be created (abstract)");
   if (type.create == nullptr) return nullptr;
-  Component* c = type.create();
+  Component* c = m.TakeComponent(type);
   c->object_ = &object;
   c->type_ = &type;
   c->creationIndex_ = m.nextCreation++;
@@ -635,7 +710,7 @@ void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx)
       if (c->createHookDone_) c->OnDestroy();
       routines.StopOwner(*c);
       IndexComponent(*c);
-      c->ReleaseHandle();
+      c->RetireHandle();
       doomedComponents.push_back(c);
     }
     flushComponents.clear();
@@ -683,7 +758,10 @@ void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx)
   for (Component* c : doomedComponents) {
     auto& comps = c->object_->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
-    if (it != comps.end()) comps.erase(it);  // deletes it
+    if (it != comps.end()) {
+      EndComponent(it->release());
+      comps.erase(it);
+    }
   }
   doomedComponents.clear();
   for (SceneObject* o : doomedObjects) Recycle(o);

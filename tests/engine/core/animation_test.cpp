@@ -68,6 +68,31 @@ TEST_F(CoreTest, AnimationPlaysClipsOnItsPlacement) {
   EXPECT_FALSE(anim.IsPlaying());
 }
 
+TEST_F(CoreTest, CopiesPlayTheTemplatesClipsAndChangeOnlyTheirOwn) {
+  SceneObject& original = graph().NewObject("CoinTemplate", nullptr, /*asTemplate=*/true);
+  original.Add<Animation>()->clips = {Spin()};
+  const Animation& source = *original.Get<Animation>();
+  SceneObject& a = world().Copy(original, Vec3{}, Quat::Identity());
+  SceneObject& b = world().Copy(original, Vec3{}, Quat::Identity());
+  Animation& animA = *a.Get<Animation>();
+  Animation& animB = *b.Get<Animation>();
+  EXPECT_TRUE(animA.clips.SharesWith(source.clips));
+  EXPECT_TRUE(animB.clips.SharesWith(source.clips));
+
+  // One copy spins twice as fast: the template and the other copy still turn at its pace.
+  animB.clips.Edit()[0].speed = 2;
+  EXPECT_EQ(source.clips[0].speed, 1);
+  EXPECT_TRUE(animA.clips.SharesWith(source.clips));
+  Frame(0);
+  Frame(0.125f);
+  EXPECT_NEAR(a.transform().localEulerAngles().y, 45, 1e-3);
+  EXPECT_NEAR(b.transform().localEulerAngles().y, 90, 1e-3);
+
+  // A copy made after the change is made from the template, not from the changed copy.
+  SceneObject& c = world().Copy(original, Vec3{}, Quat::Identity());
+  EXPECT_EQ(c.Get<Animation>()->clips[0].speed, 1);
+}
+
 TEST_F(CoreTest, AnimationClipsComeFromContent) {
   std::string error;
   ASSERT_TRUE(

@@ -1,5 +1,7 @@
 // Objects, hooks and handles: the order of hooks across frames, what happens to objects created,
 // enabled and destroyed from inside hooks, existence tests, copies and finding.
+#include <memory>
+
 #include "engine/core/core_fixture.h"
 
 namespace tinwing::test {
@@ -153,6 +155,55 @@ TEST_F(CoreTest, AnObjectMadeFromARemovedOnesMemoryStartsFresh) {
   EXPECT_EQ(world().Find("B"), &b);
   EXPECT_EQ(world().FindWithTag("Enemy"), nullptr);
   EXPECT_EQ(world().objectCount(), 2u);
+}
+
+// Removed components leave their memory and handle slots to the next components of their type:
+// the removed one's destructor runs at its removal, and the new one starts as any new component.
+struct Holder : Component {
+  static constexpr const char* kTypeName = "TestHolder";
+  std::shared_ptr<int> held;
+  int value = 7;
+  int hooks = 0;
+  void OnCreate() override { ++hooks; }
+  void OnEnable() override { ++hooks; }
+};
+
+TEST_F(CoreTest, AComponentMadeFromARemovedOnesMemoryStartsFresh) {
+  for (const bool withObject : {false, true}) {
+    SCOPED_TRACE(withObject ? "removed with its object" : "removed on its own");
+    auto resource = std::make_shared<int>(1);
+    SceneObject& owner = graph().NewObject("Owner");
+    Holder& old = *owner.Add<Holder>();
+    old.held = resource;
+    old.value = 99;
+    Ref<Holder> oldRef(old);
+    Frame();
+    const uint32_t liveBefore = handles::LiveCount();
+    if (withObject)
+      world().Destroy(owner);
+    else
+      world().Destroy(old);
+    Frame();
+    EXPECT_EQ(resource.use_count(), 1) << "the removed component's destructor ran";
+    EXPECT_FALSE(oldRef);
+    EXPECT_EQ(handles::LiveCount(), liveBefore - (withObject ? 3 : 1));
+
+    SceneObject& next = graph().NewObject("Next");
+    Holder& fresh = *next.Add<Holder>();
+    EXPECT_EQ(fresh.held, nullptr);
+    EXPECT_EQ(fresh.value, 7);
+    EXPECT_EQ(fresh.hooks, 2) << "created and enabled as a new component";
+    EXPECT_FALSE(fresh.started());
+    EXPECT_EQ(&fresh.object(), &next);
+    EXPECT_TRUE(Ref<Holder>(fresh));
+    EXPECT_FALSE(oldRef) << "a handle to the removed one stays false";
+    Frame();
+    EXPECT_TRUE(fresh.started());
+    EXPECT_EQ(world().FindComponent<Holder>(), &fresh);
+    world().Destroy(next);
+    if (!withObject) world().Destroy(owner);
+    Frame();
+  }
 }
 
 // A delayed destroy counts game time from the frame after the call.

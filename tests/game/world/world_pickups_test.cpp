@@ -295,7 +295,7 @@ struct ItemRig {
     Animation* spin = o.Add<Animation>();
     AnimationClip clip;
     clip.rotation = {{0, {0, 0, 0}}, {1, {0, 360, 0}}};
-    spin->clips.push_back(clip);
+    spin->clips = {clip};
     return o;
   }
 };

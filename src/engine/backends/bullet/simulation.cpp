@@ -37,6 +37,20 @@ void EraseValue(std::vector<T*>& v, T* x) {
   if (it != v.end()) v.erase(it);
 }
 
+// Appends `e` to an unordered list whose entries keep their index in `slot`.
+void ListAt(std::vector<ColliderEntry*>& list, std::size_t ColliderEntry::*slot, ColliderEntry* e) {
+  e->*slot = list.size();
+  list.push_back(e);
+}
+// Takes `e` out of such a list in constant time: the last entry moves into its place.
+void UnlistAt(std::vector<ColliderEntry*>& list, std::size_t ColliderEntry::*slot,
+              ColliderEntry* e) {
+  ColliderEntry* last = list.back();
+  list[e->*slot] = last;
+  last->*slot = e->*slot;
+  list.pop_back();
+}
+
 // Whether `c` is a T (or of a type derived from it). A pointer walk along the described bases
 // instead of a dynamic_cast, which showed in the cost of every spawned and removed copy: every
 // collider shape names Collider as its DescribedBase.
@@ -200,13 +214,23 @@ void Simulation::RemoveAllEntries() {
 void Simulation::SceneUnloading() { RemoveAllEntries(); }
 
 void Simulation::ObjectRemoved(SceneObject& object) {
-  for (const auto& comp : object.components()) {
-    if (auto* rb = As<RigidBody>(comp.get())) {
-      if (rb->entry_) RemoveBody(*rb);
-    } else if (auto* c = As<Collider>(comp.get())) {
-      if (c->entry_) RemoveCollider(*c);
+  // Every component of every removed object comes by here: one walk along its described bases
+  // looks for both kinds.
+  const TypeDesc* bodyType = &ComponentTypeOf<RigidBody>();
+  const TypeDesc* colliderType = &ComponentTypeOf<Collider>();
+  for (const auto& comp : object.components())
+    for (const TypeDesc* t = &comp->type(); t != nullptr; t = t->base) {
+      if (t == bodyType) {
+        auto* rb = static_cast<RigidBody*>(comp.get());
+        if (rb->entry_) RemoveBody(*rb);
+        break;
+      }
+      if (t == colliderType) {
+        auto* c = static_cast<Collider*>(comp.get());
+        if (c->entry_) RemoveCollider(*c);
+        break;
+      }
     }
-  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -292,8 +316,11 @@ void Simulation::RemoveBody(RigidBody& rb) {
   moved.insert(moved.end(), b->triggers.begin(), b->triggers.end());
   for (ColliderEntry* e : moved) {
     DetachCollider(*e);
-    // Quietly, the collider stays out of the world until it goes too.
-    if (!quiet_) AttachCollider(*e, NearestBody(e->collider->object()));
+    // Quietly, or when it is being removed with the body (a whole spawned car going), the
+    // collider stays out of the world until it goes too: joining as a static collider for the
+    // rest of the removal would only build a Bullet object to throw away.
+    const Collider& c = *e->collider;
+    if (!quiet_ && !c.removing()) AttachCollider(*e, NearestBody(c.object()));
   }
   EraseValue(bodies_, b);
   if (b->settingsChanged) EraseValue(settingsChanged_, b);
@@ -360,17 +387,13 @@ void Simulation::ParkCollider(Collider& c) {
 }
 
 void Simulation::ListCollider(ColliderEntry* e) {
-  e->allSlot = allColliders_.size();
-  allColliders_.push_back(e);
+  ListAt(allColliders_, &ColliderEntry::allSlot, e);
 }
 
 // The list only owns its entries (nothing walks it in an order that shows), so the last entry
 // takes the place of the one that goes: no search through every collider of a large scene.
 void Simulation::UnlistCollider(ColliderEntry* e) {
-  ColliderEntry* last = allColliders_.back();
-  allColliders_[e->allSlot] = last;
-  last->allSlot = e->allSlot;
-  allColliders_.pop_back();
+  UnlistAt(allColliders_, &ColliderEntry::allSlot, e);
 }
 
 ColliderEntry* Simulation::TakeEntry(Collider& c, const ShapeInputs& inputs) {
@@ -440,7 +463,7 @@ void Simulation::AttachCollider(ColliderEntry& e, BodyEntry* body) {
   } else {
     // Static: asleep, so that it costs nothing until a moving object comes near.
     o.setActivationState(ISLAND_SLEEPING);
-    statics_.push_back(&e);
+    ListAt(statics_, &ColliderEntry::staticSlot, &e);
     Vec3 p;
     Quat r;
     const Transform& t = e.collider->transform();
@@ -464,7 +487,7 @@ void Simulation::DetachCollider(ColliderEntry& e) {
     if (e.body)
       EraseValue(e.body->triggers, &e);
     else
-      EraseValue(statics_, &e);
+      UnlistAt(statics_, &ColliderEntry::staticSlot, &e);
   } else if (BodyEntry* b = e.body) {
     // The body may be using this collider's shape: it lets go of it now. Rebuilding at once keeps
     // the body's other contacts continuous (Bullet finds them again in the next step).

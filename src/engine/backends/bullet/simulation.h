@@ -62,12 +62,13 @@ struct ColliderEntry {
   std::unique_ptr<btCollisionObject> object;
   // The memory of the last Bullet object, out of the world, for the next time it needs one.
   std::unique_ptr<btCollisionObject> spareObject;
-  std::size_t allSlot = 0;    // index in Simulation::allColliders_
-  int childIndex = 0;         // index within the body's compound shape
-  btTransform local;          // pose in the body's frame (solid colliders of a body)
-  Vec3 centerOffset;          // center x scale, in the object's own axes
-  uint32_t changeSum = 0;     // placement change counters along the parents at the last sync
-  uint64_t teleportStep = 0;  // step in which it was last moved by hand
+  std::size_t allSlot = 0;     // index in Simulation::allColliders_
+  std::size_t staticSlot = 0;  // index in Simulation::statics_ (static colliders only)
+  int childIndex = 0;          // index within the body's compound shape
+  btTransform local;           // pose in the body's frame (solid colliders of a body)
+  Vec3 centerOffset;           // center x scale, in the object's own axes
+  uint32_t changeSum = 0;      // placement change counters along the parents at the last sync
+  uint64_t teleportStep = 0;   // step in which it was last moved by hand
   bool trigger = false;
 };
 
@@ -232,9 +233,11 @@ class Simulation final : public EngineSubsystem {
   Filter filter_;
   Vec3 gravity_{0, -9.81f, 0};
 
-  std::vector<BodyEntry*> bodies_;            // in the simulation; owned
-  std::vector<BodyEntry*> settingsChanged_;   // bodies whose settings were set since the step
-  std::vector<ColliderEntry*> statics_;       // static solid and static trigger colliders; owned
+  std::vector<BodyEntry*> bodies_;           // in the simulation; owned
+  std::vector<BodyEntry*> settingsChanged_;  // bodies whose settings were set since the step
+  // Static solid and static trigger colliders. Both lists are unordered: an entry knows its
+  // index, and leaving moves the last entry into its place.
+  std::vector<ColliderEntry*> statics_;
   std::vector<ColliderEntry*> allColliders_;  // every collider entry in the world; owned
   std::vector<ColliderEntry*> parked_;        // entries of switched-off colliders; owned
   // Entries of removed colliders with their shapes and Bullet objects, for the next colliders to

@@ -72,5 +72,36 @@ TEST_F(AllocationTest, SteadyStepsAllocateNothing) {
   EXPECT_EQ(sweepEvents.leaves, sweepEvents.enters);
 }
 
+TEST_F(AllocationTest, CollidersJoiningAndLeavingAllocateNothingOnceWarm) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "nothing is recycled under AddressSanitizer";
+#endif
+  // Rows of pickups as a spawner makes them: a few static triggers per frame, each removed at the
+  // end of its frame, next to a body resting on a static floor. The simulation's entries and sets
+  // and the scene's objects and components are all reused once the first rows have been through.
+  StaticBox("floor", {0, -0.5f, 0}, {20, 1, 20});
+  Body("crate", {0, 0.5f, 0}, 1, /*gravity=*/true);
+  auto rows = [&](int count) {
+    for (int row = 0; row < count; ++row) {
+      for (int i = 0; i < 5; ++i) {
+        SceneObject& coin = Object("coin", {static_cast<float>(i) * 2, 1, 5});
+        coin.Add<SphereCollider>()->isTrigger = true;
+        world().Destroy(coin);
+      }
+      Steps(1);
+    }
+  };
+  rows(20);
+  const int objects = physics_detail::BulletObjectCount(world());
+  long long allocations = 0;
+  {
+    AllocationCounter counter;
+    rows(40);
+    allocations = counter.count();
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(physics_detail::BulletObjectCount(world()), objects) << "every coin left the world";
+}
+
 }  // namespace
 }  // namespace tinwing::test

@@ -216,6 +216,37 @@ TEST_F(ContactTest, MovedStaticColliderWakesTheBodyRestingOnIt) {
   EXPECT_LT(crate.position().y, 0) << "falls once its support is gone";
 }
 
+TEST_F(ContactTest, StaticCollidersLeftBehindStillFollowHandMoves) {
+  // Three shelves with a crate asleep on each. Two shelves leave one after the other, in every
+  // order; then the one left is moved away by hand and its crate falls.
+  const int orders[][2] = {{0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}};
+  for (const auto& order : orders) {
+    SCOPED_TRACE("shelves leaving: " + std::to_string(order[0]) + ", " + std::to_string(order[1]));
+    std::vector<BoxCollider*> shelves;
+    std::vector<RigidBody*> crates;
+    for (int i = 0; i < 3; ++i) {
+      const float x = static_cast<float>(i) * 10;
+      shelves.push_back(&StaticBox("shelf" + std::to_string(i), {x, 0, 0}, {4, 1, 4}));
+      crates.push_back(&Body("crate" + std::to_string(i), {x, 1.1f, 0}, 1, /*gravity=*/true));
+    }
+    Seconds(4);
+    for (RigidBody* crate : crates) ASSERT_TRUE(crate->sleeping()) << crate->object().name();
+    for (int leaving : order) {
+      world().Destroy(shelves[leaving]->object());
+      world().Destroy(crates[leaving]->object());
+      h.Step();
+    }
+    const int left = 3 - order[0] - order[1];
+    EXPECT_NEAR(crates[left]->position().y, 1, 0.05f) << "still on its shelf";
+    shelves[left]->transform().SetPosition({static_cast<float>(left) * 10, -20, 0});
+    Seconds(0.5f);
+    EXPECT_LT(crates[left]->position().y, 0) << "falls once its shelf is moved away";
+    world().Destroy(shelves[left]->object());
+    world().Destroy(crates[left]->object());
+    h.Step();
+  }
+}
+
 TEST_F(ContactTest, ColliderSwitchedOnAgainTakesTheShapeItHasThen) {
   // A switched-off collider keeps its built shape for when it comes back: changes made while it
   // was off must still be seen. A ball of radius 0.5 dropped on a 1 m floor slab rests on top.
