@@ -39,6 +39,11 @@ TEST(SplashLaunch, TheSecondLaunchShowsTheClipFromTheFiguresTheFirstStored) {
   // A window without a display: SDL's offscreen driver, asked for by name (each test runs in a
   // process of its own).
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // The window loads Mesa's GL driver, whose JIT code leaks at exit on purpose: as in the render
+  // tests, the sanitizer build checks the launches for every fault but leaks.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  ::setenv("ASAN_OPTIONS",
+           ((asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
   Rgb first{};
   for (int launch = 1; launch <= 2; ++launch) {
     SCOPED_TRACE("launch " + std::to_string(launch));

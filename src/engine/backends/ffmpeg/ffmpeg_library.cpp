@@ -86,8 +86,10 @@ bool OpenFfmpegLibraries(const std::vector<FfmpegLibraryFile>& files, FfmpegFunc
     return false;
   };
   for (int i = 0; i < kFfmpegLibraries; ++i) {
-    // Lazy binding: only the functions called are resolved, and only when first called.
-    handles[i] = dlopen(files[i].soname.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    // Lazy binding: only the functions called are resolved, and only when first called. A
+    // library is never unmapped, even when it is refused: what its initialisers allocated stays
+    // reachable (and the leak checker of the sanitizer build sees where it came from).
+    handles[i] = dlopen(files[i].soname.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
     if (handles[i] == nullptr) {
       const char* why = dlerror();
       return fail("cannot load " + files[i].soname + ": " + (why ? why : "not found"));

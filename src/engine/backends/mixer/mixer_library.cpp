@@ -7,8 +7,9 @@
 namespace tinwing {
 
 bool OpenMixerLibrary(const std::string& soname, MixerFunctions& out, std::string& error) {
-  // Lazy binding: only the functions called are resolved, and only when first called.
-  void* handle = dlopen(soname.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  // Lazy binding: only the functions called are resolved, and only when first called. Never
+  // unmapped, even when refused, so that what its initialisers allocated stays reachable.
+  void* handle = dlopen(soname.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
   if (handle == nullptr) {
     const char* why = dlerror();
     error = "cannot load " + soname + ": " + (why ? why : "not found");
