@@ -11,6 +11,7 @@ bash scripts/build.sh -DTINWING_SANITIZE=ON -DTINWING_BUILD_BENCH=OFF
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$TINWING_BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 900 -LE render
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$TINWING_BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 900 -L render
 
