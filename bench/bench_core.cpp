@@ -4,6 +4,7 @@
 // templates (a silver coin, a car) as the spawners do.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -118,7 +119,9 @@ BENCHMARK(CopyTemplateOfTwenty)->Name("Copy/template_of_20_objects");
 // Copies come as the game spawns them: a row of a few per frame (the pickup rows are 3 to 7 coins
 // long), each frame with its physics step. Without steps Bullet never sorts the colliders added
 // since the last one, so a thousand copies in a handful of frames would pay for walking a chain
-// of them that the game never builds. The frames' own cost (an empty scene) is counted too.
+// of them that the game never builds. The frames' own cost (an empty scene) is counted in the
+// time; `net_ms` takes it out: the same frames run without copies between the timed rounds,
+// and their time is subtracted, so that what remains is what the copies cost.
 // Bullet allocates with malloc unless told otherwise: sent through operator new, its allocations
 // are counted with the rest. (The counting operator new takes its memory from malloc and its
 // delete gives it back to free, so blocks Bullet took before this still go back the right way.)
@@ -160,16 +163,34 @@ void CopyContentTemplate(benchmark::State& state, const char* templateName) {
       if (i % kCopiesPerFrame == kCopiesPerFrame - 1) h.engine().RunFrame(step);
     }
   };
+  const auto framesAlone = [&] {
+    for (int i = 0; i < kCopies / kCopiesPerFrame; ++i) h.engine().RunFrame(step);
+  };
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
   round();  // lists and pools reach their working size
+  framesAlone();
   long long allocations = 0, rounds = 0;
+  double roundsMs = 0, framesMs = 0;
   for (auto _ : state) {
     AllocationCounter counter;
+    const auto start = Clock::now();
     round();
+    roundsMs += ms(Clock::now() - start);
     allocations += counter.count();
     ++rounds;
+    state.PauseTiming();
+    const auto framesStart = Clock::now();
+    framesAlone();
+    framesMs += ms(Clock::now() - framesStart);
+    state.ResumeTiming();
   }
   state.counters["allocations_per_copy"] =
       rounds > 0 ? static_cast<double>(allocations) / static_cast<double>(rounds * kCopies) : 0;
+  state.counters["net_ms"] = rounds > 0 ? (roundsMs - framesMs) / static_cast<double>(rounds) : 0;
+  state.counters["frames_ms"] = rounds > 0 ? framesMs / static_cast<double>(rounds) : 0;
 }
 BENCHMARK_CAPTURE(CopyContentTemplate, coin_silver, "coin_silver")
     ->Name("Copy/1000_coin_silver")

@@ -73,8 +73,10 @@ goals = [
     ("physics wrapper / bare, asleep", r"WrapperAgainstBare/awake:0", r"ratio_vs_bare$", lambda v: v <= 1.05, "<= 1.05"),
     ("physics wrapper / bare, awake", r"WrapperAgainstBare/awake:1", r"ratio_vs_bare$", lambda v: v <= 1.05, "<= 1.05"),
     ("render engine / bare GL", r"Render.*Bare|VsBare", r"^ratio$", lambda v: v <= 1.25, "<= 1.25"),
-    # One iteration of Copy/1000_coin_silver is 1,000 copies, timed in ms.
-    ("copies of 1,000 coins, ms", r"Copy/1000_coin", r"^real_time$", lambda v: v <= 1.0, "<= 1 ms"),
+    # One iteration of Copy/1000_coin_silver is 1,000 copies with the 200 frames that remove them,
+    # timed in ms; net_ms takes out those frames' own cost (the same frames without copies).
+    ("copies of 1,000 coins, ms", r"Copy/1000_coin", r"^net_ms$", lambda v: v <= 1.0, "<= 1 ms"),
+    ("copies of 1,000 coins with their frames, ms", r"Copy/1000_coin", r"^real_time$", None, "-"),
     ("allocations per copy", r"[Cc]opy", r"alloc.*per_copy", lambda v: v <= 4, "<= 4"),
     ("allocations per steady frame", r"Frame", r"allocs?_per_frame$", lambda v: v == 0, "0"),
     ("allocations per steady frame", r"SteadyAllocations", r"allocations_per_frame$", lambda v: v == 0, "0"),
@@ -98,7 +100,8 @@ for label, bench, counter, ok, goal in goals:
     for n, k in sorted(found):
         used.add((n, k))
         lo, med, hi = summary(values[(n, k)])
-        rows.append((label, n, k, fmt(lo), fmt(med), fmt(hi), goal, "met" if ok(med) else "NOT MET"))
+        status = "" if ok is None else "met" if ok(med) else "NOT MET"
+        rows.append((label, n, k, fmt(lo), fmt(med), fmt(hi), goal, status))
 others = sorted(nk for nk in values if nk not in used and re.search(r"(^|_)ratio|alloc", nk[1]))
 for n, k in others:
     lo, med, hi = summary(values[(n, k)])

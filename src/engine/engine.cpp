@@ -100,10 +100,11 @@ class EngineImpl {
 
   void UnloadScene() {
     for (auto& s : subsystems) s->SceneUnloading();
-    world->graph().ClearScene([this](SceneObject& o) { ObjectRemoved(o); });
+    world->graph().ClearScene(
+        [this](std::span<SceneObject* const> objects) { ObjectsRemoved(objects); });
   }
-  void ObjectRemoved(SceneObject& o) {
-    for (auto& s : subsystems) s->ObjectRemoved(o);
+  void ObjectsRemoved(std::span<SceneObject* const> objects) {
+    for (auto& s : subsystems) s->ObjectsRemoved(objects);
   }
   void SceneLoaded() {
     for (auto& s : subsystems) s->SceneLoaded();
@@ -217,7 +218,7 @@ void EngineImpl::RunFrame(float dt) {
   // the scene switch after it starts from a scene with nothing half-removed.
   graph.TickDelayedDestroys(time.deltaTime());
   if (app->quitRequested() && !quitHooksRan) RunQuitHooks();
-  graph.FlushDestroyed([this](SceneObject& o) { ObjectRemoved(o); });
+  graph.FlushDestroyed([this](std::span<SceneObject* const> objects) { ObjectsRemoved(objects); });
   ++framesRun;
   if (scenes) {
     std::string error;
@@ -340,7 +341,8 @@ bool Engine::LoadScene(const std::string& nameOrIndex, std::string& error) {
   bool ok = m.scenes->LoadNow(
       nameOrIndex, [&m] { m.UnloadScene(); }, error);
   // A build that failed half-way leaves its objects marked for removal: take them out now.
-  m.world->graph().FlushDestroyed([&m](SceneObject& o) { m.ObjectRemoved(o); });
+  m.world->graph().FlushDestroyed(
+      [&m](std::span<SceneObject* const> objects) { m.ObjectsRemoved(objects); });
   if (ok) m.SceneLoaded();
   return ok;
 }
@@ -351,7 +353,8 @@ bool Engine::LoadSceneFromText(const std::string& json, const std::string& name,
   if (!m.EnsureScenes(error)) return false;
   bool ok = m.scenes->LoadFromText(
       json, name, buildIndex, [&m] { m.UnloadScene(); }, error);
-  m.world->graph().FlushDestroyed([&m](SceneObject& o) { m.ObjectRemoved(o); });
+  m.world->graph().FlushDestroyed(
+      [&m](std::span<SceneObject* const> objects) { m.ObjectsRemoved(objects); });
   if (ok) m.SceneLoaded();
   return ok;
 }

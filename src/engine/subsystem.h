@@ -2,6 +2,8 @@
 // the frame loop. The engine calls these at fixed points of the frame (see platform/component.h).
 #pragma once
 
+#include <span>
+
 namespace tinwing {
 
 class SceneObject;
@@ -22,9 +24,11 @@ class EngineSubsystem {
   // Step 7, after OnGui: draw. `alpha` is how far real time is between the last two physics
   // steps (0..1), for interpolation.
   virtual void Render(float /*alpha*/) {}
-  // Called for each object just before it is removed (components already had OnDisable and
-  // OnDestroy). Subsystems drop anything they hold for it, so nothing reaches a removed object.
-  virtual void ObjectRemoved(SceneObject& /*object*/) {}
+  // Called with the objects of a removed hierarchy just before they go (their components already
+  // had OnDisable and OnDestroy; the objects are still whole). Subsystems drop anything they hold
+  // for them, so nothing reaches a removed object. One call per hierarchy, not per object: copies
+  // of templates come and go by the hundred.
+  virtual void ObjectsRemoved(std::span<SceneObject* const> /*objects*/) {}
   // Before a scene's objects are removed, and after the new scene's objects are created.
   virtual void SceneUnloading() {}
   virtual void SceneLoaded() {}

@@ -36,6 +36,11 @@ enum HookBits : uint32_t {
   kHookPhysicsStep = 1u << 2,
   kHookGui = 1u << 3,
   kHookQuit = 1u << 4,
+  // The life-cycle hooks: a component whose class leaves them alone is not called for them.
+  kHookCreate = 1u << 5,
+  kHookEnable = 1u << 6,
+  kHookDisable = 1u << 7,
+  kHookDestroy = 1u << 8,
 };
 
 struct ComponentType : TypeDesc {
@@ -45,7 +50,14 @@ struct ComponentType : TypeDesc {
   Component* (*createAt)(void* memory) = nullptr;
   std::size_t size = 0;
   uint32_t hooks = 0;
+  // Small and dense, from 1, one per described component class: the engine keeps what it holds
+  // per type in arrays indexed by it.
+  uint32_t id = 0;
 };
+
+namespace detail {
+uint32_t NextComponentTypeId();
+}  // namespace detail
 
 class Component : public Handled {
  public:
@@ -104,10 +116,11 @@ class Component : public Handled {
   bool enabled_ = true;
   bool started_ = false;
   bool destroyed_ = false;
-  bool enableHookDone_ = false;  // OnEnable has run and OnDisable has not run since
-  bool createHookDone_ = false;  // OnCreate has run (held back while a batch is open)
-  bool indexed_ = false;         // listed in the find-by-type index
-  bool removed_ = false;         // being removed at the end of the frame: no more hooks
+  bool enableHookDone_ = false;   // OnEnable has run and OnDisable has not run since
+  bool createHookDone_ = false;   // OnCreate has run (held back while a batch is open)
+  bool indexed_ = false;          // listed in the find-by-type index
+  bool removed_ = false;          // being removed at the end of the frame: no more hooks
+  bool routinesStarted_ = false;  // has started a routine: removal and deactivation stop them
   uint64_t creationIndex_ = 0;
 };
 
@@ -121,6 +134,10 @@ constexpr uint32_t HooksOf() {
     h |= kHookPhysicsStep;
   if constexpr (!std::is_same_v<decltype(&T::OnGui), void (Component::*)()>) h |= kHookGui;
   if constexpr (!std::is_same_v<decltype(&T::OnQuit), void (Component::*)()>) h |= kHookQuit;
+  if constexpr (!std::is_same_v<decltype(&T::OnCreate), void (Component::*)()>) h |= kHookCreate;
+  if constexpr (!std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>) h |= kHookEnable;
+  if constexpr (!std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>) h |= kHookDisable;
+  if constexpr (!std::is_same_v<decltype(&T::OnDestroy), void (Component::*)()>) h |= kHookDestroy;
   return h;
 }
 template <class T, class = void>
@@ -144,6 +161,7 @@ const ComponentType& ComponentTypeOf() {
     t.name = T::kTypeName;
     t.category = TypeDesc::Category::Component;
     t.hooks = detail::HooksOf<T>();
+    t.id = detail::NextComponentTypeId();
     if constexpr (!std::is_abstract_v<T>) {
       t.create = []() -> Component* { return new T(); };
       t.createAt = [](void* memory) -> Component* { return ::new (memory) T(); };

@@ -35,24 +35,35 @@ struct Table {
   // changes only under the lock, which already orders it: a plain integer, where an atomic add
   // would cost every acquire and release a second locked instruction.
   uint32_t holding = 0;
-  // Retirements are counted per thread (see RetiredCount), without the lock: recycled objects
+  // Retirements are counted per thread (see AddRetired), without the lock: recycled objects
   // retire and renew their slots several times per spawned copy. What threads that ended had
   // counted stays here.
   std::vector<struct RetiredCount*> retiredCounts;
   int64_t retiredBase = 0;
 };
 
-Table& TheTable() {
-  // Never destroyed: handles may be tested from static destructors.
-  static Table* table = new Table();
-  return *table;
-}
+// Built before any code runs (constant initialisation) and never destroyed: handles may be made
+// and tested from static constructors and destructors. Reached without a guard, which a
+// function-local static would test on every call.
+union TableStorage {
+  Table table;
+  constexpr TableStorage() : table() {}
+  ~TableStorage() {}
+};
+constinit TableStorage tableStorage;
+
+Table& TheTable() { return tableStorage.table; }
 
 // One thread's count of slots it retired less those it renewed or gave back. Only its thread
-// writes it (a load and a store, no locked instruction); LiveCount reads every thread's.
+// writes it (a load and a store, no locked instruction); LiveCount reads every thread's. A plain
+// constant-initialised thread_local, so that counting needs no initialisation check; the
+// registration below runs once per thread, on its first count.
+constinit thread_local std::atomic<int64_t> retiredHere{0};
+constinit thread_local bool retiredHereListed = false;
+
 struct RetiredCount {
-  std::atomic<int64_t> count{0};
-  RetiredCount() {
+  std::atomic<int64_t>* count;
+  explicit RetiredCount(std::atomic<int64_t>* c) : count(c) {
     Table& t = TheTable();
     std::lock_guard<SpinLock> guard(t.lock);
     t.retiredCounts.push_back(this);
@@ -60,18 +71,21 @@ struct RetiredCount {
   ~RetiredCount() {
     Table& t = TheTable();
     std::lock_guard<SpinLock> guard(t.lock);
-    t.retiredBase += count.load(std::memory_order_relaxed);
+    t.retiredBase += count->load(std::memory_order_relaxed);
     std::erase(t.retiredCounts, this);
-  }
-  void Add(int64_t delta) {
-    count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
   }
 };
 
-// This thread's count; registers it on first use (so never call it under the table's lock).
-RetiredCount& Retirements() {
-  thread_local RetiredCount retirements;
-  return retirements;
+[[gnu::noinline]] void ListRetiredHere() {
+  thread_local RetiredCount listing(&retiredHere);
+  retiredHereListed = true;
+}
+
+// Adds to this thread's count (never call it under the table's lock: the first call registers).
+inline void AddRetired(int64_t delta) {
+  if (!retiredHereListed) [[unlikely]]
+    ListRetiredHere();
+  retiredHere.store(retiredHere.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
 
 std::atomic<uint32_t>& GenerationAt(Table& t, uint32_t slot) {
@@ -116,7 +130,7 @@ void Release(uint32_t slot) {
 
 // A retired slot (dead, still held by its target) goes back to the table.
 void ReleaseRetired(uint32_t slot) {
-  Retirements().Add(-1);
+  AddRetired(-1);
   Table& t = TheTable();
   std::lock_guard<SpinLock> guard(t.lock);
   t.freeSlots.push_back(slot);
@@ -180,7 +194,7 @@ bool Handled::handleAlive() const { return slot_ != 0 && handles::Alive(slot_, g
 void Handled::AcquireHandle() {
   if (Retired(slot_, generation_)) {
     SetGeneration(slot_, ++generation_);  // odd again: live
-    Retirements().Add(-1);
+    AddRetired(-1);
   } else if (slot_ == 0) {
     Acquire(slot_, generation_);
   }
@@ -189,7 +203,7 @@ void Handled::AcquireHandle() {
 void Handled::RetireHandle() {
   if (slot_ == 0 || Retired(slot_, generation_)) return;
   SetGeneration(slot_, ++generation_);  // even: every handle issued so far is dead
-  Retirements().Add(1);
+  AddRetired(1);
 }
 
 void Handled::ReleaseHandle() {
@@ -216,7 +230,8 @@ uint32_t LiveCount() {
   Table& t = TheTable();
   std::lock_guard<SpinLock> guard(t.lock);
   int64_t retired = t.retiredBase;
-  for (const RetiredCount* c : t.retiredCounts) retired += c->count.load(std::memory_order_relaxed);
+  for (const RetiredCount* c : t.retiredCounts)
+    retired += c->count->load(std::memory_order_relaxed);
   return static_cast<uint32_t>(static_cast<int64_t>(t.holding) - retired);
 }
 

@@ -275,10 +275,10 @@ void AudioSystem::Advance(float seconds) {
 
 void AudioSystem::LateFrame() { Advance(engine_.world().time().unscaledDeltaTime()); }
 
-void AudioSystem::ObjectRemoved(SceneObject& object) {
+void AudioSystem::ObjectsRemoved(std::span<SceneObject* const> objects) {
   std::erase_if(voices_, [&](const Voice& v) {
     const AudioSource* s = v.source.get();
-    return !s || &s->object() == &object;
+    return !s || std::find(objects.begin(), objects.end(), &s->object()) != objects.end();
   });
 }
 

@@ -90,7 +90,7 @@ class AudioSystem : public EngineSubsystem {
   void Advance(float seconds);
 
   void LateFrame() override;
-  void ObjectRemoved(SceneObject& object) override;
+  void ObjectsRemoved(std::span<SceneObject* const> objects) override;
   void SceneUnloading() override;
 
  private:

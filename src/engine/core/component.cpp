@@ -2,6 +2,8 @@
 // graph that owns the component's object.
 #include "platform/component.h"
 
+#include <atomic>
+
 #include "engine/core/scene_graph.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -29,6 +31,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     LogWarning("StartRoutine: '" + object_->name() + "' is not active; the routine does not run");
     return 0;
   }
+  routinesStarted_ = true;
   return object_->graph_->routines().Start(*this, std::move(routine));
 }
 
@@ -37,5 +40,12 @@ void Component::StopRoutine(RoutineHandle h) {
 }
 
 void Component::StopAllRoutines() { object_->graph_->routines().StopOwner(*this); }
+
+namespace detail {
+uint32_t NextComponentTypeId() {
+  static std::atomic<uint32_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace detail
 
 }  // namespace tinwing

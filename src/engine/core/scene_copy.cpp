@@ -1,7 +1,6 @@
 #include "engine/core/scene_copy.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -38,17 +37,35 @@ bool TypeMayHoldReference(const TypeDesc& type) {
   return false;
 }
 
-// TypeMayHoldReference, worked out once per type: the walk through nested records and arrays
-// showed in the cost of every copy. Types are described once and never change.
-bool CachedMayHoldReference(const TypeDesc& type) {
-  struct Slot {
-    const TypeDesc* type = nullptr;
-    bool mayHold = false;
-  };
-  static thread_local std::array<Slot, 64> slots{};
-  Slot& slot = slots[(reinterpret_cast<uintptr_t>(&type) >> 4) % slots.size()];
-  if (slot.type != &type) slot = {&type, TypeMayHoldReference(type)};
-  return slot.mayHold;
+// How a component type is copied, worked out once per type (types are described once and never
+// change): its field copies in order, base fields first, and whether any field may hold a
+// reference to remap. Walking the description on every copy showed in the cost of every copy.
+struct CopyPlan {
+  bool ready = false;
+  bool mayHoldReference = false;
+  std::vector<void (*)(void*, const void*)> assigns;
+};
+
+std::vector<CopyPlan>& CopyPlans() {
+  static thread_local std::vector<CopyPlan> plans;  // index: ComponentType::id
+  return plans;
+}
+
+const CopyPlan& PlanOf(std::vector<CopyPlan>& plans, const ComponentType& type) {
+  if (type.id >= plans.size()) [[unlikely]]
+    plans.resize(type.id + 1);
+  CopyPlan& plan = plans[type.id];
+  if (!plan.ready) [[unlikely]] {
+    const TypeDesc* chain[32];
+    int n = 0;
+    for (const TypeDesc* t = &type; t != nullptr && n < 32; t = t->base) chain[n++] = t;
+    while (n > 0)
+      for (const FieldDesc& f : chain[--n]->fields)
+        if (f.assign != nullptr) plan.assigns.push_back(f.assign);
+    plan.mayHoldReference = TypeMayHoldReference(type);
+    plan.ready = true;
+  }
+  return plan;
 }
 
 struct Pair {
@@ -148,13 +165,15 @@ SceneObject& CopyHierarchy(SceneGraph& graph, const SceneObject& original, Trans
   // Sorted only when some component may hold a reference to look up: most pickups and props
   // hold none.
   bool sealed = false;
+  std::vector<CopyPlan>& plans = CopyPlans();
   for (const Pair& p : pairs) {
     const ComponentType& type = p.copy->type();
+    const CopyPlan& plan = PlanOf(plans, type);
     // Described members live in the most-derived object, which is what the field accessors take.
     void* dst = dynamic_cast<void*>(p.copy);
     const void* src = dynamic_cast<const void*>(p.original);
-    AssignFields(type, dst, src);
-    if (!CachedMayHoldReference(type)) continue;
+    for (auto assign : plan.assigns) assign(dst, src);
+    if (!plan.mayHoldReference) continue;
     if (!sealed) map.Seal(), sealed = true;
     RemapFields(type, dst, map);
   }

@@ -30,19 +30,24 @@ struct StringHash {
 template <class V>
 using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
 
-// Sorted by creation index: new things are appended; reactivated ones go back in their place.
-template <class T>
-void InsertOrdered(std::vector<T*>& list, T* item, uint64_t index, uint64_t (*indexOf)(const T*)) {
-  if (list.empty() || indexOf(list.back()) < index) {
-    list.push_back(item);
-    return;
-  }
+// Index lists are sorted by creation index: new things are appended; reactivated ones go back in
+// their place. `indexOf` reads an entry's creation index.
+template <class T, class IndexOf>
+[[gnu::noinline]] void InsertInPlace(std::vector<T*>& list, T* item, uint64_t index,
+                                     IndexOf indexOf) {
   auto it = std::lower_bound(list.begin(), list.end(), index,
                              [indexOf](const T* a, uint64_t i) { return indexOf(a) < i; });
   list.insert(it, item);
 }
-template <class T>
-void EraseOrdered(std::vector<T*>& list, T* item, uint64_t index, uint64_t (*indexOf)(const T*)) {
+template <class T, class IndexOf>
+inline void InsertOrdered(std::vector<T*>& list, T* item, uint64_t index, IndexOf indexOf) {
+  if (list.empty() || indexOf(list.back()) < index) [[likely]]
+    list.push_back(item);
+  else
+    InsertInPlace(list, item, index, indexOf);
+}
+template <class T, class IndexOf>
+void EraseOrdered(std::vector<T*>& list, T* item, uint64_t index, IndexOf indexOf) {
   auto it = std::lower_bound(list.begin(), list.end(), index,
                              [indexOf](const T* a, uint64_t i) { return indexOf(a) < i; });
   if (it != list.end() && *it == item) list.erase(it);
@@ -59,8 +64,6 @@ struct SceneGraph::Impl {
   std::vector<SceneObject*> templates;          // owned
   StringMap<std::vector<SceneObject*>> byName;  // active non-template objects
   StringMap<std::vector<SceneObject*>> byTag;
-  std::unordered_map<const ComponentType*, std::vector<Component*>>
-      byType;  // enabled, on active objects; lists are never taken out
   // The memory of removed components (their destructors have run), kept for the next
   // components of their type: each block holds the link to the next one and its retired handle
   // slot, so keeping one never allocates.
@@ -69,26 +72,26 @@ struct SceneGraph::Impl {
     Handled::KeptSlot slot;
   };
   static_assert(sizeof(SpareComponent) <= sizeof(Component));
-  struct Spares {
-    SpareComponent* first = nullptr;
-    std::size_t count = 0;
-  };
-  std::unordered_map<const ComponentType*, Spares> spareComponents;
-  // The list and the kept memory of a type, remembered by type: every component created or
-  // removed looks them up, and copies create few types many times. Map entries never move, so the
-  // pointers stay good.
-  struct TypeSlot {
+  // What the graph holds per component type, found by the type's id: every component created or
+  // removed comes by here.
+  struct TypeEntry {
     const ComponentType* type = nullptr;
-    std::vector<Component*>* list = nullptr;
-    Spares* spares = nullptr;
+    std::vector<Component*> list;  // enabled, on active objects, creation order
+    SpareComponent* spares = nullptr;
+    std::size_t spareCount = 0;
+    bool dirty = false;  // lost entries in the running flush (see CompactIndexes)
   };
-  std::array<TypeSlot, 64> typeSlots{};
-  TypeSlot& SlotOfType(const ComponentType* type) {
-    TypeSlot& slot = typeSlots[(reinterpret_cast<uintptr_t>(type) >> 4) % typeSlots.size()];
-    if (slot.type != type) slot = {type, &byType[type], &spareComponents[type]};
-    return slot;
+  std::vector<std::unique_ptr<TypeEntry>> types;  // index: ComponentType::id; entries never move
+  TypeEntry& EntryOf(const ComponentType& type) {
+    if (type.id >= types.size()) [[unlikely]]
+      types.resize(type.id + 1);
+    std::unique_ptr<TypeEntry>& entry = types[type.id];
+    if (!entry) [[unlikely]] {
+      entry = std::make_unique<TypeEntry>();
+      entry->type = &type;
+    }
+    return *entry;
   }
-  std::vector<Component*>& ListOfType(const ComponentType* type) { return *SlotOfType(type).list; }
   // Changes whenever a list leaves byName or byTag, so that list pointers objects keep (see
   // SceneObject::nameList_) are looked up again.
   uint32_t indexEpoch = 1;
@@ -111,8 +114,9 @@ struct SceneGraph::Impl {
   // Index lists that lost entries in a flush; compacted once at its end rather than erased from
   // one by one (each erase would move the rest of a long list).
   std::vector<std::vector<SceneObject*>*> dirtyObjectLists;
-  std::vector<std::vector<Component*>*> dirtyComponentLists;
+  std::vector<TypeEntry*> dirtyTypes;
   bool flushing = false;
+  bool templateRemoved = false;  // a template object went in the running flush
   mutable std::vector<Component*> liveScratch;
   struct Delayed {
     Ref<SceneObject> object;
@@ -139,9 +143,12 @@ struct SceneGraph::Impl {
 #endif
 
   RoutineScheduler routines;
+  void StopRoutinesOf(const Component& c) {
+    if (c.routinesStarted_) routines.StopOwner(c);
+  }
 
-  static uint64_t ObjIndex(const SceneObject* o) { return o->creationIndex_; }
-  static uint64_t CompIndex(const Component* c) { return c->creationIndex_; }
+  static constexpr auto ObjIndex = [](const SceneObject* o) { return o->creationIndex_; };
+  static constexpr auto CompIndex = [](const Component* c) { return c->creationIndex_; };
 
   // --- indexes ---
   // Points the object's list pointers at the index lists of its name and tag (created empty
@@ -160,8 +167,8 @@ struct SceneGraph::Impl {
       std::vector<SceneObject*>& names = *o.nameList_;
       std::vector<SceneObject*>& tags = *o.tagList_;
       if (want) {
-        InsertOrdered(names, &o, o.creationIndex_, &ObjIndex);
-        InsertOrdered(tags, &o, o.creationIndex_, &ObjIndex);
+        InsertOrdered(names, &o, o.creationIndex_, ObjIndex);
+        InsertOrdered(tags, &o, o.creationIndex_, ObjIndex);
       } else {
         Unlist(byName, o.name_, names, o);
         Unlist(byTag, o.tag_, tags, o);
@@ -172,7 +179,7 @@ struct SceneGraph::Impl {
   // Takes `o` out of `list`, the index list of `key` in `map`.
   void Unlist(StringMap<std::vector<SceneObject*>>& map, const std::string& key,
               std::vector<SceneObject*>& list, SceneObject& o) {
-    EraseOrdered(list, &o, o.creationIndex_, &ObjIndex);
+    EraseOrdered(list, &o, o.creationIndex_, ObjIndex);
     // An object switched off and on again finds its list still there.
     if (list.empty() && map.size() > kMaxKeptNames) {
       map.erase(key);
@@ -183,11 +190,11 @@ struct SceneGraph::Impl {
     bool want = c.object_->indexed_ && c.enabled_ && !c.destroyed_ && !c.removed_;
     if (want == c.indexed_) return;
     c.indexed_ = want;
-    auto& list = ListOfType(c.type_);
+    auto& list = EntryOf(*c.type_).list;
     if (want)
-      InsertOrdered(list, &c, c.creationIndex_, &CompIndex);
+      InsertOrdered(list, &c, c.creationIndex_, CompIndex);
     else
-      EraseOrdered(list, &c, c.creationIndex_, &CompIndex);
+      EraseOrdered(list, &c, c.creationIndex_, CompIndex);
   }
 
   // --- enable state ---
@@ -201,10 +208,10 @@ struct SceneGraph::Impl {
     bool want = WantsEnabled(c);
     if (want && !c.enableHookDone_) {
       c.enableHookDone_ = true;
-      c.OnEnable();
+      if (c.type_->hooks & kHookEnable) c.OnEnable();
     } else if (!want && c.enableHookDone_) {
       c.enableHookDone_ = false;
-      c.OnDisable();
+      if (c.type_->hooks & kHookDisable) c.OnDisable();
     }
   }
   static bool Callable(const Component* c) {
@@ -229,19 +236,30 @@ struct SceneGraph::Impl {
     if (hooks & kHookQuit) quitList.push_back(&c);
   }
 
-  void RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx);
-  void UnindexForRemoval(SceneObject& o) {
+  void RemoveFlushed(RemovedCallback cb, void* ctx);
+  // Takes a removed object and its components out of the indexes (their lists are compacted at
+  // the end of the flush) and kills every handle to them, keeping the slots for reuse (see
+  // Recycle).
+  void Unlink(SceneObject& o) {
     if (o.indexed_) {
       o.indexed_ = false;
       CacheLists(o);
       NoteDirty(dirtyObjectLists, o.nameList_);
       NoteDirty(dirtyObjectLists, o.tagList_);
     }
-    for (auto& c : o.components_)
+    for (auto& c : o.components_) {
       if (c->indexed_) {
         c->indexed_ = false;
-        NoteDirty(dirtyComponentLists, &ListOfType(c->type_));
+        TypeEntry& entry = EntryOf(*c->type_);
+        if (!entry.dirty) {
+          entry.dirty = true;
+          dirtyTypes.push_back(&entry);
+        }
       }
+      c->RetireHandle();
+    }
+    o.transform_.RetireHandle();
+    o.RetireHandle();
   }
   // While a flush runs, index lists may still hold what it removed: finds skip those.
   static SceneObject* FirstLive(const std::vector<SceneObject*>& list) {
@@ -263,18 +281,21 @@ struct SceneGraph::Impl {
     lists.push_back(list);
   }
   template <class T>
-  static void CompactLists(std::vector<std::vector<T*>*>& lists) {
-    std::sort(lists.begin(), lists.end());
-    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
-    for (auto* list : lists)
-      list->erase(
-          std::remove_if(list->begin(), list->end(), [](const T* x) { return x->removed_; }),
-          list->end());
-    lists.clear();
+  static void EraseRemoved(std::vector<T*>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](const T* x) { return x->removed_; }),
+               list.end());
   }
   void CompactIndexes() {
-    CompactLists(dirtyObjectLists);
-    CompactLists(dirtyComponentLists);
+    auto& lists = dirtyObjectLists;
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    for (auto* list : lists) EraseRemoved(*list);
+    lists.clear();
+    for (TypeEntry* entry : dirtyTypes) {
+      EraseRemoved(entry->list);
+      entry->dirty = false;
+    }
+    dirtyTypes.clear();
     // Empty lists stay for names and tags that come back (copies of the same templates come and
     // go); only a map grown large with names that never return is swept.
     for (auto* map : {&byName, &byTag})
@@ -288,16 +309,15 @@ struct SceneGraph::Impl {
   // delete would run it, and its memory and handle slot are kept for the next component of its
   // type, or freed when enough are kept.
   void EndComponent(Component* c) {
-    const ComponentType& type = *c->type_;
-    Spares& spares = *SlotOfType(&type).spares;
-    if (spares.count >= kMaxSpareComponents || type.createAt == nullptr) {
+    TypeEntry& entry = EntryOf(*c->type_);
+    if (entry.spareCount >= kMaxSpareComponents || entry.type->createAt == nullptr) {
       delete c;
       return;
     }
     const Handled::KeptSlot slot = c->TakeRetiredSlot();
     c->~Component();
-    spares.first = ::new (static_cast<void*>(c)) SpareComponent{spares.first, slot};
-    ++spares.count;
+    entry.spares = ::new (static_cast<void*>(c)) SpareComponent{entry.spares, slot};
+    ++entry.spareCount;
   }
   void EndComponents(SceneObject& o) {
     for (auto& c : o.components_) EndComponent(c.release());
@@ -305,22 +325,23 @@ struct SceneGraph::Impl {
   }
   // A new component of `type`: in a removed one's memory when one is kept.
   Component* TakeComponent(const ComponentType& type) {
-    Spares& spares = *SlotOfType(&type).spares;
-    SpareComponent* spare = spares.first;
+    TypeEntry& entry = EntryOf(type);
+    SpareComponent* spare = entry.spares;
     if (spare == nullptr) return type.create();
-    spares.first = spare->next;
-    --spares.count;
+    entry.spares = spare->next;
+    --entry.spareCount;
     Handled::HandOverSlot(spare->slot);
     return type.createAt(spare);
   }
   void FreeSpareComponents() {
-    for (auto& [type, spares] : spareComponents) {
-      while (SpareComponent* spare = spares.first) {
-        spares.first = spare->next;
+    for (auto& entry : types) {
+      if (!entry) continue;
+      while (SpareComponent* spare = entry->spares) {
+        entry->spares = spare->next;
         Handled::ReleaseKeptSlot(spare->slot);
-        Handled::operator delete(spare, type->size);
+        Handled::operator delete(spare, entry->type->size);
       }
-      spares.count = 0;
+      entry->spareCount = 0;
     }
   }
 
@@ -368,14 +389,6 @@ struct SceneGraph::Impl {
     }
     (o.template_ ? templates : objects).push_back(&o);
     IndexObject(o);
-  }
-
-  // The object and its placement keep their handle slots for reuse (see Recycle), without the
-  // handle table's lock; components are deleted.
-  void ReleaseObject(SceneObject& o) {
-    for (auto& c : o.components_) c->RetireHandle();
-    o.transform_.RetireHandle();
-    o.RetireHandle();
   }
 };
 
@@ -436,7 +449,7 @@ Component* SceneGraph::NewComponent(SceneObject& object, const ComponentType& ty
     m.batch.push_back(c);
   } else {
     c->createHookDone_ = true;
-    c->OnCreate();
+    if (c->type_->hooks & kHookCreate) c->OnCreate();
     Impl::SyncEnabled(*c);
   }
   return c;
@@ -465,7 +478,7 @@ void SceneGraph::EndBatch() {
   for (Component* c : created) {
     if (skipped(c)) continue;
     c->createHookDone_ = true;
-    c->OnCreate();
+    if (c->type_->hooks & kHookCreate) c->OnCreate();
   }
   for (Component* c : created)
     if (!skipped(c)) Impl::SyncEnabled(*c);
@@ -505,11 +518,12 @@ void SceneGraph::FindAllByTag(std::string_view tag, std::vector<SceneObject*>& o
 
 const std::vector<Component*>& SceneGraph::ComponentsOfType(const ComponentType& type) const {
   static const std::vector<Component*> kNone;
-  auto it = impl_->byType.find(&type);
-  if (it == impl_->byType.end()) return kNone;
-  if (!impl_->flushing) return it->second;
+  const auto& types = impl_->types;
+  if (type.id >= types.size() || !types[type.id]) return kNone;
+  const std::vector<Component*>& list = types[type.id]->list;
+  if (!impl_->flushing) return list;
   impl_->liveScratch.clear();
-  for (Component* c : it->second)
+  for (Component* c : list)
     if (Impl::Live(c)) impl_->liveScratch.push_back(c);
   return impl_->liveScratch;
 }
@@ -542,7 +556,7 @@ void SceneGraph::OnActiveChanged(SceneObject& object) {
     o->activeInHierarchy_ = o->activeSelf_ && (p == nullptr || p->object_->activeInHierarchy_);
     m.IndexObject(*o);
     if (!o->activeInHierarchy_)
-      for (auto& c : o->components_) m.routines.StopOwner(*c);
+      for (auto& c : o->components_) m.StopRoutinesOf(*c);
   }
   if (!object.template_)
     for (SceneObject* o : changed)
@@ -566,7 +580,7 @@ void SceneGraph::Rename(SceneObject& object, std::string name) {
   object.listEpoch_ = 0;
   if (object.indexed_) {
     m.CacheLists(object);
-    InsertOrdered(*object.nameList_, &object, object.creationIndex_, &Impl::ObjIndex);
+    InsertOrdered(*object.nameList_, &object, object.creationIndex_, Impl::ObjIndex);
   }
 }
 
@@ -581,7 +595,7 @@ void SceneGraph::Retag(SceneObject& object, std::string tag) {
   object.listEpoch_ = 0;
   if (object.indexed_) {
     m.CacheLists(object);
-    InsertOrdered(*object.tagList_, &object, object.creationIndex_, &Impl::ObjIndex);
+    InsertOrdered(*object.tagList_, &object, object.creationIndex_, Impl::ObjIndex);
   }
 }
 
@@ -671,7 +685,7 @@ void SceneGraph::DiscardTemplate(SceneObject& root) {
   for (SceneObject* o : subtree) {
     o->removed_ = o->destroyed_ = true;
     for (auto& c : o->components_) c->removed_ = true;
-    m.ReleaseObject(*o);
+    m.Unlink(*o);
   }
   auto removed = [](const SceneObject* o) { return o->removed_; };
   m.templates.erase(std::remove_if(m.templates.begin(), m.templates.end(), removed),
@@ -698,7 +712,7 @@ void SceneGraph::TickDelayedDestroys(float dt) {
   m.delayed.resize(keep);
 }
 
-void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx) {
+void SceneGraph::Impl::RemoveFlushed(RemovedCallback cb, void* ctx) {
   flushing = true;
   // Hooks run below may destroy more; keep going until nothing is queued.
   while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
@@ -707,8 +721,8 @@ void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx)
       if (c->removed_ || c->object_->destroyed_) continue;  // goes with its object
       c->removed_ = true;
       SyncEnabled(*c);
-      if (c->createHookDone_) c->OnDestroy();
-      routines.StopOwner(*c);
+      if (c->createHookDone_ && (c->type_->hooks & kHookDestroy)) c->OnDestroy();
+      StopRoutinesOf(*c);
       IndexComponent(*c);
       c->RetireHandle();
       doomedComponents.push_back(c);
@@ -727,19 +741,23 @@ void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx)
       }
       for (SceneObject* o : subtree)
         for (std::size_t i = 0; i < o->components_.size(); ++i) SyncEnabled(*o->components_[i]);
+      // A removed component cannot start a routine, so its own are stopped right after its
+      // OnDestroy.
       for (SceneObject* o : subtree)
-        for (std::size_t i = 0; i < o->components_.size(); ++i)
-          if (o->components_[i]->createHookDone_) o->components_[i]->OnDestroy();
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+          Component& c = *o->components_[i];
+          if (c.createHookDone_ && (c.type_->hooks & kHookDestroy)) c.OnDestroy();
+          StopRoutinesOf(c);
+        }
+      cb(ctx, subtree);
       for (SceneObject* o : subtree) {
-        for (auto& c : o->components_) routines.StopOwner(*c);
-        cb(ctx, *o);
-        UnindexForRemoval(*o);
         if (Transform* p = o->transform_.parent_) {
           auto& kids = p->children_;
           kids.erase(std::remove(kids.begin(), kids.end(), &o->transform_), kids.end());
           o->transform_.parent_ = nullptr;
         }
-        ReleaseObject(*o);
+        Unlink(*o);
+        templateRemoved |= o->template_;
         doomedObjects.push_back(o);
       }
     }
@@ -754,7 +772,9 @@ void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx)
     list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
   auto removed = [](const SceneObject* o) { return o->removed_; };
   objects.erase(std::remove_if(objects.begin(), objects.end(), removed), objects.end());
-  templates.erase(std::remove_if(templates.begin(), templates.end(), removed), templates.end());
+  if (templateRemoved)
+    templates.erase(std::remove_if(templates.begin(), templates.end(), removed), templates.end());
+  templateRemoved = false;
   for (Component* c : doomedComponents) {
     auto& comps = c->object_->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
@@ -768,11 +788,11 @@ void SceneGraph::Impl::RemoveFlushed(void (*cb)(void*, SceneObject&), void* ctx)
   doomedObjects.clear();
 }
 
-void SceneGraph::FlushDestroyedImpl(void (*cb)(void*, SceneObject&), void* ctx) {
+void SceneGraph::FlushDestroyedImpl(RemovedCallback cb, void* ctx) {
   impl_->RemoveFlushed(cb, ctx);
 }
 
-void SceneGraph::ClearSceneImpl(void (*cb)(void*, SceneObject&), void* ctx) {
+void SceneGraph::ClearSceneImpl(RemovedCallback cb, void* ctx) {
   Impl& m = *impl_;
   m.delayed.clear();
   // OnDestroy hooks may create objects; those go too, within reason.

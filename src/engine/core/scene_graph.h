@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -91,25 +92,30 @@ class SceneGraph {
   // Advances delayed destroys by `dt` seconds of game time.
   void TickDelayedDestroys(float dt);
   // Removes what was destroyed: OnDisable and OnDestroy on its components, then every handle to
-  // it turns false. `onRemoved` sees each object just before it goes.
+  // it turns false. `onRemoved` sees the objects of each removed hierarchy just before they go.
   template <class F>
   void FlushDestroyed(F&& onRemoved) {
     FlushDestroyedImpl(
-        [](void* ctx, SceneObject& o) { (*static_cast<std::remove_reference_t<F>*>(ctx))(o); },
+        [](void* ctx, std::span<SceneObject* const> objects) {
+          (*static_cast<std::remove_reference_t<F>*>(ctx))(objects);
+        },
         &onRemoved);
   }
   // Removes every non-template object (scene change), with the same hooks as destroy.
   template <class F>
   void ClearScene(F&& onRemoved) {
     ClearSceneImpl(
-        [](void* ctx, SceneObject& o) { (*static_cast<std::remove_reference_t<F>*>(ctx))(o); },
+        [](void* ctx, std::span<SceneObject* const> objects) {
+          (*static_cast<std::remove_reference_t<F>*>(ctx))(objects);
+        },
         &onRemoved);
   }
 
  private:
   struct Impl;
-  void FlushDestroyedImpl(void (*cb)(void*, SceneObject&), void* ctx);
-  void ClearSceneImpl(void (*cb)(void*, SceneObject&), void* ctx);
+  using RemovedCallback = void (*)(void*, std::span<SceneObject* const>);
+  void FlushDestroyedImpl(RemovedCallback cb, void* ctx);
+  void ClearSceneImpl(RemovedCallback cb, void* ctx);
   std::unique_ptr<Impl> impl_;
   uint64_t placementChanges_ = 0;
 };

@@ -515,16 +515,20 @@ void UiSystem::ResetPointer(PointerState& s) {
   if (s.down) s.stale = true;
 }
 
-void UiSystem::ObjectRemoved(SceneObject& object) {
+void UiSystem::ObjectsRemoved(std::span<SceneObject* const> objects) {
   elements_.clear();
   parts_.clear();
+  auto removed = [&](const Ref<SceneObject>& r) {
+    return r.target != nullptr &&
+           std::find(objects.begin(), objects.end(), r.target) != objects.end();
+  };
   auto drop = [&](PointerState& s) {
     for (Ref<SceneObject>* r : {&s.hover, &s.press, &s.click, &s.drag})
-      if (r->target == &object) r->Reset();
+      if (removed(*r)) r->Reset();
   };
   drop(mouse_);
   for (auto& [id, s] : touches_) drop(s);
-  if (selected_.target == &object) selected_.Reset();
+  if (removed(selected_)) selected_.Reset();
 }
 
 void UiSystem::SceneUnloading() {

@@ -30,7 +30,7 @@ class UiSystem : public EngineSubsystem {
 
   void PointerEvents() override;
   void Render(float alpha) override;
-  void ObjectRemoved(SceneObject& object) override;
+  void ObjectsRemoved(std::span<SceneObject* const> objects) override;
   void SceneUnloading() override;
 
   // The list built in the latest Render: the renderer's UiDrawSink list when one is installed,

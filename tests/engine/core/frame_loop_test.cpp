@@ -2,8 +2,8 @@
 // scene switches at the end of a frame, and the engine's start-up errors.
 #include <fstream>
 
-#include "engine/core/core_fixture.h"
 #include "engine/backends/headless/headless_application.h"
+#include "engine/core/core_fixture.h"
 #include "engine/services/desktop_application.h"
 
 namespace tinwing::test {
@@ -72,7 +72,9 @@ struct Probe : EngineSubsystem {
   void PointerEvents() override { HookLog().push_back("sys.pointer"); }
   void LateFrame() override { HookLog().push_back("sys.late"); }
   void Render(float) override { HookLog().push_back("sys.render"); }
-  void ObjectRemoved(SceneObject& o) override { HookLog().push_back("sys.removed " + o.name()); }
+  void ObjectsRemoved(std::span<SceneObject* const> objects) override {
+    for (SceneObject* o : objects) HookLog().push_back("sys.removed " + o->name());
+  }
   void SceneUnloading() override { HookLog().push_back("sys.unloading"); }
   void SceneLoaded() override { HookLog().push_back("sys.loaded"); }
 };

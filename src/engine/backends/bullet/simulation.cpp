@@ -213,24 +213,25 @@ void Simulation::RemoveAllEntries() {
 
 void Simulation::SceneUnloading() { RemoveAllEntries(); }
 
-void Simulation::ObjectRemoved(SceneObject& object) {
+void Simulation::ObjectsRemoved(std::span<SceneObject* const> objects) {
   // Every component of every removed object comes by here: one walk along its described bases
   // looks for both kinds.
   const TypeDesc* bodyType = &ComponentTypeOf<RigidBody>();
   const TypeDesc* colliderType = &ComponentTypeOf<Collider>();
-  for (const auto& comp : object.components())
-    for (const TypeDesc* t = &comp->type(); t != nullptr; t = t->base) {
-      if (t == bodyType) {
-        auto* rb = static_cast<RigidBody*>(comp.get());
-        if (rb->entry_) RemoveBody(*rb);
-        break;
+  for (SceneObject* object : objects)
+    for (const auto& comp : object->components())
+      for (const TypeDesc* t = &comp->type(); t != nullptr; t = t->base) {
+        if (t == bodyType) {
+          auto* rb = static_cast<RigidBody*>(comp.get());
+          if (rb->entry_) RemoveBody(*rb);
+          break;
+        }
+        if (t == colliderType) {
+          auto* c = static_cast<Collider*>(comp.get());
+          if (c->entry_) RemoveCollider(*c);
+          break;
+        }
       }
-      if (t == colliderType) {
-        auto* c = static_cast<Collider*>(comp.get());
-        if (c->entry_) RemoveCollider(*c);
-        break;
-      }
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

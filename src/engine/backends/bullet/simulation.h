@@ -116,7 +116,7 @@ class Simulation final : public EngineSubsystem {
 
   // EngineSubsystem
   void PhysicsStep(float dt) override;
-  void ObjectRemoved(SceneObject& object) override;
+  void ObjectsRemoved(std::span<SceneObject* const> objects) override;
   void SceneUnloading() override;
 
   // Joining and leaving (from the component hooks). Enabled: joins now (a body's Bullet object is
