@@ -269,11 +269,11 @@ struct SceneGraph::Impl {
   }
   static bool Live(const SceneObject* o) { return !o->removed_; }
   static bool Live(const Component* c) { return !c->removed_; }
-  // Notes a list to compact. Copies of one template go together and dirty the same few lists
-  // over and over: a list among the last few noted is not noted again, so the sort below sees a
-  // handful of lists instead of one entry per removed object and component.
-  template <class T>
-  static void NoteDirty(std::vector<std::vector<T*>*>& lists, std::vector<T*>* list) {
+  // Notes a name or tag list to compact. Copies of one template go together and dirty the same
+  // few lists over and over: a list among the last few noted is not noted again, so the sort in
+  // CompactIndexes sees a handful of lists instead of one entry per removed object.
+  static void NoteDirty(std::vector<std::vector<SceneObject*>*>& lists,
+                        std::vector<SceneObject*>* list) {
     constexpr std::size_t kRecent = 8;
     const std::size_t n = lists.size();
     for (std::size_t i = n; i-- > (n > kRecent ? n - kRecent : 0);)
@@ -324,8 +324,8 @@ struct SceneGraph::Impl {
     o.components_.clear();
   }
   // A new component of `type`: in a removed one's memory when one is kept.
-  Component* TakeComponent(const ComponentType& type) {
-    TypeEntry& entry = EntryOf(type);
+  Component* TakeComponent(TypeEntry& entry) {
+    const ComponentType& type = *entry.type;
     SpareComponent* spare = entry.spares;
     if (spare == nullptr) return type.create();
     entry.spares = spare->next;
@@ -388,7 +388,13 @@ struct SceneGraph::Impl {
       o.activeInHierarchy_ = parent->object_->activeInHierarchy_;
     }
     (o.template_ ? templates : objects).push_back(&o);
-    IndexObject(o);
+    // Newest of all, so it goes at the end of its name's and tag's lists; it has no component yet.
+    if (!o.template_ && o.activeInHierarchy_) {
+      o.indexed_ = true;
+      CacheLists(o);
+      o.nameList_->push_back(&o);
+      o.tagList_->push_back(&o);
+    }
   }
 };
 
@@ -437,14 +443,20 @@ Component* SceneGraph::NewComponent(SceneObject& object, const ComponentType& ty
   Impl& m = *impl_;
   assert(type.create != nullptr && "component type cannot be created (abstract)");
   if (type.create == nullptr) return nullptr;
-  Component* c = m.TakeComponent(type);
+  Impl::TypeEntry& entry = m.EntryOf(type);
+  Component* c = m.TakeComponent(entry);
   c->object_ = &object;
   c->type_ = &type;
   c->creationIndex_ = m.nextCreation++;
   object.components_.emplace_back(c);
   if (object.template_) return c;
   m.ListHooks(*c);
-  m.IndexComponent(*c);
+  // Indexed at once when its object is (a new component is enabled and not destroyed); newest,
+  // so it goes at the end of its type's list.
+  if (object.indexed_) {
+    c->indexed_ = true;
+    entry.list.push_back(c);
+  }
   if (m.batchDepth > 0) {
     m.batch.push_back(c);
   } else {
