@@ -74,8 +74,11 @@ goals = [
     ("physics wrapper / bare, awake", r"WrapperAgainstBare/awake:1", r"ratio_vs_bare$", lambda v: v <= 1.05, "<= 1.05"),
     ("render engine / bare GL", r"Render.*Bare|VsBare", r"^ratio$", lambda v: v <= 1.25, "<= 1.25"),
     # One iteration of Copy/1000_coin_silver is 1,000 copies with the 200 frames that remove them,
-    # timed in ms; net_ms takes out those frames' own cost (the same frames without copies).
-    ("copies of 1,000 coins, ms", r"Copy/1000_coin", r"^net_ms$", lambda v: v <= 1.0, "<= 1 ms"),
+    # timed in ms; net_ms takes out those frames' own cost (the same frames without copies). The
+    # goal is the silver coin's (4 objects); the gold coin (7, its colour-blind marks included)
+    # is shown beside it.
+    ("copies of 1,000 silver coins, ms", r"Copy/1000_coin_silver", r"^net_ms$", lambda v: v <= 1.0, "<= 1 ms"),
+    ("copies of 1,000 gold coins, ms", r"Copy/1000_coin_gold", r"^net_ms$", None, "-"),
     ("copies of 1,000 coins with their frames, ms", r"Copy/1000_coin", r"^real_time$", None, "-"),
     ("allocations per copy", r"[Cc]opy", r"alloc.*per_copy", lambda v: v <= 4, "<= 4"),
     ("allocations per steady frame", r"Frame", r"allocs?_per_frame$", lambda v: v == 0, "0"),
