@@ -68,36 +68,54 @@ const CopyPlan& PlanOf(std::vector<CopyPlan>& plans, const ComponentType& type) 
   return plan;
 }
 
+template <class T>
 struct Pair {
-  const Component* original;
-  Component* copy;
+  const T* original;
+  T* copy;
+};
+
+// What a copy collects on its way; kept between copies so that none allocates. No hook runs
+// while a copy is built, so copies never nest.
+struct CopyScratch {
+  std::vector<Pair<SceneObject>> objects;
+  std::vector<Pair<Component>> components;
+  CopyMap map;  // built only when a copied component may hold a reference
 };
 
 SceneObject& CopyTree(SceneGraph& graph, const SceneObject& original, Transform* parent,
-                      bool asTemplate, CopyMap& map, std::vector<Pair>& pairs) {
+                      bool asTemplate, CopyScratch& scratch) {
   SceneObject& copy = graph.NewObjectLike(original, parent, asTemplate);
   const Transform& ot = original.transform();
   Transform& ct = copy.transform();
-  map.Add(&original, &copy);
-  map.Add(&ot, &ct);
+  scratch.objects.push_back({&original, &copy});
   graph.ReserveParts(copy, original.components().size(), ot.childCount());
   for (const auto& c : original.components()) {
     if (c->destroyed()) continue;
     Component* cc = graph.NewComponent(copy, c->type());
     if (cc == nullptr) continue;
     if (!c->enabled()) cc->SetEnabled(false);
-    map.Add(c.get(), cc);
-    pairs.push_back({c.get(), cc});
+    scratch.components.push_back({c.get(), cc});
   }
   for (std::size_t i = 0; i < ot.childCount(); ++i) {
     const SceneObject& child = ot.GetChild(i)->object();
     if (child.destroyed()) continue;
-    CopyTree(graph, child, &ct, asTemplate, map, pairs);
+    CopyTree(graph, child, &ct, asTemplate, scratch);
   }
   // Last, so that children are created under an active parent as in the original order of
   // activation; inside the batch no hook runs either way.
   if (!original.activeSelf()) copy.SetActive(false);
   return copy;
+}
+
+// Every copied object, placement and component by its original, sorted for lookups.
+void BuildMap(CopyScratch& scratch) {
+  CopyMap& map = scratch.map;
+  for (const auto& [original, copy] : scratch.objects) {
+    map.Add(original, copy);
+    map.Add(&original->transform(), &copy->transform());
+  }
+  for (const auto& [original, copy] : scratch.components) map.Add(original, copy);
+  map.Seal();
 }
 
 }  // namespace
@@ -155,27 +173,25 @@ void RemapFields(const TypeDesc& type, void* owner, const CopyMap& map) {
 
 SceneObject& CopyHierarchy(SceneGraph& graph, const SceneObject& original, Transform* parent,
                            bool asTemplate) {
-  // Kept between copies so a copy does not build its lookup table from nothing. No hook runs
-  // while a copy is built, so copies never nest.
-  static thread_local CopyMap map;
-  static thread_local std::vector<Pair> pairs;
-  map.Clear();
-  pairs.clear();
-  SceneObject& copy = CopyTree(graph, original, parent, asTemplate, map, pairs);
-  // Sorted only when some component may hold a reference to look up: most pickups and props
-  // hold none.
-  bool sealed = false;
+  static thread_local CopyScratch scratch;
+  scratch.objects.clear();
+  scratch.components.clear();
+  scratch.map.Clear();
+  SceneObject& copy = CopyTree(graph, original, parent, asTemplate, scratch);
+  // The lookup table is built only when some component may hold a reference to look up: most
+  // pickups and props hold none.
+  bool mapped = false;
   std::vector<CopyPlan>& plans = CopyPlans();
-  for (const Pair& p : pairs) {
-    const ComponentType& type = p.copy->type();
+  for (const auto& [original, copied] : scratch.components) {
+    const ComponentType& type = copied->type();
     const CopyPlan& plan = PlanOf(plans, type);
     // Described members live in the most-derived object, which is what the field accessors take.
-    void* dst = dynamic_cast<void*>(p.copy);
-    const void* src = dynamic_cast<const void*>(p.original);
+    void* dst = dynamic_cast<void*>(copied);
+    const void* src = dynamic_cast<const void*>(original);
     for (auto assign : plan.assigns) assign(dst, src);
     if (!plan.mayHoldReference) continue;
-    if (!sealed) map.Seal(), sealed = true;
-    RemapFields(type, dst, map);
+    if (!mapped) BuildMap(scratch), mapped = true;
+    RemapFields(type, dst, scratch.map);
   }
   return copy;
 }
