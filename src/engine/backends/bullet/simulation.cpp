@@ -60,8 +60,6 @@ bool IsA(const Component& c, const TypeDesc* want) {
   return false;
 }
 
-bool IsFiniteVec(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 // The shape of `c` at `scale` (absolute), centred on its own origin.
@@ -136,7 +134,7 @@ ShapeInputs InputsOf(const Collider& c, Vec3 scale) {
 bool WorldPose(const Transform& t, Vec3& p, Quat& r) {
   p = t.position();
   r = t.rotation();
-  if (IsFiniteVec(p) && IsFiniteQuat(r)) return true;
+  if (IsFinite(p) && IsFiniteQuat(r)) return true;
   LogWarningOnce("physics.placement.nonfinite",
                  "placement of '" + t.object().name() +
                      "' is not finite; its physics body stays where it was");
@@ -344,7 +342,7 @@ void Simulation::ColliderEnabled(Collider& c) {
     e->shapeInputs = inputs;
   }
   e->centerOffset = {c.center.x * scale.x, c.center.y * scale.y, c.center.z * scale.z};
-  if (!IsFiniteVec(e->centerOffset)) e->centerOffset = Vec3::Zero();
+  if (!IsFinite(e->centerOffset)) e->centerOffset = Vec3::Zero();
   c.entry_ = e;
   ListCollider(e);
   AttachCollider(*e, NearestBody(c.object()));
