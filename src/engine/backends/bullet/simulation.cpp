@@ -51,15 +51,13 @@ void UnlistAt(std::vector<ColliderEntry*>& list, std::size_t ColliderEntry::*slo
   list.pop_back();
 }
 
-// Whether `c` is a T (or of a type derived from it). A pointer walk along the described bases
-// instead of a dynamic_cast, which showed in the cost of every spawned and removed copy: every
-// collider shape names Collider as its DescribedBase.
-template <class T>
-T* As(Component* c) {
-  const TypeDesc* want = &ComponentTypeOf<T>();
-  for (const TypeDesc* t = &c->type(); t != nullptr; t = t->base)
-    if (t == want) return static_cast<T*>(c);
-  return nullptr;
+// Whether `c` is of the described type `want` (or of a type derived from it). A pointer walk
+// along the described bases instead of a dynamic_cast, which showed in the cost of every spawned
+// and removed copy: every collider shape names Collider as its DescribedBase.
+bool IsA(const Component& c, const TypeDesc* want) {
+  for (const TypeDesc* t = &c.type(); t != nullptr; t = t->base)
+    if (t == want) return true;
+  return false;
 }
 
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
@@ -143,6 +141,12 @@ bool WorldPose(const Transform& t, Vec3& p, Quat& r) {
   return false;
 }
 
+// The pose of a collider's own Bullet object: its placement's, moved by the centre offset.
+btTransform OffsetPose(Vec3 p, Quat r, Vec3 centerOffset) {
+  if (centerOffset.x != 0 || centerOffset.y != 0 || centerOffset.z != 0) p = p + r * centerOffset;
+  return ToBt(p, r);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -151,7 +155,7 @@ bool WorldPose(const Transform& t, Vec3& p, Quat& r) {
 Simulation::Simulation() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  broadphase_ = std::make_unique<Broadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                            config_.get());
@@ -159,6 +163,8 @@ Simulation::Simulation() {
   // Sleeping and static objects keep their bounds until they are moved (we update those by hand).
   world_->setForceUpdateAllAabbs(false);
   filter_.sim = this;
+  bodyType_ = &ComponentTypeOf<RigidBody>();
+  colliderType_ = &ComponentTypeOf<Collider>();
   world_->getPairCache()->setOverlapFilterCallback(&filter_);
   events_.reserve(64);
   rawContacts_.reserve(256);
@@ -193,11 +199,16 @@ void Simulation::RemoveAllEntries() {
     b->rigidBody->entry_ = nullptr;
     b->rigidBody->hasStepPoses_ = false;
   }
+  // Their colliders still point at this simulation: without an entry they are found in the set.
   for (ColliderEntry* e : allColliders_) {
     if (e->object) world_->removeCollisionObject(e->object.get());
     e->collider->entry_ = nullptr;
+    knownColliders_.insert(e->collider);
   }
-  for (ColliderEntry* e : parked_) e->collider->parked_ = nullptr;
+  for (ColliderEntry* e : parked_) {
+    e->collider->parked_ = nullptr;
+    knownColliders_.insert(e->collider);
+  }
   // Bodies go before the colliders whose shapes they use.
   for (BodyEntry* b : bodies_) delete b;
   settingsChanged_.clear();
@@ -213,34 +224,16 @@ void Simulation::RemoveAllEntries() {
 
 void Simulation::SceneUnloading() { RemoveAllEntries(); }
 
-void Simulation::ObjectsRemoved(std::span<SceneObject* const> objects) {
-  // Every component of every removed object comes by here: one walk along its described bases
-  // looks for both kinds.
-  const TypeDesc* bodyType = &ComponentTypeOf<RigidBody>();
-  const TypeDesc* colliderType = &ComponentTypeOf<Collider>();
-  for (SceneObject* object : objects)
-    for (const auto& comp : object->components())
-      for (const TypeDesc* t = &comp->type(); t != nullptr; t = t->base) {
-        if (t == bodyType) {
-          auto* rb = static_cast<RigidBody*>(comp.get());
-          if (rb->entry_) RemoveBody(*rb);
-          break;
-        }
-        if (t == colliderType) {
-          auto* c = static_cast<Collider*>(comp.get());
-          if (c->entry_) RemoveCollider(*c);
-          break;
-        }
-      }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Joining and leaving
 
 BodyEntry* Simulation::NearestBody(const SceneObject& object) const {
+  if (bodies_.empty()) return nullptr;
   for (const Transform* t = &object.transform(); t; t = t->parent())
     for (const auto& comp : t->object().components())
-      if (auto* rb = As<RigidBody>(comp.get()); rb && rb->entry_) return rb->entry_;
+      if (IsA(*comp, bodyType_)) {
+        if (BodyEntry* b = static_cast<RigidBody&>(*comp).entry_) return b;
+      }
   return nullptr;
 }
 
@@ -261,7 +254,8 @@ void Simulation::BodyEnabled(RigidBody& rb) {
   std::vector<Collider*> found;
   auto visit = [&](auto&& self, SceneObject& o) -> void {
     for (const auto& comp : o.components())
-      if (auto* c = As<Collider>(comp.get()); c && c->entry_) found.push_back(c);
+      if (IsA(*comp, colliderType_) && static_cast<Collider&>(*comp).entry_)
+        found.push_back(static_cast<Collider*>(comp.get()));
     for (std::size_t i = 0; i < o.transform().childCount(); ++i)
       self(self, o.transform().GetChild(i)->object());
   };
@@ -330,7 +324,7 @@ void Simulation::RemoveBody(RigidBody& rb) {
 
 void Simulation::ColliderEnabled(Collider& c) {
   if (placements_ == nullptr) placements_ = GraphOf(c);
-  knownColliders_.insert(&c);
+  // Known through its entry from here on (see knownColliders_).
   if (c.entry_) return;
   const Vec3 scale = c.transform().lossyScale();
   const ShapeInputs inputs = InputsOf(c, scale);
@@ -338,7 +332,7 @@ void Simulation::ColliderEnabled(Collider& c) {
   if (e != nullptr) {
     // Switched on again (a power-up that ends, say): the shape it had is used when it still fits.
     c.parked_ = nullptr;
-    EraseValue(parked_, e);
+    UnparkEntry(e);
   } else {
     e = TakeEntry(c, inputs);
   }
@@ -355,18 +349,25 @@ void Simulation::ColliderEnabled(Collider& c) {
 }
 
 void Simulation::ColliderDisabled(Collider& c) {
-  if (c.entry_) ParkCollider(c);
+  if (!c.entry_) return;
+  // Switched off on its way out (its object or itself is being removed): no need to keep the
+  // entry on the collider, it goes straight back to the spares.
+  if (c.removing())
+    RemoveCollider(c);
+  else
+    ParkCollider(c);
 }
 
 void Simulation::ColliderDestroyed(Collider& c) {
   if (c.entry_) RemoveCollider(c);
   if (ColliderEntry* e = c.parked_) {
     c.parked_ = nullptr;
-    EraseValue(parked_, e);
+    UnparkEntry(e);
     RetireEntry(e);
   }
-  std::erase_if(ignored_, [&](const auto& p) { return p.first == &c || p.second == &c; });
-  knownColliders_.erase(&c);
+  if (!ignored_.empty())
+    std::erase_if(ignored_, [&](const auto& p) { return p.first == &c || p.second == &c; });
+  if (!knownColliders_.empty()) knownColliders_.erase(&c);
   c.sim_ = nullptr;
 }
 
@@ -384,8 +385,10 @@ void Simulation::ParkCollider(Collider& c) {
   c.entry_ = nullptr;
   UnlistCollider(e);
   c.parked_ = e;
-  parked_.push_back(e);
+  ListAt(parked_, &ColliderEntry::allSlot, e);
 }
+
+void Simulation::UnparkEntry(ColliderEntry* e) { UnlistAt(parked_, &ColliderEntry::allSlot, e); }
 
 void Simulation::ListCollider(ColliderEntry* e) {
   ListAt(allColliders_, &ColliderEntry::allSlot, e);
@@ -469,7 +472,7 @@ void Simulation::AttachCollider(ColliderEntry& e, BodyEntry* body) {
     Quat r;
     const Transform& t = e.collider->transform();
     if (!WorldPose(t, p, r)) p = Vec3::Zero(), r = Quat::Identity();
-    o.setWorldTransform(ToBt(p + r * e.centerOffset, r));
+    o.setWorldTransform(OffsetPose(p, r, e.centerOffset));
     e.changeSum = ChangeSum(t);
   }
   world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -691,7 +694,7 @@ void Simulation::PlaceTrigger(ColliderEntry& e) {
     Vec3 p;
     Quat r;
     if (!WorldPose(t, p, r)) return;
-    wt = ToBt(p + r * e.centerOffset, r);
+    wt = OffsetPose(p, r, e.centerOffset);
   }
   e.object->setWorldTransform(wt);
   e.object->setInterpolationWorldTransform(wt);
@@ -703,7 +706,7 @@ void Simulation::SyncStaticCollider(ColliderEntry& e) {
   Vec3 p;
   Quat r;
   if (!WorldPose(t, p, r)) return;
-  e.object->setWorldTransform(ToBt(p + r * e.centerOffset, r));
+  e.object->setWorldTransform(OffsetPose(p, r, e.centerOffset));
   world_->updateSingleAabb(e.object.get());
   e.teleportStep = step_;
 }

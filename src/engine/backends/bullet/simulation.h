@@ -22,6 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/backends/bullet/broadphase.h"
 #include "engine/backends/bullet/contact_pairs.h"
 #include "engine/backends/bullet/dynamics_world.h"
 #include "engine/subsystem.h"
@@ -62,7 +63,7 @@ struct ColliderEntry {
   std::unique_ptr<btCollisionObject> object;
   // The memory of the last Bullet object, out of the world, for the next time it needs one.
   std::unique_ptr<btCollisionObject> spareObject;
-  std::size_t allSlot = 0;     // index in Simulation::allColliders_
+  std::size_t allSlot = 0;     // index in Simulation::allColliders_, or in parked_ while parked
   std::size_t staticSlot = 0;  // index in Simulation::statics_ (static colliders only)
   int childIndex = 0;          // index within the body's compound shape
   btTransform local;           // pose in the body's frame (solid colliders of a body)
@@ -116,7 +117,6 @@ class Simulation final : public EngineSubsystem {
 
   // EngineSubsystem
   void PhysicsStep(float dt) override;
-  void ObjectsRemoved(std::span<SceneObject* const> objects) override;
   void SceneUnloading() override;
 
   // Joining and leaving (from the component hooks). Enabled: joins now (a body's Bullet object is
@@ -164,6 +164,8 @@ class Simulation final : public EngineSubsystem {
   int objectCount() const { return world_->getNumCollisionObjects(); }
   // Contact manifolds Bullet holds, predictive ones included (tests).
   int manifoldCount() const { return dispatcher_->getNumManifolds(); }
+  // Overlapping pairs in the broadphase's cache (tests).
+  int pairCount() const { return broadphase_->getOverlappingPairCache()->getNumOverlappingPairs(); }
 
   // Used by the broadphase filter.
   bool PairWanted(const btCollisionObject* a, const btCollisionObject* b) const;
@@ -224,10 +226,11 @@ class Simulation final : public EngineSubsystem {
   void RetireEntry(ColliderEntry* e);
   void ListCollider(ColliderEntry* e);
   void UnlistCollider(ColliderEntry* e);
+  void UnparkEntry(ColliderEntry* e);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<Broadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<DynamicsWorld> world_;
   Filter filter_;
@@ -239,12 +242,15 @@ class Simulation final : public EngineSubsystem {
   // index, and leaving moves the last entry into its place.
   std::vector<ColliderEntry*> statics_;
   std::vector<ColliderEntry*> allColliders_;  // every collider entry in the world; owned
-  std::vector<ColliderEntry*> parked_;        // entries of switched-off colliders; owned
+  std::vector<ColliderEntry*> parked_;        // entries of switched-off colliders; owned, unordered
   // Entries of removed colliders with their shapes and Bullet objects, for the next colliders to
   // join: copies of the same templates come and go all the time. Owned.
   std::vector<ColliderEntry*> spareEntries_;
   std::vector<ColliderEntry*> removedScratch_;  // colliders of the body being removed
-  // Every body and collider that points at this simulation (told when it goes first).
+  // Every body and collider that points at this simulation is told when it goes first. Bodies
+  // are all in knownBodies_; colliders with an entry (in the world or parked) are found through
+  // it, and knownColliders_ holds the others: those reached through ForCollider or SetIgnored, and
+  // those whose entries were dropped with the scene.
   template <class T>
   using KnownSet =
       std::unordered_set<T*, std::hash<T*>, std::equal_to<T*>, block_pool::Allocator<T*>>;
@@ -271,6 +277,9 @@ class Simulation final : public EngineSubsystem {
   std::vector<RawContact> eventContacts_;  // points of this step's collision events
   Collision collision_;                    // reused for every OnCollision call
   bool quiet_ = false;  // leaving from a destructor: no rebuilds, no re-attaching
+  // The described types of the components looked for among an object's (fetched once).
+  const TypeDesc* bodyType_ = nullptr;
+  const TypeDesc* colliderType_ = nullptr;
 };
 
 }  // namespace tinwing::physics_detail

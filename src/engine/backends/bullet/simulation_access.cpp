@@ -34,4 +34,9 @@ int ManifoldCount(const World& world) {
   return s ? s->manifoldCount() : 0;
 }
 
+int OverlappingPairCount(const World& world) {
+  Simulation* s = Of(world);
+  return s ? s->pairCount() : 0;
+}
+
 }  // namespace tinwing::physics_detail

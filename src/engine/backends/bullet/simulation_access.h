@@ -21,6 +21,8 @@ void StepOnce(World& world, float dt);
 int BulletObjectCount(const World& world);
 // Contact manifolds Bullet holds, predictive ones of swept bodies included.
 int ManifoldCount(const World& world);
+// Overlapping pairs in Bullet's broadphase cache.
+int OverlappingPairCount(const World& world);
 // Where Bullet takes and gives back its memory (malloc and free until set), so that a count of
 // heap allocations can include Bullet's. Memory taken before must still be able to go to `give`.
 void SetBulletMemory(void* (*take)(std::size_t), void (*give)(void*));

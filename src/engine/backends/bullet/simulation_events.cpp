@@ -41,8 +41,13 @@ ObjectInfo InfoOf(const btCollisionObject* o) {
 
 bool Simulation::Filter::needBroadphaseCollision(btBroadphaseProxy* p0,
                                                  btBroadphaseProxy* p1) const {
-  return sim->PairWanted(static_cast<const btCollisionObject*>(p0->m_clientObject),
-                         static_cast<const btCollisionObject*>(p1->m_clientObject));
+  const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  if (!sim->PairWanted(a, b)) return false;
+  // Bullet adds the pair now: both are in the cache until they leave the world.
+  MarkPaired(*a);
+  MarkPaired(*b);
+  return true;
 }
 
 bool Simulation::PairWanted(const btCollisionObject* a, const btCollisionObject* b) const {

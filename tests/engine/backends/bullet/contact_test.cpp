@@ -71,6 +71,35 @@ TEST_F(ContactTest, BodyPassingThroughATriggerEntersOnceAndLeavesOnce) {
   EXPECT_NEAR(plane.velocity().z, 5, 1e-4f) << "and never pushes";
 }
 
+TEST_F(ContactTest, PickupsComingAndGoingLeaveNoOverlapBehind) {
+  // Pickups spawned on the body's path and removed after it entered them, next to pickups that
+  // come and go far from anything: Bullet's memory of the ones that go is reused by the next ones,
+  // and the pairs of those that touched something must go with them.
+  RigidBody& plane = Body("plane", {0, 0, 0});
+  Probe& planeProbe = ProbeOn(plane.object());
+  plane.SetVelocity({0, 0, 0.5f});
+  auto pickup = [&](const char* name, Vec3 at) -> SceneObject& {
+    SceneObject& o = Object(name, at);
+    SphereCollider* c = o.Add<SphereCollider>();
+    c->isTrigger = true;
+    c->SetEnabled(false);  // the trigger flag is read when it joins
+    c->SetEnabled(true);
+    return o;
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    SceneObject& near = pickup("near", plane.position() + Vec3{0, 0, 0.8f});
+    world().Destroy(pickup("far", {50, 0, 0}));
+    Steps(1);
+    EXPECT_EQ(planeProbe.enters.size(), static_cast<std::size_t>(round + 1));
+    EXPECT_EQ(physics_detail::OverlappingPairCount(world()), 1) << "the plane inside 'near'";
+    world().Destroy(near);
+    Steps(1);
+    EXPECT_EQ(physics_detail::OverlappingPairCount(world()), 0) << "'near' took its pair along";
+  }
+  EXPECT_EQ(planeProbe.enters, (std::vector<std::string>{"near", "near", "near"}));
+}
+
 TEST_F(ContactTest, TriggerOnABodyNeverReportsItsOwnBody) {
   // The trigger sits on the body's own object or on a child of it, beside a solid collider.
   for (bool onChild : {false, true}) {

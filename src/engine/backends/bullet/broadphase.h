@@ -1,0 +1,40 @@
+// Bullet's tree broadphase, made cheaper for objects that come and go all the time (spawned
+// pickups): the memory of a destroyed proxy is kept for the next one, and destroying a proxy whose
+// object was never let through the pair filter skips the walk through every pair in the cache.
+//
+// Whether an object was let through is marked on the object itself (MarkPaired, from the pair
+// filter): Bullet adds a pair to the cache only after the filter agreed, so an unmarked object is
+// in no pair. A new (or rebuilt) btCollisionObject starts unmarked; the mark is never cleared, so
+// an object that once overlapped something pays for the walk as before.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+namespace tinwing::physics_detail {
+
+// Marks `o` as possibly named by a pair in the cache.
+inline void MarkPaired(const btCollisionObject& o) {
+  const_cast<btCollisionObject&>(o).setUserIndex2(1);
+}
+// False when no pair in the cache names `o`.
+inline bool MayBePaired(const btCollisionObject& o) { return o.getUserIndex2() == 1; }
+
+class Broadphase final : public btDbvtBroadphase {
+ public:
+  Broadphase() = default;
+  ~Broadphase() override;
+  Broadphase(const Broadphase&) = delete;
+  Broadphase& operator=(const Broadphase&) = delete;
+
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                 void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                 btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+ private:
+  std::vector<void*> spareProxies_;  // memory of destroyed proxies, from btAlignedAlloc
+};
+
+}  // namespace tinwing::physics_detail
