@@ -155,6 +155,8 @@ namespace {
 constinit thread_local Handled::KeptSlot handedOver{};
 }  // namespace
 
+// Slotless targets count as live through the per-thread counts: a live one adds -1 to its
+// thread's retirements, as if it held a slot the table counts.
 Handled::Handled() {
   if (handedOver.slot != 0) {
     slot_ = handedOver.slot;
@@ -162,8 +164,13 @@ Handled::Handled() {
     handedOver = {};
     AcquireHandle();
   } else {
-    Acquire(slot_, generation_);
+    AddRetired(-1);
   }
+}
+
+void Handled::TakeSlot() const {
+  Acquire(slot_, generation_);
+  AddRetired(1);  // counted by the table from now on
 }
 
 Handled::KeptSlot Handled::TakeRetiredSlot() {
@@ -183,36 +190,55 @@ void Handled::ReleaseKeptSlot(KeptSlot kept) {
 Handled::Handled(const Handled&) : Handled() {}
 
 Handled::~Handled() {
-  if (Retired(slot_, generation_))
+  if (slot_ == 0) {
+    if ((generation_ & 1u) != 0) AddRetired(1);
+  } else if (Retired(slot_, generation_)) {
     ReleaseRetired(slot_);
-  else if (slot_ != 0)
+  } else {
     Release(slot_);
+  }
 }
 
-bool Handled::handleAlive() const { return slot_ != 0 && handles::Alive(slot_, generation_); }
+bool Handled::handleAlive() const {
+  if (slot_ == 0) return (generation_ & 1u) != 0;
+  return handles::Alive(slot_, generation_);
+}
 
 void Handled::AcquireHandle() {
-  if (Retired(slot_, generation_)) {
+  if (slot_ == 0) {
+    if ((generation_ & 1u) == 0) {
+      generation_ = 1;  // live again; no handle was ever issued to what it was
+      AddRetired(-1);
+    }
+  } else if (Retired(slot_, generation_)) {
     SetGeneration(slot_, ++generation_);  // odd again: live
     AddRetired(-1);
-  } else if (slot_ == 0) {
-    Acquire(slot_, generation_);
   }
 }
 
 void Handled::RetireHandle() {
-  if (slot_ == 0 || Retired(slot_, generation_)) return;
+  if (slot_ == 0) {
+    if ((generation_ & 1u) != 0) {
+      generation_ = 2;  // dead: a handle made from now on is false
+      AddRetired(1);
+    }
+    return;
+  }
+  if (Retired(slot_, generation_)) return;
   SetGeneration(slot_, ++generation_);  // even: every handle issued so far is dead
   AddRetired(1);
 }
 
 void Handled::ReleaseHandle() {
-  if (slot_ == 0) return;
-  if (Retired(slot_, generation_))
+  if (slot_ == 0) {
+    if ((generation_ & 1u) != 0) AddRetired(1);
+  } else if (Retired(slot_, generation_)) {
     ReleaseRetired(slot_);
-  else
+  } else {
     Release(slot_);
+  }
   slot_ = 0;
+  generation_ = 0;
 }
 
 namespace handles {

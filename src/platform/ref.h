@@ -13,8 +13,10 @@
 
 namespace tinwing {
 
-// Base of everything a handle can point at. Acquires a slot on construction, releases it (and so
-// kills every handle to it) on destruction or on an explicit `ReleaseHandle`.
+// Base of everything a handle can point at. Takes a slot in the handle table when the first
+// handle to it is made (most components never get one), releases it (and so kills every handle
+// to it) on destruction or on an explicit `ReleaseHandle`. Handles to a target are made on the
+// thread that owns it.
 class Handled {
  public:
   Handled();
@@ -27,7 +29,11 @@ class Handled {
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
 
-  uint32_t handleSlot() const { return slot_; }
+  // The target's slot, taken now if it is live and has none yet; read it before the generation.
+  uint32_t handleSlot() const {
+    if (slot_ == 0 && (generation_ & 1u) != 0) TakeSlot();
+    return slot_;
+  }
   uint32_t handleGeneration() const { return generation_; }
   bool handleAlive() const;
   // Kills every handle to this target now; the engine calls it when an object is removed.
@@ -46,7 +52,8 @@ class Handled {
     uint32_t slot = 0;
     uint32_t generation = 0;
   };
-  // Takes the retired slot out of this target: its destructor then leaves the slot alone.
+  // Takes the retired slot out of this target (slot 0 when it never had one): its destructor
+  // then leaves the slot alone.
   KeptSlot TakeRetiredSlot();
   // The next Handled constructed on this thread takes `kept` (live again with a new generation)
   // instead of a slot from the table. Call right before constructing it.
@@ -55,8 +62,11 @@ class Handled {
   static void ReleaseKeptSlot(KeptSlot kept);
 
  private:
-  uint32_t slot_ = 0;
-  uint32_t generation_ = 0;
+  void TakeSlot() const;
+  // With a slot, live while generation_ matches the table's (odd). Without one (slot_ 0), live
+  // while generation_ is odd: no handle to it exists yet, and none can outlive it.
+  mutable uint32_t slot_ = 0;
+  mutable uint32_t generation_ = 1;
 };
 
 namespace handles {

@@ -31,5 +31,34 @@ TEST(HandleTable, LiveCountFollowsRetirementsOnEveryThread) {
   EXPECT_EQ(handles::LiveCount(), before);
 }
 
+// A target takes its slot only when the first handle to it is made; until then it is alive and
+// counted all the same, and a handle made after its retirement, or to a target renewed since, is
+// false.
+TEST(HandleTable, ASlotIsTakenWithTheFirstHandle) {
+  const uint32_t before = handles::LiveCount();
+  Target t;
+  EXPECT_TRUE(t.handleAlive());
+  EXPECT_EQ(handles::LiveCount(), before + 1);
+  t.RetireHandle();  // no handle was ever made: nothing to kill but the target itself
+  EXPECT_FALSE(t.handleAlive());
+  EXPECT_EQ(handles::LiveCount(), before);
+  Ref<Target> late(t);
+  EXPECT_FALSE(late) << "a handle to a retired target";
+  t.AcquireHandle();
+  EXPECT_TRUE(t.handleAlive());
+  EXPECT_FALSE(late) << "a handle made while retired stays false once renewed";
+  Ref<Target> live(t);
+  EXPECT_TRUE(live);
+  EXPECT_EQ(handles::LiveCount(), before + 1);
+  t.RetireHandle();
+  EXPECT_FALSE(live);
+  t.AcquireHandle();
+  EXPECT_FALSE(live) << "a renewed slot kills the handles issued before";
+  EXPECT_TRUE(Ref<Target>(t));
+  t.ReleaseHandle();
+  EXPECT_FALSE(t.handleAlive());
+  EXPECT_EQ(handles::LiveCount(), before);
+}
+
 }  // namespace
 }  // namespace tinwing
