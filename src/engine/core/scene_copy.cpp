@@ -101,10 +101,7 @@ SceneObject& CopyTree(SceneGraph& graph, const SceneObject& original, Transform*
     if (child.destroyed()) continue;
     CopyTree(graph, child, &ct, asTemplate, scratch);
   }
-  // Last, so that children are created under an active parent as in the original order of
-  // activation; inside the batch no hook runs either way.
-  if (!original.activeSelf()) copy.SetActive(false);
-  return copy;
+  return copy;  // switched off already when the original is (NewObjectLike)
 }
 
 // Every copied object, placement and component by its original, sorted for lookups.

@@ -385,8 +385,9 @@ struct SceneGraph::Impl {
     if (parent != nullptr) {
       o.transform_.parent_ = parent;
       parent->children_.push_back(&o.transform_);
-      o.activeInHierarchy_ = parent->object_->activeInHierarchy_;
     }
+    o.activeInHierarchy_ =
+        o.activeSelf_ && (parent == nullptr || parent->object_->activeInHierarchy_);
     (o.template_ ? templates : objects).push_back(&o);
     // Newest of all, so it goes at the end of its name's and tag's lists; it has no component yet.
     if (!o.template_ && o.activeInHierarchy_) {
@@ -434,6 +435,9 @@ SceneObject& SceneGraph::NewObjectLike(const SceneObject& original, Transform* p
   to.localPosition_ = from.localPosition_;
   to.localRotation_ = from.localRotation_;  // already normalised
   to.localScale_ = from.localScale_;
+  // Switched off from the start when the original is: its parts are then never indexed only to
+  // be taken out again.
+  o->activeSelf_ = original.activeSelf_;
   m.Place(*this, *o, parent, asTemplate);
   to.Touched();
   return *o;
