@@ -335,10 +335,12 @@ TEST_F(CoreTest, CopyHooksSeeEveryFieldAndThePlacementGiven) {
   SceneObject& copy = world().Copy(original, Vec3{0, 5, 0}, Quat::Identity());
   EXPECT_EQ(copy.Get<Witness>()->seenValue, 5);
   EXPECT_EQ(copy.Get<Witness>()->seenPosition, (Vec3{0, 5, 0}));
-  // An inactive original makes an inactive copy: created, not enabled.
+  // An inactive original makes an inactive copy: created, not enabled, not found.
   EXPECT_EQ(TakeLog(), (Log{"Original.create"}));
+  EXPECT_EQ(world().Find("Original"), nullptr);
   copy.SetActive(true);
   EXPECT_EQ(TakeLog(), (Log{"Original.enable"}));
+  EXPECT_EQ(world().Find("Original"), &copy);
 }
 
 TEST_F(CoreTest, FindSeesOnlyActiveObjectsInCreationOrder) {
