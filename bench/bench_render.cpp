@@ -164,6 +164,14 @@ void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vY = p.y; gl_Position = vec4(p, 0.0, 1.0);
 })";
+// The same triangle on the far plane, for a sky drawn after the opaque meshes with the depth test
+// (as the renderer draws it): only the pixels nothing covers are shaded.
+const char* kFarSkyVs = R"(#version 330 core
+out float vY;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vY = p.y; gl_Position = vec4(p, 1.0, 1.0);
+})";
 const char* kSkyFs = R"(#version 330 core
 in float vY; out vec4 o;
 void main() { o = vec4(mix(vec3(0.72, 0.80, 0.90), vec3(0.30, 0.50, 0.85), sqrt(clamp(vY * 0.5 + 0.2, 0.0, 1.0))), 1.0); })";
@@ -325,7 +333,7 @@ class BareCity {
  public:
   explicit BareCity(World& world) {
     prog_ = Link(kBareVs, kBareCityFs);
-    sky_ = Link(kSkyVs, kSkyFs);
+    sky_ = Link(kFarSkyVs, kSkyFs);
     glGenVertexArrays(1, &emptyVao_);
     Camera* cam = Camera::Active(world);
     const Mat4 camWorld =
@@ -505,7 +513,7 @@ void BM_CityVsBareGl(benchmark::State& state) {
   h.Step(60);  // the player in the air, uploads and shader variants done
   auto bare = std::make_unique<BareCity>(h.world());
   glFinish();
-  std::vector<double> engineMs, bareMs;
+  std::vector<double> engineMs, bareMs, stepMs, cpuMs, bareCpuMs;
   int frame = 0;
   for (auto _ : state) {
     if (++frame % 60 == 0) {
@@ -515,14 +523,22 @@ void BM_CityVsBareGl(benchmark::State& state) {
     }
     double t0 = NowMs();
     h.Step(1);
+    stepMs.push_back(NowMs() - t0);
     glFinish();
     engineMs.push_back(NowMs() - t0);
+    cpuMs.push_back(renderer->lastStats().cpuMs);
     t0 = NowMs();
     bare->Frame();
+    bareCpuMs.push_back(NowMs() - t0);
     glFinish();
     bareMs.push_back(NowMs() - t0);
   }
   ReportAgainstBare(state, engineMs, bareMs);
+  // Where the engine frame's time goes: the whole step up to the swap on the CPU, the renderer's
+  // share of it, and the bare frame's submitting up to its swap.
+  state.counters["engine_cpu_ms"] = Median(stepMs);
+  state.counters["render_cpu_ms"] = Median(cpuMs);
+  state.counters["bare_cpu_ms"] = Median(bareCpuMs);
   state.counters["draws"] = renderer->lastStats().drawCalls;
   state.counters["instances"] = renderer->lastStats().instances;
   state.counters["triangles"] = renderer->lastStats().triangles;

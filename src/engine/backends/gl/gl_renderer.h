@@ -72,7 +72,8 @@ class GlRenderer : public EngineSubsystem {
     int lit = 1;
     int mode = 0;
     int emissive = 0;  // any emission in the batch
-    bool operator==(const BatchKey& o) const;
+    // Drawn in one call, emission or not (the emission is part of each instance).
+    bool SameDrawAs(const BatchKey& o) const;
     bool operator<(const BatchKey& o) const;
   };
   struct MeshInstance {
@@ -124,9 +125,10 @@ class GlRenderer : public EngineSubsystem {
   const gl::Program* UseVariant(bool mesh, int flags, const View& view);
   std::unique_ptr<gl::Program> meshPrograms_[gl::kVariantCount], spritePrograms_[gl::kVariantCount];
   gl::Program skyProgram_;
-  // The UI pass's programs: [1] samples the batch's texture, [0] is for plain quads (the white
-  // texture), which then skip a texture fetch per pixel.
+  // The UI pass's programs: [1] samples the batch's texture, [0] draws plain quads when there is
+  // no glyph atlas to lend them its white block (text disabled), without a texture fetch.
   gl::Program uiPrograms_[2];
+  float uiScreen_[2] = {0, 0};  // the window size in pixels both UI programs were last given
   const gl::Program* current_ = nullptr;
   GLuint instanceBuffer_ = 0;
   GLuint spriteVao_ = 0, spriteBuffer_ = 0;

@@ -75,9 +75,9 @@ float MaxAxisScale(const Mat4& m) {
 
 }  // namespace
 
-bool GlRenderer::BatchKey::operator==(const BatchKey& o) const {
+bool GlRenderer::BatchKey::SameDrawAs(const BatchKey& o) const {
   return mesh == o.mesh && texture == o.texture && lit == o.lit && mode == o.mode &&
-         emissive == o.emissive && std::memcmp(uv, o.uv, sizeof uv) == 0;
+         std::memcmp(uv, o.uv, sizeof uv) == 0;
 }
 
 bool GlRenderer::BatchKey::operator<(const BatchKey& o) const {
@@ -467,15 +467,20 @@ void GlRenderer::DrawOpaque(const View& v) {
   const int fog = v.fog ? gl::kFog : 0;
   std::size_t i = 0;
   while (i < opaque_.size()) {
-    std::size_t j = i + 1;
-    while (j < opaque_.size() && opaque_[j].key == opaque_[i].key) ++j;
+    // Glowing instances sort right after the plain ones of their kind and join their draw call:
+    // a zero emission adds nothing, and on a software rasteriser a draw call costs far more than
+    // passing the emission on for the plain ones.
     const BatchKey& k = opaque_[i].key;
+    bool emissive = k.emissive != 0;
+    std::size_t j = i + 1;
+    for (; j < opaque_.size() && opaque_[j].key.SameDrawAs(k); ++j)
+      emissive = emissive || opaque_[j].key.emissive != 0;
     const auto count = static_cast<GLsizei>(j - i);
     const std::size_t first = i;
     i = j;
     const int lit = k.lit ? gl::kLit | (k.mesh->flatFaces ? gl::kFlatLit : 0) : 0;
     const gl::Program* p = UseVariant(
-        true, (k.texture ? gl::kTextured : 0) | lit | (k.emissive ? gl::kEmissive : 0) | fog, v);
+        true, (k.texture ? gl::kTextured : 0) | lit | (emissive ? gl::kEmissive : 0) | fog, v);
     if (p == nullptr) continue;
     glBindTexture(GL_TEXTURE_2D, k.texture ? k.texture : resources_->whiteTexture());
     glUniform4f(p->Uniform("uUvTransform"), k.uv[0], k.uv[1], k.uv[2], k.uv[3]);
@@ -508,7 +513,8 @@ void GlRenderer::DrawBlended(const View& v) {
   glActiveTexture(GL_TEXTURE0);
   const std::size_t blendedBase = opaque_.size();  // see-through instances follow the opaque ones
   const int fog = v.fog ? gl::kFog : 0;
-  for (const BlendItem& item : blended_) {
+  for (std::size_t i = 0; i < blended_.size(); ++i) {
+    const BlendItem& item = blended_[i];
     const bool additive = item.mode == static_cast<int>(MaterialMode::Additive);
     if (additive)
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -534,11 +540,23 @@ void GlRenderer::DrawBlended(const View& v) {
     } else {
       const gl::Program* p = UseVariant(
           false, blend | (item.texture ? gl::kTextured : 0) | (item.round ? gl::kRound : 0), v);
+      // Sprites drawn one after the other from neighbouring vertices, in the same way (the lines
+      // of a trail, emitters side by side), go in one draw call: the same triangles in the
+      // same order.
+      std::size_t count = item.count;
+      while (i + 1 < blended_.size()) {
+        const BlendItem& next = blended_[i + 1];
+        if (next.isMesh || next.first != item.first + count || next.mode != item.mode ||
+            next.texture != item.texture || next.round != item.round)
+          break;
+        count += next.count;
+        ++i;
+      }
       if (p == nullptr) continue;
       glBindVertexArray(spriteVao_);
       glBindTexture(GL_TEXTURE_2D, item.texture ? item.texture : resources_->whiteTexture());
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.first), static_cast<GLsizei>(item.count));
-      stats_.triangles += static_cast<int>(item.count / 3);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(item.first), static_cast<GLsizei>(count));
+      stats_.triangles += static_cast<int>(count / 3);
     }
     ++stats_.drawCalls;
   }

@@ -88,6 +88,13 @@ void TextAtlas::ResetAtlas() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // The white block first; glyphs go on the same shelf after it.
+  const std::vector<uint8_t> white(kWhiteSize * kWhiteSize * 4, 255);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteSize, kWhiteSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                  white.data());
+  shelfX_ = kWhiteSize + 1;
+  shelfH_ = kWhiteSize;
 }
 
 TextAtlas::FontEntry* TextAtlas::FontFor(const std::string& path, int pixelSize) {

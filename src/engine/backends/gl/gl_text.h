@@ -1,6 +1,7 @@
 // Text for the UI pass: glyphs rasterised by SDL2_ttf into one RGBA atlas texture (white with
-// coverage in alpha) and laid out into quads. Fonts are opened once per file and pixel size, glyphs
-// once per font, size and code point; a full atlas starts over.
+// coverage in alpha, and a small opaque white block for plain quads) and laid out into quads. Fonts
+// are opened once per file and pixel size, glyphs once per font, size and code point; a full atlas
+// starts over.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -33,6 +34,10 @@ class TextAtlas {
   // False when SDL_ttf could not start (text is then skipped, logged once).
   bool ok() const { return ok_; }
   GLuint texture() const { return texture_; }
+  // Atlas coordinates where the texture is opaque white whatever the filtering, so that plain
+  // quads can share the text's texture (and draw call) and still come out in their own colour.
+  float whiteU() const { return kWhiteCentre / static_cast<float>(atlasSize_); }
+  float whiteV() const { return whiteU(); }
 
   // Bumped whenever the full atlas starts over: quads laid out before then are stale.
   uint64_t generation() const { return generation_; }
@@ -89,6 +94,10 @@ class TextAtlas {
   std::vector<Line> lines_;
   std::vector<CachedLayout> cache_;
   static constexpr std::size_t kCachedGlyphs = 32;
+  // The white block in the atlas's top-left corner: its centre is two texels from every edge, so
+  // all four texels a linear filter reads there are white.
+  static constexpr int kWhiteSize = 4;
+  static constexpr float kWhiteCentre = kWhiteSize * 0.5f;
 };
 
 // Decodes UTF-8 into code points; bad bytes become U+FFFD.

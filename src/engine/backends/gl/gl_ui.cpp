@@ -1,5 +1,7 @@
 // The UI pass: the frame's UI draw list (quads and text, window pixels, origin top-left) drawn
-// over the 3D image in list order, batched while the texture stays the same.
+// over the 3D image in list order, batched while the texture stays the same. Plain quads read the
+// glyph atlas's white block, so panels and their labels share one texture and one draw call: on
+// a software rasteriser each draw call costs far more than the few pixels of texture reads.
 #include <cmath>
 
 #include "engine/backends/gl/gl_renderer.h"
@@ -13,6 +15,8 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     std::size_t first, count;
   };
   static thread_local std::vector<Batch> batches;  // keeps its capacity between frames
+  const GLuint white = resources_->whiteTexture();
+  const GLuint atlas = text_ && text_->ok() ? text_->texture() : 0;
   const auto build = [&] {
     uiVertices_.clear();
     batches.clear();
@@ -29,8 +33,13 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
         const float fill = Clamp01(q.fillAmount);
         if (fill <= 0 || q.rect.width == 0 || q.rect.height == 0 || q.color.a <= 0) continue;
         const float w = q.rect.width * fill, h = q.rect.height;
-        const float u0 = q.uv.x, u1 = q.uv.x + q.uv.width * fill, v0 = q.uv.y,
-                    v1 = q.uv.y + q.uv.height;
+        GLuint tex = q.texture ? resources_->TextureFor(q.texture) : white;
+        float u0 = q.uv.x, u1 = q.uv.x + q.uv.width * fill, v0 = q.uv.y, v1 = q.uv.y + q.uv.height;
+        if (tex == white && atlas != 0) {
+          tex = atlas;
+          u0 = u1 = text_->whiteU();
+          v0 = v1 = text_->whiteV();
+        }
         float xs[4] = {q.rect.x, q.rect.x + w, q.rect.x + w, q.rect.x};
         float ys[4] = {q.rect.y, q.rect.y, q.rect.y + h, q.rect.y + h};
         if (q.rotationDegrees != 0) {
@@ -48,7 +57,7 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
                                       {{xs[1], ys[1], 0}, {u1, v0}, {c.r, c.g, c.b, c.a}},
                                       {{xs[2], ys[2], 0}, {u1, v1}, {c.r, c.g, c.b, c.a}},
                                       {{xs[3], ys[3], 0}, {u0, v1}, {c.r, c.g, c.b, c.a}}};
-        push(q.texture ? resources_->TextureFor(q.texture) : resources_->whiteTexture(), quad);
+        push(tex, quad);
       } else if (text_ && text_->ok()) {
         const UiTextCommand& t = cmd.text;
         if (t.color.a <= 0) continue;
@@ -61,7 +70,7 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
                                         {{g.x1, g.y0, 0}, {g.u1, g.v0}, {c.r, c.g, c.b, c.a}},
                                         {{g.x1, g.y1, 0}, {g.u1, g.v1}, {c.r, c.g, c.b, c.a}},
                                         {{g.x0, g.y1, 0}, {g.u0, g.v1}, {c.r, c.g, c.b, c.a}}};
-          push(text_->texture(), quad);
+          push(atlas, quad);
         }
       }
     }
@@ -76,19 +85,23 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (gl::Program& p : uiPrograms_) {
-    p.Use();
-    glUniform2f(p.Uniform("uScreen"), static_cast<float>(std::max(1, window_->drawableWidth())),
-                static_cast<float>(std::max(1, window_->drawableHeight())));
+  const float screenW = static_cast<float>(std::max(1, window_->drawableWidth())),
+              screenH = static_cast<float>(std::max(1, window_->drawableHeight()));
+  if (screenW != uiScreen_[0] || screenH != uiScreen_[1]) {
+    for (gl::Program& p : uiPrograms_) {
+      p.Use();
+      current_ = &p;
+      glUniform2f(p.Uniform("uScreen"), screenW, screenH);
+    }
+    uiScreen_[0] = screenW;
+    uiScreen_[1] = screenH;
   }
-  current_ = &uiPrograms_[1];
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
   const auto bytes = static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(SpriteVertex));
   glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uiVertices_.data());
   glActiveTexture(GL_TEXTURE0);
-  const GLuint white = resources_->whiteTexture();
   for (const Batch& b : batches) {
     const gl::Program& p = uiPrograms_[b.texture == white ? 0 : 1];
     if (current_ != &p) {

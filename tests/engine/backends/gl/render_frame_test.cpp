@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/backends/gl/gl_renderer.h"
 #include "engine/engine.h"
 #include "engine/install.h"
 #include "engine/render/asset_loaders.h"
@@ -331,6 +332,108 @@ TEST_P(RenderFrame, ParticlesAndLinesAreDrawn) {
   EXPECT_LT(x, kWidth * 0.5f);
   EXPECT_GT(Find([](Rgb c, int) { return c.g > 100 && c.r < 40; }, x, y), 30);
   EXPECT_GT(x, kWidth * 0.5f);
+}
+
+// Plain UI quads borrow the glyph atlas's white block so that they and the text between them
+// go in one draw call; they must still come out in exactly their own colour, also after the atlas
+// has filled up and started over.
+TEST_P(RenderFrame, PlainQuadsShareTheTextsDrawCallInTheirOwnColour) {
+  ASSERT_TRUE(h_.LoadSceneText(R"({"objects": [{"name": "Cam", "components": [
+    {"type": "Camera", "fields": {"clear": "SolidColor", "clearColor": [0, 0, 0, 1]}}]}]})"))
+      << h_.lastError();
+  const auto quad = [](UiRect rect, Color color) {
+    UiDrawCommand c;
+    c.kind = UiDrawCommand::Kind::Quad;
+    c.quad.rect = rect;
+    c.quad.color = color;
+    return c;
+  };
+  const auto text = [](UiRect rect, std::string s, float size) {
+    UiDrawCommand c;
+    c.kind = UiDrawCommand::Kind::Text;
+    c.text.rect = rect;
+    c.text.text = std::move(s);
+    c.text.fontSize = size;
+    c.text.color = Color::White();
+    return c;
+  };
+  const UiDrawCommand solid = quad({10, 10, 60, 40}, Color(0.8f, 0.4f, 0.2f, 1));
+  const UiDrawCommand half = quad({10, 120, 60, 40}, Color(0.2f, 0.6f, 1.0f, 0.5f));
+  const auto expectColours = [&](const char* when) {
+    const Rgb s = At(40, 30), h = At(40, 140);
+    EXPECT_NEAR(s.r, 204, 1) << when;
+    EXPECT_NEAR(s.g, 102, 1) << when;
+    EXPECT_NEAR(s.b, 51, 1) << when;
+    EXPECT_NEAR(h.r, 26, 1) << when;  // half over black
+    EXPECT_NEAR(h.g, 77, 1) << when;
+    EXPECT_NEAR(h.b, 128, 1) << when;
+  };
+
+  inject_->commands = {solid, text({80, 10, 200, 40}, "Coins 12", 24), half,
+                       text({80, 120, 200, 40}, "Bank 3", 24)};
+  Shoot("ui_plain_quads");
+  expectColours("first layout");
+  auto* renderer = h_.engine().FindSubsystem<GlRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->lastStats().drawCalls, 1) << "quads and text in one call";
+
+  // Glyphs this large fill the 1024 x 1024 atlas within a few dozen letters: it starts over.
+  std::string many;
+  for (char c = 'A'; c <= 'Z'; ++c) many += c;
+  for (char c = 'a'; c <= 'z'; ++c) many += c;
+  inject_->commands = {text({0, 2000, 4000, 40}, many, 400), solid, half};  // off-screen
+  Shoot("ui_plain_quads_atlas_restarted");
+  expectColours("after the atlas started over");
+}
+
+// Instances of one mesh with and without emission share a draw call, and so do lines drawn one
+// after the other: each keeps its own colour and the plain one gains no glow.
+TEST_P(RenderFrame, GlowingAndPlainInstancesAndNeighbouringLinesShareDrawCalls) {
+  ASSERT_TRUE(h_.LoadSceneText(R"({"objects": [
+    {"name": "Cam", "position": [0, 0, -10], "components": [
+      {"type": "Camera", "fields": {"clear": "SolidColor", "clearColor": [0, 0, 0, 1]}}]},
+    {"name": "Plain", "position": [-3, 1.5, 0], "components": [{"type": "MeshRenderer", "fields": {
+      "primitive": "Cube", "material": {"_Color": [0.4, 0.2, 0.6, 1], "lit": false}}}]},
+    {"name": "Glowing", "position": [3, 1.5, 0], "components": [{"type": "MeshRenderer", "fields": {
+      "primitive": "Cube", "material": {"_Color": [0.4, 0.2, 0.6, 1], "lit": false,
+      "_EmissionColor": [0.2, 0.4, 0, 1]}}}]},
+    {"name": "Green", "components": [{"type": "LineRenderer", "fields": {
+      "points": [[-3, -3, 0], [-1, -1, 0]], "startWidth": 0.4, "endWidth": 0.4,
+      "material": {"_Color": [0, 1, 0, 1]}}}]},
+    {"name": "Blue", "components": [{"type": "LineRenderer", "fields": {
+      "points": [[1, -1, 0], [3, -3, 0]], "startWidth": 0.4, "endWidth": 0.4,
+      "material": {"_Color": [0, 0, 1, 1]}}}]}
+  ]})"))
+      << h_.lastError();
+  Shoot("shared_draws");
+  float x = 0, y = 0;
+  const auto is = [](Rgb c, Rgb want) {
+    return std::abs(c.r - want.r) <= 1 && std::abs(c.g - want.g) <= 1 &&
+           std::abs(c.b - want.b) <= 1;
+  };
+  ASSERT_GT(Find(
+                [&](Rgb c, int) {
+                  return is(c, {102, 51, 153});
+                },
+                x, y),
+            100)
+      << "the plain cube in exactly its colour";
+  EXPECT_LT(x, kWidth * 0.5f);
+  ASSERT_GT(Find(
+                [&](Rgb c, int) {
+                  return is(c, {153, 153, 153});
+                },
+                x, y),
+            100)
+      << "the glowing cube: colour plus emission";
+  EXPECT_GT(x, kWidth * 0.5f);
+  ASSERT_GT(Find([](Rgb c, int) { return c.g > 200 && c.r < 30 && c.b < 30; }, x, y), 20);
+  EXPECT_LT(x, kWidth * 0.5f);
+  ASSERT_GT(Find([](Rgb c, int) { return c.b > 200 && c.r < 30 && c.g < 30; }, x, y), 20);
+  EXPECT_GT(x, kWidth * 0.5f);
+  auto* renderer = h_.engine().FindSubsystem<GlRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->lastStats().drawCalls, 2) << "one call for the cubes, one for the lines";
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, RenderFrame, ::testing::Values(false, true),
