@@ -114,7 +114,12 @@ struct SceneGraph::Impl {
   // Index lists that lost entries in a flush; compacted once at its end rather than erased from
   // one by one (each erase would move the rest of a long list).
   std::vector<std::vector<SceneObject*>*> dirtyObjectLists;
+  std::array<std::vector<SceneObject*>*, 32> notedLists{};  // see NoteDirty
   std::vector<TypeEntry*> dirtyTypes;
+  // The hook lists that hold a removed component (its type's hook bits), and whether one was
+  // never started (the start list holds it): only those lists are compacted.
+  uint32_t removedHooks = 0;
+  bool removedUnstarted = false;
   bool flushing = false;
   bool templateRemoved = false;  // a template object went in the running flush
   mutable std::vector<Component*> liveScratch;
@@ -237,6 +242,11 @@ struct SceneGraph::Impl {
   }
 
   void RemoveFlushed(RemovedCallback cb, void* ctx);
+  void MarkRemoved(Component& c) {
+    c.removed_ = true;
+    removedHooks |= c.type_->hooks;
+    removedUnstarted |= !c.started_;
+  }
   // Takes a removed object and its components out of the indexes (their lists are compacted at
   // the end of the flush) and kills every handle to them, keeping the slots for reuse (see
   // Recycle).
@@ -244,8 +254,8 @@ struct SceneGraph::Impl {
     if (o.indexed_) {
       o.indexed_ = false;
       CacheLists(o);
-      NoteDirty(dirtyObjectLists, o.nameList_);
-      NoteDirty(dirtyObjectLists, o.tagList_);
+      NoteDirty(o.nameList_);
+      NoteDirty(o.tagList_);
     }
     for (auto& c : o.components_) {
       if (c->indexed_) {
@@ -270,15 +280,15 @@ struct SceneGraph::Impl {
   static bool Live(const SceneObject* o) { return !o->removed_; }
   static bool Live(const Component* c) { return !c->removed_; }
   // Notes a name or tag list to compact. Copies of one template go together and dirty the same
-  // few lists over and over: a list among the last few noted is not noted again, so the sort in
-  // CompactIndexes sees a handful of lists instead of one entry per removed object.
-  static void NoteDirty(std::vector<std::vector<SceneObject*>*>& lists,
-                        std::vector<SceneObject*>* list) {
-    constexpr std::size_t kRecent = 8;
-    const std::size_t n = lists.size();
-    for (std::size_t i = n; i-- > (n > kRecent ? n - kRecent : 0);)
-      if (lists[i] == list) return;
-    lists.push_back(list);
+  // few lists over and over: a list found in a small table of lists already noted (one place per
+  // list, by its address) is not noted again, so the sort in CompactIndexes sees a handful of
+  // lists rather than one entry per removed object. Two lists sharing a place may both be noted
+  // twice; the sort sorts that out.
+  void NoteDirty(std::vector<SceneObject*>* list) {
+    auto*& seen = notedLists[(reinterpret_cast<uintptr_t>(list) >> 5) % notedLists.size()];
+    if (seen == list) return;
+    seen = list;
+    dirtyObjectLists.push_back(list);
   }
   template <class T>
   static void EraseRemoved(std::vector<T*>& list) {
@@ -291,6 +301,7 @@ struct SceneGraph::Impl {
     lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
     for (auto* list : lists) EraseRemoved(*list);
     lists.clear();
+    notedLists.fill(nullptr);
     for (TypeEntry* entry : dirtyTypes) {
       EraseRemoved(entry->list);
       entry->dirty = false;
@@ -735,7 +746,7 @@ void SceneGraph::Impl::RemoveFlushed(RemovedCallback cb, void* ctx) {
     flushComponents.swap(componentDestroyQueue);
     for (Component* c : flushComponents) {
       if (c->removed_ || c->object_->destroyed_) continue;  // goes with its object
-      c->removed_ = true;
+      MarkRemoved(*c);
       SyncEnabled(*c);
       if (c->createHookDone_ && (c->type_->hooks & kHookDestroy)) c->OnDestroy();
       StopRoutinesOf(*c);
@@ -753,7 +764,7 @@ void SceneGraph::Impl::RemoveFlushed(RemovedCallback cb, void* ctx) {
       for (SceneObject* o : subtree) {
         o->removed_ = true;
         o->destroyed_ = true;
-        for (auto& c : o->components_) c->removed_ = true;
+        for (auto& c : o->components_) MarkRemoved(*c);
       }
       for (SceneObject* o : subtree)
         for (std::size_t i = 0; i < o->components_.size(); ++i) SyncEnabled(*o->components_[i]);
@@ -783,9 +794,13 @@ void SceneGraph::Impl::RemoveFlushed(RemovedCallback cb, void* ctx) {
   if (doomedObjects.empty() && doomedComponents.empty()) return;
 
   CompactIndexes();
-  auto gone = [](const Component* c) { return c->removed_; };
-  for (auto* list : {&unstarted, &frameList, &physicsList, &guiList, &quitList})
-    list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+  if (removedUnstarted) EraseRemoved(unstarted);
+  if (removedHooks & kHookFrame) EraseRemoved(frameList);
+  if (removedHooks & kHookPhysicsStep) EraseRemoved(physicsList);
+  if (removedHooks & kHookGui) EraseRemoved(guiList);
+  if (removedHooks & kHookQuit) EraseRemoved(quitList);
+  removedHooks = 0;
+  removedUnstarted = false;
   auto removed = [](const SceneObject* o) { return o->removed_; };
   objects.erase(std::remove_if(objects.begin(), objects.end(), removed), objects.end());
   if (templateRemoved)

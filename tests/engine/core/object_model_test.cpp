@@ -206,6 +206,31 @@ TEST_F(CoreTest, AComponentMadeFromARemovedOnesMemoryStartsFresh) {
   }
 }
 
+// Counts its start and frame hooks.
+struct Starter : Component {
+  static constexpr const char* kTypeName = "TestStarter";
+  int starts = 0;
+  int frames = 0;
+  void OnStart() override { ++starts; }
+  void OnFrame() override { ++frames; }
+};
+
+// A component removed before it ever started (its object was switched off) leaves the list of
+// components waiting to start: the one made next in its memory starts once.
+TEST_F(CoreTest, AComponentRemovedBeforeItStartedLeavesNoTrace) {
+  SceneObject& hidden = graph().NewObject("Hidden");
+  hidden.SetActive(false);
+  hidden.Add<Starter>();
+  Frame();
+  world().Destroy(hidden);
+  Frame();
+  Starter& fresh = *graph().NewObject("Next").Add<Starter>();
+  Frame();
+  Frame();
+  EXPECT_EQ(fresh.starts, 1);
+  EXPECT_EQ(fresh.frames, 2);
+}
+
 // A delayed destroy counts game time from the frame after the call.
 TEST_F(CoreTest, DelayedDestroyRemovesAfterGameTime) {
   struct Case {
