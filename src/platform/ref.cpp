@@ -31,9 +31,10 @@ struct Table {
   SpinLock lock;
   std::vector<uint32_t> freeSlots;
   uint32_t nextSlot = 1;  // slot 0 is never issued: a default handle is dead
-  // Live targets are those holding a slot less those holding a retired one. The first count
-  // changes only under the lock, which already orders it: a plain integer, where an atomic add
-  // would cost every acquire and release a second locked instruction.
+  // Live targets are those holding a slot, less those holding a retired one, plus the live ones
+  // that have no slot yet; the per-thread counts below carry the last two. This count changes
+  // only under the lock, which already orders it: a plain integer, where an atomic add would
+  // cost every acquire and release a second locked instruction.
   uint32_t holding = 0;
   // Retirements are counted per thread (see AddRetired), without the lock: recycled objects
   // retire and renew their slots several times per spawned copy. What threads that ended had

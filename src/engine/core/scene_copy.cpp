@@ -125,15 +125,6 @@ Handled* CopyMap::Find(const Handled* original) const {
   return it != entries_.end() && it->first == original ? it->second : nullptr;
 }
 
-void AssignFields(const TypeDesc& type, void* dst, const void* src) {
-  const TypeDesc* chain[32];
-  int n = 0;
-  for (const TypeDesc* t = &type; t != nullptr && n < 32; t = t->base) chain[n++] = t;
-  while (n > 0)
-    for (const FieldDesc& f : chain[--n]->fields)
-      if (f.assign != nullptr) f.assign(dst, src);
-}
-
 void RemapReferences(const ValueDesc& desc, void* value, const CopyMap& map) {
   switch (desc.kind) {
     case ValueKind::ObjectRef:

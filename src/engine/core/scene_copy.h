@@ -34,7 +34,5 @@ SceneObject& CopyHierarchy(SceneGraph& graph, const SceneObject& original, Trans
 // at its copy, through arrays and nested records. Others are left as they are.
 void RemapReferences(const ValueDesc& desc, void* value, const CopyMap& map);
 void RemapFields(const TypeDesc& type, void* owner, const CopyMap& map);
-// Assigns every described field of `type` (base fields first) from `src` to `dst`.
-void AssignFields(const TypeDesc& type, void* dst, const void* src);
 
 }  // namespace tinwing

@@ -407,25 +407,16 @@ TEST_P(RenderFrame, GlowingAndPlainInstancesAndNeighbouringLinesShareDrawCalls) 
       << h_.lastError();
   Shoot("shared_draws");
   float x = 0, y = 0;
-  const auto is = [](Rgb c, Rgb want) {
-    return std::abs(c.r - want.r) <= 1 && std::abs(c.g - want.g) <= 1 &&
-           std::abs(c.b - want.b) <= 1;
+  // Pixels within one step of `want` on every channel.
+  const auto near = [](Rgb want) {
+    return [want](Rgb c, int) {
+      return std::abs(c.r - want.r) <= 1 && std::abs(c.g - want.g) <= 1 &&
+             std::abs(c.b - want.b) <= 1;
+    };
   };
-  ASSERT_GT(Find(
-                [&](Rgb c, int) {
-                  return is(c, {102, 51, 153});
-                },
-                x, y),
-            100)
-      << "the plain cube in exactly its colour";
+  ASSERT_GT(Find(near({102, 51, 153}), x, y), 100) << "the plain cube in exactly its colour";
   EXPECT_LT(x, kWidth * 0.5f);
-  ASSERT_GT(Find(
-                [&](Rgb c, int) {
-                  return is(c, {153, 153, 153});
-                },
-                x, y),
-            100)
-      << "the glowing cube: colour plus emission";
+  ASSERT_GT(Find(near({153, 153, 153}), x, y), 100) << "the glowing cube: colour plus emission";
   EXPECT_GT(x, kWidth * 0.5f);
   ASSERT_GT(Find([](Rgb c, int) { return c.g > 200 && c.r < 30 && c.b < 30; }, x, y), 20);
   EXPECT_LT(x, kWidth * 0.5f);
