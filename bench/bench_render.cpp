@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -122,7 +123,6 @@ void ReportAgainstBare(benchmark::State& state, const std::vector<double>& engin
 bool OpenWindow(Harness& h, std::string& error) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);  // keeps a driver chosen by the caller
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  h.engine().AddSubsystem(std::make_unique<Label>(h.world()));
   WindowOptions o;
   o.width = kWidth;
   o.height = kHeight;
@@ -289,6 +289,7 @@ class BareLoop {
 void BM_RendererVsBareGl(benchmark::State& state) {
   Harness h;
   std::string error;
+  h.engine().AddSubsystem(std::make_unique<Label>(h.world()));  // the street's one line of text
   if (!OpenWindow(h, error) || !h.LoadSceneText(SceneJson(Street()))) {
     state.SkipWithError((error + h.lastError()).c_str());
     return;
@@ -323,15 +324,93 @@ void BM_RendererVsBareGl(benchmark::State& state) {
 }
 BENCHMARK(BM_RendererVsBareGl)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
-// --- The city: the engine's frame of S3_CityToy against a bare frame of the same meshes ---
+// --- The city: the engine's frame of S3_CityToy against a bare frame of the same picture ---
+
+const char* kBareUiVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv; out vec4 vColor;
+void main() {
+  vUv = aUv; vColor = aColor;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+})";
+const char* kBareUiFs = R"(#version 330 core
+in vec2 vUv; in vec4 vColor; out vec4 o;
+uniform sampler2D uTexture; uniform float uTextured;
+void main() { o = uTextured > 0.5 ? vColor * texture(uTexture, vUv) : vColor; })";
+
+// The HUD over the city as the renderer last drew it: its vertices and draw calls copied once,
+// then drawn each frame with the same textures and blending. A bare program drawing this picture
+// would draw the HUD too; leaving it out would count its rasterising as the engine's overhead.
+class BareHud {
+ public:
+  explicit BareHud(const GlRenderer& renderer)
+      : vertices_(renderer.lastUiVertices()), batches_(renderer.lastUiBatches()) {
+    prog_ = Link(kBareUiVs, kBareUiFs);
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    using V = GlRenderer::SpriteVertex;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, color)));
+    glBindVertexArray(0);
+  }
+  ~BareHud() {
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteProgram(prog_);
+  }
+  int drawCalls() const { return static_cast<int>(batches_.size()); }
+  void Frame() {
+    if (vertices_.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(prog_);
+    glUniform2f(glGetUniformLocation(prog_, "uScreen"), kWidth, kHeight);
+    glUniform1i(glGetUniformLocation(prog_, "uTexture"), 0);
+    glBindVertexArray(vao_);
+    // The renderer re-sends its UI vertices every frame; so does this frame.
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(vertices_.size() * sizeof(GlRenderer::SpriteVertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    const GLint textured = glGetUniformLocation(prog_, "uTextured");
+    for (const GlRenderer::UiBatch& b : batches_) {
+      glUniform1f(textured, b.textured ? 1.0f : 0.0f);
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+  }
+
+ private:
+  std::vector<GlRenderer::SpriteVertex> vertices_;
+  std::vector<GlRenderer::UiBatch> batches_;
+  GLuint prog_ = 0, vao_ = 0, vbo_ = 0;
+};
 
 // The opaque and see-through meshes of the city as the renderer would draw them on one frame
 // (inside the view and nearer than the fog's end), grouped by mesh, each group one instanced
-// draw with the bare shader. Built once from a snapshot of the world: the bare frame pays for
-// no scene walk, only for re-sending its instances and rasterising.
+// draw with the bare shader, and the HUD over them. Built once from a snapshot of the world: the
+// bare frame pays for no scene walk, only for re-sending its instances and rasterising.
 class BareCity {
  public:
-  explicit BareCity(World& world) {
+  BareCity(World& world, const GlRenderer& renderer) : hud_(renderer) {
     prog_ = Link(kBareVs, kBareCityFs);
     sky_ = Link(kFarSkyVs, kSkyFs);
     glGenVertexArrays(1, &emptyVao_);
@@ -383,7 +462,7 @@ class BareCity {
     for (const Group& g : groups_) n += g.indexCount / 3 * static_cast<int>(g.inst.size() / 20);
     return n;
   }
-  void Frame() {
+  void Frame(bool withHud = true) {
     glViewport(0, 0, kWidth, kHeight);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -416,8 +495,10 @@ class BareCity {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    if (withHud) hud_.Frame();
     SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
   }
+  int hudDrawCalls() const { return hud_.drawCalls(); }
 
  private:
   struct Group {
@@ -491,14 +572,16 @@ void main() {
 
   std::vector<Group> groups_;
   std::vector<std::shared_ptr<Mesh>> meshes_;  // kept alive while their buffers are
+  BareHud hud_;
   GLuint prog_ = 0, sky_ = 0, emptyVao_ = 0;
   Mat4 viewProj_;
   Vec3 camPos_, light_{0, -1, 0};
   float fogStart_ = 0, fogEnd_ = 1e9f;
 };
 
-// The city flown by the autopilot (seed 7), engine frames and bare frames alternating. The bare
-// frame is rebuilt from the world every 60 frames so that it follows the flight.
+// The city flown by the autopilot (seed 7): engine frames, bare frames of the same picture, and
+// bare frames of the meshes alone (no HUD) alternating. The bare frames are rebuilt from the world
+// every 60 frames so that they follow the flight.
 void BM_CityVsBareGl(benchmark::State& state) {
   HarnessOptions options;
   options.seed = 7;
@@ -511,14 +594,14 @@ void BM_CityVsBareGl(benchmark::State& state) {
   }
   auto* renderer = h.engine().FindSubsystem<GlRenderer>();
   h.Step(60);  // the player in the air, uploads and shader variants done
-  auto bare = std::make_unique<BareCity>(h.world());
+  auto bare = std::make_unique<BareCity>(h.world(), *renderer);
   glFinish();
-  std::vector<double> engineMs, bareMs, stepMs, cpuMs, bareCpuMs;
+  std::vector<double> engineMs, bareMs, meshesMs, stepMs, cpuMs, bareCpuMs;
   int frame = 0;
   for (auto _ : state) {
     if (++frame % 60 == 0) {
       state.PauseTiming();
-      bare = std::make_unique<BareCity>(h.world());
+      bare = std::make_unique<BareCity>(h.world(), *renderer);
       state.ResumeTiming();
     }
     double t0 = NowMs();
@@ -532,14 +615,22 @@ void BM_CityVsBareGl(benchmark::State& state) {
     bareCpuMs.push_back(NowMs() - t0);
     glFinish();
     bareMs.push_back(NowMs() - t0);
+    t0 = NowMs();
+    bare->Frame(false);
+    glFinish();
+    meshesMs.push_back(NowMs() - t0);
   }
   ReportAgainstBare(state, engineMs, bareMs);
+  // Against the meshes and sky alone: the HUD's rasterising then counts as the engine's.
+  state.counters["bare_meshes_frame_ms"] = Median(meshesMs);
+  state.counters["ratio_meshes_only"] = Median(engineMs) / Median(meshesMs);
   // Where the engine frame's time goes: the whole step up to the swap on the CPU, the renderer's
   // share of it, and the bare frame's submitting up to its swap.
   state.counters["engine_cpu_ms"] = Median(stepMs);
   state.counters["render_cpu_ms"] = Median(cpuMs);
   state.counters["bare_cpu_ms"] = Median(bareCpuMs);
   state.counters["draws"] = renderer->lastStats().drawCalls;
+  state.counters["bare_hud_draws"] = bare->hudDrawCalls();
   state.counters["instances"] = renderer->lastStats().instances;
   state.counters["triangles"] = renderer->lastStats().triangles;
   state.counters["bare_instances"] = bare->instances();

@@ -73,6 +73,9 @@ goals = [
     ("physics wrapper / bare, asleep", r"WrapperAgainstBare/awake:0", r"ratio_vs_bare$", lambda v: v <= 1.05, "<= 1.05"),
     ("physics wrapper / bare, awake", r"WrapperAgainstBare/awake:1", r"ratio_vs_bare$", lambda v: v <= 1.05, "<= 1.05"),
     ("render engine / bare GL", r"Render.*Bare|VsBare", r"^ratio$", lambda v: v <= 1.25, "<= 1.25"),
+    # The city's bare frame draws the same picture, HUD included; this one leaves the HUD out,
+    # so that the HUD's rasterising counts against the engine.
+    ("city engine / bare meshes, no HUD", r"CityVsBare", r"^ratio_meshes_only$", None, "-"),
     # One iteration of Copy/1000_coin_silver is 1,000 copies with the 200 frames that remove them,
     # timed in ms; net_ms takes out those frames' own cost (the same frames without copies). The
     # goal is the silver coin's (4 objects); the gold coin (7, its colour-blind marks included)

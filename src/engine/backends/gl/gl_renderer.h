@@ -63,6 +63,21 @@ class GlRenderer : public EngineSubsystem {
   void SetOverlayVisible(bool v) { overlay_ = v; }
   int framesRendered() const { return framesRendered_; }
 
+  // The UI pass as last drawn: its vertices and its draw calls in order, so that a comparison
+  // can draw the same picture without the engine.
+  struct SpriteVertex {
+    float position[3];  // window pixels for the UI pass, world space for sprites
+    float uv[2];
+    float color[4];
+  };
+  struct UiBatch {
+    GLuint texture;
+    bool textured;  // false: the plain program, no texture fetch
+    std::size_t first, count;
+  };
+  const std::vector<SpriteVertex>& lastUiVertices() const { return uiVertices_; }
+  const std::vector<UiBatch>& lastUiBatches() const { return uiBatches_; }
+
  private:
   struct View;
   struct BatchKey {
@@ -79,11 +94,6 @@ class GlRenderer : public EngineSubsystem {
   struct MeshInstance {
     BatchKey key;
     gl::GpuResources::Instance data;
-  };
-  struct SpriteVertex {
-    float position[3];
-    float uv[2];
-    float color[4];
   };
   // Something drawn in the see-through pass.
   struct BlendItem {
@@ -145,6 +155,7 @@ class GlRenderer : public EngineSubsystem {
   std::vector<MeshInstance> blendedMeshes_;
   std::vector<SpriteVertex> sprites_;
   std::vector<SpriteVertex> uiVertices_;
+  std::vector<UiBatch> uiBatches_;
   std::vector<gl::GlyphQuad> glyphs_;
   std::vector<std::size_t> particleOrder_;           // one emitter's particles, far to near
   std::vector<Vec3> linePoints_;                     // one line's points in world space

@@ -10,11 +10,7 @@ namespace tinwing {
 
 void GlRenderer::DrawUi(const UiDrawList& list) {
   if (list.commands.empty()) return;
-  struct Batch {
-    GLuint texture;
-    std::size_t first, count;
-  };
-  static thread_local std::vector<Batch> batches;  // keeps its capacity between frames
+  std::vector<UiBatch>& batches = uiBatches_;
   const GLuint white = resources_->whiteTexture();
   const GLuint atlas = text_ && text_->ok() ? text_->texture() : 0;
   const auto build = [&] {
@@ -22,7 +18,7 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     batches.clear();
     const auto push = [&](GLuint tex, const SpriteVertex(&q)[4]) {
       if (batches.empty() || batches.back().texture != tex)
-        batches.push_back({tex, uiVertices_.size(), 0});
+        batches.push_back({tex, tex != white, uiVertices_.size(), 0});
       for (int k : {0, 1, 2, 0, 2, 3}) uiVertices_.push_back(q[k]);
       batches.back().count += 6;
     };
@@ -102,8 +98,8 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
   glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uiVertices_.data());
   glActiveTexture(GL_TEXTURE0);
-  for (const Batch& b : batches) {
-    const gl::Program& p = uiPrograms_[b.texture == white ? 0 : 1];
+  for (const UiBatch& b : batches) {
+    const gl::Program& p = uiPrograms_[b.textured ? 1 : 0];
     if (current_ != &p) {
       p.Use();
       current_ = &p;
