@@ -154,7 +154,8 @@ void CopyContentTemplate(benchmark::State& state, const char* templateName) {
   constexpr int kCopies = 1000;
   constexpr int kCopiesPerFrame = 5;
   const float step = world.time().fixedDeltaTime();
-  const auto round = [&] {
+  // Both kept out of line, so that a profiler can count a round and the frames alone apart.
+  const auto round = [&]() __attribute__((noinline)) {
     for (int i = 0; i < kCopies; ++i) {
       SceneObject& copy =
           world.Copy(original, Vec3{0, -500, static_cast<float>(i) * 3}, Quat::Identity());
@@ -163,7 +164,7 @@ void CopyContentTemplate(benchmark::State& state, const char* templateName) {
       if (i % kCopiesPerFrame == kCopiesPerFrame - 1) h.engine().RunFrame(step);
     }
   };
-  const auto framesAlone = [&] {
+  const auto framesAlone = [&]() __attribute__((noinline)) {
     for (int i = 0; i < kCopies / kCopiesPerFrame; ++i) h.engine().RunFrame(step);
   };
   using Clock = std::chrono::steady_clock;

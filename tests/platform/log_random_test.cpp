@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -48,8 +49,9 @@ std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
-// Each test runs in a process of its own, so this one starts with no log file ever opened.
-TEST(Log, TheFileHoldsLinesFromBeforeItOpenedAndKeepsThePreviousRun) {
+// Lines logged before the first log file of a process opens are kept for it: this needs a
+// process that has never opened one, so it runs in a fresh one (below).
+void CheckTheFileHoldsLinesFromBeforeItOpenedAndKeepsThePreviousRun() {
   const auto dir =
       std::filesystem::temp_directory_path() / ("tinwing_log_runs_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -79,6 +81,18 @@ TEST(Log, TheFileHoldsLinesFromBeforeItOpenedAndKeepsThePreviousRun) {
   EXPECT_NE(ReadText(dir.string() + "/tinwing.log.1").find("logged after"), std::string::npos);
   EXPECT_EQ(ReadText(path).find("logged before"), std::string::npos);
   std::filesystem::remove_all(dir);
+}
+
+// The "threadsafe" style starts the test binary again for this test alone, so the check runs in a
+// process where no other test has opened a log file, however the tests are run.
+TEST(LogDeathTest, TheFileHoldsLinesFromBeforeItOpenedAndKeepsThePreviousRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        CheckTheFileHoldsLinesFromBeforeItOpenedAndKeepsThePreviousRun();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Log, AFileThatCannotBeOpenedWarnsOnceAndLeavesStderr) {

@@ -246,8 +246,9 @@ TEST(SqliteStore, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
            std::string error;
            auto store = SqlitePreferenceStore::OpenFile(db.string(), error);
            ASSERT_TRUE(store) << error;
+           // Appended rather than "k" + ...: GCC 12's -Wrestrict misreads that form at -O3.
            for (int i = 0; i < 400; ++i)
-             store->SetString("k" + std::to_string(i), std::string(200, 'x'));
+             store->SetString(std::string("k").append(std::to_string(i)), std::string(200, 'x'));
          }
          std::fstream f(db, std::ios::binary | std::ios::in | std::ios::out);
          f.seekp(4096 + 100);
