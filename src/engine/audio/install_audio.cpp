@@ -72,10 +72,7 @@ std::shared_ptr<Asset> LoadAudioClip(const std::string& path, std::string& error
   // Without the decoders the sound stays silent: an empty clip plays nothing, and the scene
   // that uses it still loads (the missing libraries were reported once).
   if (!FfmpegAvailable()) return clip;
-  double seconds = 0;
-  const bool stream = AudioFileSeconds(path, seconds) && seconds > kStreamLongerThanSeconds;
-  if (!(stream ? StreamAudioFile(path, *clip, error) : DecodeAudioFile(path, *clip, error)))
-    return nullptr;
+  if (!LoadAudioFile(path, kStreamLongerThanSeconds, *clip, error)) return nullptr;
   return clip;
 }
 

@@ -65,6 +65,29 @@ TEST(StreamedClipTest, ReadsTheSameSamplesAsTheDecodedClipAndAgainAfterARestart)
   }
 }
 
+// A load opens the file once and picks by the length it declares: the same file is streamed or
+// decoded whole on either side of its length, with the same channels and length.
+TEST(StreamedClipTest, ALoadStreamsOnlyFilesLongerThanTheLimit) {
+  const std::string path = std::string(TINWING_GENERATED_DIR) + "/audio/music_loop.ogg";
+  const Clips both = Both("audio/music_loop.ogg");
+  const double seconds = both.decoded->length();
+  ASSERT_GT(seconds, 1.0);
+  for (const auto& [limit, streamed] : {std::pair{seconds - 0.5, true}, {seconds + 0.5, false}}) {
+    SCOPED_TRACE(limit);
+    AudioClip clip;
+    std::string error;
+    ASSERT_TRUE(LoadAudioFile(path, limit, clip, error)) << error;
+    EXPECT_EQ(clip.streamed(), streamed);
+    EXPECT_EQ(clip.samples.empty(), streamed);
+    EXPECT_EQ(clip.channels, both.decoded->channels);
+    EXPECT_NEAR(clip.length(), seconds, 0.05);
+  }
+  AudioClip clip;
+  std::string error;
+  EXPECT_FALSE(LoadAudioFile(path + ".missing", 8, clip, error));
+  EXPECT_FALSE(error.empty());
+}
+
 TEST(StreamedClipTest, FilesThatCannotBePlayedAreRefusedAtLoad) {
   const std::string path =
       (fs::temp_directory_path() / ("tinwing-stream-" + std::to_string(::getpid()) + ".ogg"))

@@ -230,11 +230,10 @@ class AudioFileStream : public AudioStream {
 
 }  // namespace
 
-bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::string& error) {
-  if (LoadFfmpeg(error) == nullptr) return false;
-  if (CutShortRiff(absolutePath, error)) return false;
-  AudioFileStream stream(absolutePath);
-  if (!stream.Open(error)) return false;
+namespace {
+
+// The rest of a decode whole, from a stream opened on the file.
+bool DecodeWhole(AudioFileStream& stream, AudioClip& clip, std::string& error) {
   clip.sampleRate = kClipSampleRate;
   clip.channels = stream.channels();
   clip.samples.clear();
@@ -262,21 +261,19 @@ bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::stri
   return true;
 }
 
-bool StreamAudioFile(const std::string& absolutePath, AudioClip& clip, std::string& error) {
-  if (LoadFfmpeg(error) == nullptr) return false;
-  if (CutShortRiff(absolutePath, error)) return false;
-  auto probe = std::make_unique<AudioFileStream>(absolutePath);
-  if (!probe->Open(error)) return false;
+// Makes `clip` a streamed clip of the file `probe` was opened on.
+bool MakeStreamed(AudioFileStream& probe, const std::string& absolutePath, AudioClip& clip,
+                  std::string& error) {
   // The first block proves the file decodes, so a damaged file fails at load, not at play.
   std::vector<float> first;
-  if (probe->Read(first, 1024) <= 0) {
-    error = probe->error().empty() ? "no samples decoded (empty or damaged file)" : probe->error();
+  if (probe.Read(first, 1024) <= 0) {
+    error = probe.error().empty() ? "no samples decoded (empty or damaged file)" : probe.error();
     return false;
   }
   clip.sampleRate = kClipSampleRate;
-  clip.channels = probe->channels();
+  clip.channels = probe.channels();
   clip.samples.clear();
-  clip.streamedFrames = probe->declaredFrames();
+  clip.streamedFrames = probe.declaredFrames();
   if (clip.streamedFrames == 0) {
     error = "the file does not declare its length, so it cannot be streamed";
     return false;
@@ -289,17 +286,32 @@ bool StreamAudioFile(const std::string& absolutePath, AudioClip& clip, std::stri
   return true;
 }
 
-bool AudioFileSeconds(const std::string& absolutePath, double& seconds) {
-  std::string unavailable;
-  if (LoadFfmpeg(unavailable) == nullptr) return false;
-  AVFormatContext* format = nullptr;
-  if (Ffmpeg().avformat_open_input(&format, absolutePath.c_str(), nullptr, nullptr) < 0)
-    return false;
-  const bool ok = Ffmpeg().avformat_find_stream_info(format, nullptr) >= 0 &&
-                  format->duration != AV_NOPTS_VALUE && format->duration > 0;
-  if (ok) seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
-  Ffmpeg().avformat_close_input(&format);
-  return ok;
+// The checks before any decoding, and the file opened once.
+bool OpenForLoad(const std::string& absolutePath, AudioFileStream& stream, std::string& error) {
+  if (LoadFfmpeg(error) == nullptr) return false;
+  if (CutShortRiff(absolutePath, error)) return false;
+  return stream.Open(error);
+}
+
+}  // namespace
+
+bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::string& error) {
+  AudioFileStream stream(absolutePath);
+  return OpenForLoad(absolutePath, stream, error) && DecodeWhole(stream, clip, error);
+}
+
+bool StreamAudioFile(const std::string& absolutePath, AudioClip& clip, std::string& error) {
+  AudioFileStream probe(absolutePath);
+  return OpenForLoad(absolutePath, probe, error) && MakeStreamed(probe, absolutePath, clip, error);
+}
+
+bool LoadAudioFile(const std::string& absolutePath, double streamLongerThanSeconds,
+                   AudioClip& clip, std::string& error) {
+  AudioFileStream stream(absolutePath);
+  if (!OpenForLoad(absolutePath, stream, error)) return false;
+  const double seconds = static_cast<double>(stream.declaredFrames()) / kClipSampleRate;
+  return seconds > streamLongerThanSeconds ? MakeStreamed(stream, absolutePath, clip, error)
+                                           : DecodeWhole(stream, clip, error);
 }
 
 }  // namespace tinwing

@@ -25,8 +25,10 @@ bool DecodeAudioFile(const std::string& absolutePath, AudioClip& clip, std::stri
 // file that cannot be played fails here. False with `error`.
 bool StreamAudioFile(const std::string& absolutePath, AudioClip& clip, std::string& error);
 
-// The file's length in seconds as its container declares it, without decoding; false when it
-// cannot be opened or declares none.
-bool AudioFileSeconds(const std::string& absolutePath, double& seconds);
+// Opens the file once and either decodes it whole or, when its container declares it longer
+// than `streamLongerThanSeconds`, makes `clip` a streamed clip of it (as the two above). A file
+// that declares no length is decoded whole. False with `error`.
+bool LoadAudioFile(const std::string& absolutePath, double streamLongerThanSeconds,
+                   AudioClip& clip, std::string& error);
 
 }  // namespace tinwing
