@@ -57,6 +57,7 @@ class GlRenderer : public EngineSubsystem {
     int drawCalls = 0;
     int instances = 0;  // mesh instances drawn
     int triangles = 0;
+    int programsBuilt = 0;  // shader variants built for this frame (their first use)
   };
   const FrameStats& lastStats() const { return stats_; }
   bool overlayVisible() const { return overlay_; }
@@ -86,8 +87,9 @@ class GlRenderer : public EngineSubsystem {
     float uv[4] = {1, 1, 0, 0};
     int lit = 1;
     int mode = 0;
-    int emissive = 0;  // any emission in the batch
-    // Drawn in one call, emission or not (the emission is part of each instance).
+    int emissive = 0;  // the instance glows (see-through meshes take the glowing variant then)
+    // Drawn in one call, emission or not (the emission is part of each instance; opaque calls
+    // always take the glowing variant).
     bool SameDrawAs(const BatchKey& o) const;
     bool operator<(const BatchKey& o) const;
   };

@@ -85,8 +85,7 @@ bool GlRenderer::BatchKey::operator<(const BatchKey& o) const {
   if (texture != o.texture) return texture < o.texture;
   if (lit != o.lit) return lit < o.lit;
   if (mode != o.mode) return mode < o.mode;
-  if (emissive != o.emissive) return emissive < o.emissive;
-  return std::memcmp(uv, o.uv, sizeof uv) < 0;
+  return std::memcmp(uv, o.uv, sizeof uv) < 0;  // emission apart: it does not split a call
 }
 
 // --- Interpolated poses -------------------------------------------------------------------------
@@ -390,6 +389,7 @@ const gl::Program* GlRenderer::UseVariant(bool mesh, int flags, const View& v) {
   std::unique_ptr<gl::Program>& slot = (mesh ? meshPrograms_ : spritePrograms_)[flags];
   if (!slot) {
     slot = std::make_unique<gl::Program>();
+    ++stats_.programsBuilt;
     std::string error;
     if (!slot->Build(mesh ? gl::kMeshVertex : gl::kSpriteVertex,
                      mesh ? gl::kMeshFragment : gl::kSpriteFragment, window_->gles(), error,
@@ -467,20 +467,20 @@ void GlRenderer::DrawOpaque(const View& v) {
   const int fog = v.fog ? gl::kFog : 0;
   std::size_t i = 0;
   while (i < opaque_.size()) {
-    // Glowing instances sort right after the plain ones of their kind and join their draw call:
-    // a zero emission adds nothing, and on a software rasteriser a draw call costs far more than
-    // passing the emission on for the plain ones.
+    // Glowing and plain instances of a kind share a draw call, and every opaque call takes the
+    // glowing variant: a zero emission adds nothing, a draw call costs a software rasteriser far
+    // more than passing the emission on, and a call whose variant followed its instances would
+    // switch variants as glowing things come and go, the driver compiling each new one in the
+    // middle of a run.
     const BatchKey& k = opaque_[i].key;
-    bool emissive = k.emissive != 0;
     std::size_t j = i + 1;
-    for (; j < opaque_.size() && opaque_[j].key.SameDrawAs(k); ++j)
-      emissive = emissive || opaque_[j].key.emissive != 0;
+    while (j < opaque_.size() && opaque_[j].key.SameDrawAs(k)) ++j;
     const auto count = static_cast<GLsizei>(j - i);
     const std::size_t first = i;
     i = j;
     const int lit = k.lit ? gl::kLit | (k.mesh->flatFaces ? gl::kFlatLit : 0) : 0;
     const gl::Program* p = UseVariant(
-        true, (k.texture ? gl::kTextured : 0) | lit | (emissive ? gl::kEmissive : 0) | fog, v);
+        true, (k.texture ? gl::kTextured : 0) | lit | gl::kEmissive | fog, v);
     if (p == nullptr) continue;
     glBindTexture(GL_TEXTURE_2D, k.texture ? k.texture : resources_->whiteTexture());
     glUniform4f(p->Uniform("uUvTransform"), k.uv[0], k.uv[1], k.uv[2], k.uv[3]);

@@ -425,6 +425,14 @@ TEST_P(RenderFrame, GlowingAndPlainInstancesAndNeighbouringLinesShareDrawCalls) 
   auto* renderer = h_.engine().FindSubsystem<GlRenderer>();
   ASSERT_NE(renderer, nullptr);
   EXPECT_EQ(renderer->lastStats().drawCalls, 2) << "one call for the cubes, one for the lines";
+
+  // The glowing cube goes: the cubes' call keeps its shader, so the frame builds none.
+  h_.Find("Glowing")->SetActive(false);
+  h_.Step(1);
+  EXPECT_EQ(renderer->lastStats().programsBuilt, 0);
+  Shoot("shared_draws_plain_only");
+  EXPECT_GT(Find(near({102, 51, 153}), x, y), 100) << "the plain cube, drawn alone";
+  EXPECT_EQ(Find(near({153, 153, 153}), x, y), 0) << "no glowing cube";
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, RenderFrame, ::testing::Values(false, true),
