@@ -11,27 +11,13 @@
 #include <vector>
 
 #include "game/world/best_run_file.h"
-#include "game/world/environment_spawner.h"
 #include "game/world/ghost.h"
-#include "game/world/pickup_spawner.h"
-#include "game/world/vehicle_spawner.h"
 #include "harness/harness.h"
 #include "support/allocation_counter.h"
+#include "support/steady_city.h"
 
 namespace tinwing::game {
 namespace {
-
-template <class T>
-int PauseAll(World& world) {
-  int paused = 0;
-  // A copy: disabling a component takes it out of the list being walked.
-  const std::vector<Component*> spawners = world.FindComponentsOf(ComponentTypeOf<T>());
-  for (Component* c : spawners) {
-    c->SetEnabled(false);
-    ++paused;
-  }
-  return paused;
-}
 
 // Two minutes of a straight path beside the street, for the ghost to fly through the test.
 std::string GhostPath() {
@@ -58,9 +44,10 @@ TEST(SteadyCityFrame, AutopilotFramesBetweenEventsDoNotAllocate) {
     const int runs = h.world().runStats().runs;
     h.Step(600);  // spawns, pickups and vehicles: pools and lists reach their working size
     ASSERT_GT(h.world().objectCount(), 0u);
-    EXPECT_EQ(PauseAll<PickupSpawner>(h.world()), 1);
-    EXPECT_GE(PauseAll<VehicleSpawner>(h.world()), 1);
-    EXPECT_GE(PauseAll<EnvironmentSpawner>(h.world()), 1);
+    const PausedSpawners paused = PauseSpawners(h.world());
+    EXPECT_EQ(paused.pickups, 1);
+    EXPECT_GE(paused.vehicles, 1);
+    EXPECT_GE(paused.environment, 1);
     h.Step(600);  // what was spawned before the pause is collected or passes
     ASSERT_EQ(h.world().runStats().runs, runs) << "the run ended: no longer a steady flight";
     const Vec3 before = h.world().FindWithTag("Player")->transform().position();
