@@ -17,6 +17,11 @@ namespace tinwing {
 namespace {
 
 TEST(SteadyCityRender, RenderedFramesBetweenEventsAllocateAndBuildNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The driver's compiler frees with free() memory it took with operator new when it drops a
+  // compiled shader, which a run this long comes to: AddressSanitizer stops the run there.
+  GTEST_SKIP() << "not under AddressSanitizer (the driver's own new/free mismatch)";
+#endif
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
   HarnessOptions options;
