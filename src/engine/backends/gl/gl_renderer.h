@@ -64,8 +64,9 @@ class GlRenderer : public EngineSubsystem {
   void SetOverlayVisible(bool v) { overlay_ = v; }
   int framesRendered() const { return framesRendered_; }
 
-  // The UI pass as last drawn: its vertices and its draw calls in order, so that a comparison
-  // can draw the same picture without the engine.
+  // The last UI list drawn (the frame's UI, or the frame-time overlay when it shows): its
+  // vertices and its draw calls in order, so that a comparison can draw the same picture without
+  // the engine.
   struct SpriteVertex {
     float position[3];  // window pixels for the UI pass, world space for sprites
     float uv[2];
