@@ -105,6 +105,9 @@ bool CutShortRiff(const std::string& path, std::string& error) {
   return true;
 }
 
+// How far into a file the stream layout is looked for (FFmpeg's probesize).
+constexpr int64_t kStreamInfoBytes = 32 * 1024;
+
 // One pass through a sound file: opened, then decoded frame by frame on demand.
 class AudioFileStream : public AudioStream {
  public:
@@ -120,6 +123,10 @@ class AudioFileStream : public AudioStream {
     draining_ = ended_ = false;
     int r = Ffmpeg().avformat_open_input(&ctx.format, path_.c_str(), nullptr, nullptr);
     if (r < 0) return Fail("cannot open as a sound file: " + AvErrorText(r), error);
+    // A sound file says what decoding needs near its start. Left at FFmpeg's default, the read of
+    // the stream layout went through the first 5 MB, the whole of a short WAV: 10 ms of the 11 a
+    // 1.6 s clip took to load.
+    ctx.format->probesize = kStreamInfoBytes;
     if ((r = Ffmpeg().avformat_find_stream_info(ctx.format, nullptr)) < 0)
       return Fail("cannot read the stream layout: " + AvErrorText(r), error);
     const AVCodec* codec = nullptr;
