@@ -158,15 +158,10 @@ void main() {
   float f = clamp((distance(vW, uCam) - 40.0) / 260.0, 0.0, 1.0);
   o = vec4(mix(c, vec3(0.72, 0.80, 0.90), f), 1.0);
 })";
+// One triangle over the screen on the far plane. Drawn after the opaque meshes with the depth
+// test (as the renderer draws it), it shades only the pixels nothing covers; drawn first with the
+// test off, it writes no depth.
 const char* kSkyVs = R"(#version 330 core
-out float vY;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vY = p.y; gl_Position = vec4(p, 0.0, 1.0);
-})";
-// The same triangle on the far plane, for a sky drawn after the opaque meshes with the depth test
-// (as the renderer draws it): only the pixels nothing covers are shaded.
-const char* kFarSkyVs = R"(#version 330 core
 out float vY;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
@@ -412,7 +407,7 @@ class BareCity {
  public:
   BareCity(World& world, const GlRenderer& renderer) : hud_(renderer) {
     prog_ = Link(kBareVs, kBareCityFs);
-    sky_ = Link(kFarSkyVs, kSkyFs);
+    sky_ = Link(kSkyVs, kSkyFs);
     glGenVertexArrays(1, &emptyVao_);
     Camera* cam = Camera::Active(world);
     const Mat4 camWorld =

@@ -16,11 +16,9 @@
 
 #include "engine/engine.h"
 #include "engine/install.h"
-#include "game/world/environment_spawner.h"
-#include "game/world/pickup_spawner.h"
-#include "game/world/vehicle_spawner.h"
 #include "harness/harness.h"
 #include "support/allocation_counter.h"
+#include "support/steady_city.h"
 
 namespace {
 
@@ -133,12 +131,7 @@ void SteadyAllocations(benchmark::State& state, bool headless) {
       state.SkipWithError(error.c_str());
     } else {
       for (int i = 0; i < 600; ++i) engine.RunFrame(kFrame);
-      for (const ComponentType* type :
-           {&ComponentTypeOf<game::PickupSpawner>(), &ComponentTypeOf<game::VehicleSpawner>(),
-            &ComponentTypeOf<game::EnvironmentSpawner>()}) {
-        const std::vector<Component*> spawners = engine.world().FindComponentsOf(*type);
-        for (Component* c : spawners) c->SetEnabled(false);
-      }
+      game::PauseSpawners(engine.world());
       for (int i = 0; i < 600; ++i) engine.RunFrame(kFrame);
       long long allocations = 0, frames = 0;
       for (auto _ : state) {
