@@ -50,6 +50,9 @@ struct ComponentType : TypeDesc {
   Component* (*createAt)(void* memory) = nullptr;
   std::size_t size = 0;
   uint32_t hooks = 0;
+  // False for a part only a template needs: data that game code reads from the template itself,
+  // and no copy ever uses. A copy leaves such components out, unless it is made as a template.
+  bool copied = true;
   // Small and dense, from 1, one per described component class: the engine keeps what it holds
   // per type in arrays indexed by it.
   uint32_t id = 0;
@@ -153,7 +156,9 @@ struct HasBase<T, std::void_t<typename T::DescribedBase>> : std::true_type {};
 
 // The type descriptor of component class T. T declares `static constexpr const char* kTypeName`
 // and optionally `static void Describe(TypeBuilder<T>&)` for its content fields, and
-// `using DescribedBase = B;` when it derives from another described component B.
+// `using DescribedBase = B;` when it derives from another described component B, and
+// `static constexpr bool kTemplateOnly = true;` when only templates need it (see
+// ComponentType::copied).
 template <class T>
 const ComponentType& ComponentTypeOf() {
   static const ComponentType type = [] {
@@ -162,6 +167,7 @@ const ComponentType& ComponentTypeOf() {
     t.category = TypeDesc::Category::Component;
     t.hooks = detail::HooksOf<T>();
     t.id = detail::NextComponentTypeId();
+    if constexpr (requires { T::kTemplateOnly; }) t.copied = !T::kTemplateOnly;
     if constexpr (!std::is_abstract_v<T>) {
       t.create = []() -> Component* { return new T(); };
       t.createAt = [](void* memory) -> Component* { return ::new (memory) T(); };

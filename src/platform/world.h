@@ -59,8 +59,9 @@ class World {
   virtual void FindAllActive(std::vector<SceneObject*>& out) const = 0;
 
   // Copies `original` (a template or any object) with its whole hierarchy and every component's
-  // field values. References inside the copied hierarchy point into the copy. The copy is a root
-  // at `position` / `rotation` (world), or a child of `parent` keeping that world pose.
+  // field values; components only templates keep (see ComponentType::copied) are left out.
+  // References inside the copied hierarchy point into the copy. The copy is a root at
+  // `position` / `rotation` (world), or a child of `parent` keeping that world pose.
   virtual SceneObject& Copy(const SceneObject& original, Vec3 position, Quat rotation,
                             Transform* parent = nullptr) = 0;
   // Copy keeping the original's local pose.

@@ -90,7 +90,7 @@ SceneObject& CopyTree(SceneGraph& graph, const SceneObject& original, Transform*
   scratch.objects.push_back({&original, &copy});
   graph.ReserveParts(copy, original.components().size(), ot.childCount());
   for (const auto& c : original.components()) {
-    if (c->destroyed()) continue;
+    if (c->destroyed() || (!asTemplate && !c->type().copied)) continue;
     Component* cc = graph.NewComponent(copy, c->type());
     if (cc == nullptr) continue;
     if (!c->enabled()) cc->SetEnabled(false);

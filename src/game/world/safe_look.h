@@ -1,8 +1,9 @@
 // The colour-blind look of a pickup: a palette that stays distinct with each common colour-vision
 // deficiency, and a shape that tells the pickup apart without any colour at all. Both are data
 // on the parts of a pickup template; LookSwitches applies them to the template once when a scene
-// starts, so every copy is made with the chosen look and none pays for it. The two components
-// have no per-frame hook and hold no heap memory, so a copy of a template costs no more for them.
+// starts, so every copy is made with the chosen look and none pays for it. Only templates keep
+// the two components: a copy gets the look through its renderers' colours and its parts' active
+// flags, and is made without them.
 // Templates outlive scenes, so switching the look off puts back what the content gave.
 #pragma once
 
@@ -16,6 +17,7 @@ namespace tinwing::game {
 class SafeColour : public Component {
  public:
   static constexpr const char* kTypeName = "SafeColour";
+  static constexpr bool kTemplateOnly = true;
 
   Color Colour = Color::White();    // "_Color"
   Color Emission = Color::Black();  // "_EmissionColor"
@@ -38,6 +40,7 @@ class SafeColour : public Component {
 class SafeShape : public Component {
  public:
   static constexpr const char* kTypeName = "SafeShape";
+  static constexpr bool kTemplateOnly = true;
 
   bool ShownInLook = true;
 

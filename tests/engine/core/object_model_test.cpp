@@ -337,6 +337,33 @@ TEST_F(CoreTest, CopiesRemapReferencesIntoTheCopyAndKeepOthers) {
   EXPECT_EQ(l->list[2].get(), &root);
 }
 
+// Data only templates need: left out of copies, kept in copies made as templates.
+struct TemplateNote : Component {
+  static constexpr const char* kTypeName = "TestTemplateNote";
+  static constexpr bool kTemplateOnly = true;
+};
+
+TEST_F(CoreTest, ComponentsOnlyTemplatesKeepAreLeftOutOfCopies) {
+  SceneObject& root = graph().NewObject("Root", nullptr, /*asTemplate=*/true);
+  SceneObject& child = graph().NewObject("Child", &root.transform());
+  for (SceneObject* o : {&root, &child}) {
+    o->Add<TemplateNote>();
+    o->Add<Plain>()->value = 3;
+  }
+  const auto parts = [](const SceneObject& o) {
+    const SceneObject& c = o.transform().GetChild(0)->object();
+    return std::vector<bool>{o.Get<TemplateNote>() != nullptr, c.Get<TemplateNote>() != nullptr,
+                             o.Get<Plain>() != nullptr, c.Get<Plain>() != nullptr};
+  };
+  SceneObject& copy = world().Copy(root, Vec3{}, Quat::Identity());
+  EXPECT_EQ(parts(copy), (std::vector<bool>{false, false, true, true}));
+  EXPECT_EQ(copy.transform().GetChild(0)->object().Get<Plain>()->value, 3);
+  SceneObject& asTemplate = graph().Copy(root, nullptr, /*asTemplate=*/true);
+  EXPECT_EQ(parts(asTemplate), (std::vector<bool>{true, true, true, true}));
+  EXPECT_EQ(parts(world().Copy(asTemplate, Vec3{}, Quat::Identity())),
+            (std::vector<bool>{false, false, true, true}));
+}
+
 // Records what its creation hook sees.
 struct Witness : Component {
   static constexpr const char* kTypeName = "TestWitness";

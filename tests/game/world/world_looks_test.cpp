@@ -81,6 +81,28 @@ bool ShowsLook(const SceneObject& root, bool on) {
   return true;
 }
 
+// Where a copy is not drawn as its template is (a part's colours, or which parts are shown):
+// empty when it is. Copies carry no look parts of their own; they are made with the template's
+// look.
+std::string DrawnUnlike(const SceneObject& copy, const SceneObject& original) {
+  if (copy.name() != original.name()) return copy.name() + " is not " + original.name();
+  if (copy.activeSelf() != original.activeSelf()) return copy.name() + " shown differently";
+  const MeshRenderer* a = copy.Get<MeshRenderer>();
+  const MeshRenderer* b = original.Get<MeshRenderer>();
+  if ((a == nullptr) != (b == nullptr)) return copy.name() + " renderer";
+  if (a != nullptr && (a->sharedMaterial().color != b->sharedMaterial().color ||
+                       a->sharedMaterial().emissionColor != b->sharedMaterial().emissionColor))
+    return copy.name() + " colours";
+  const Transform& ct = copy.transform();
+  const Transform& ot = original.transform();
+  if (ct.childCount() != ot.childCount()) return copy.name() + " parts";
+  for (std::size_t i = 0; i < ct.childCount(); ++i) {
+    std::string d = DrawnUnlike(ct.GetChild(i)->object(), ot.GetChild(i)->object());
+    if (!d.empty()) return d;
+  }
+  return {};
+}
+
 TEST(WorldLooks, TheColourBlindLookFollowsTheStoredSwitchOnTemplatesAndCopies) {
   struct Case {
     int stored;  // -1: no key
@@ -107,7 +129,13 @@ TEST(WorldLooks, TheColourBlindLookFollowsTheStoredSwitchOnTemplatesAndCopies) {
     }
     const std::vector<SceneObject*> pickups = LivePickups(h);
     ASSERT_GT(pickups.size(), 3u);
-    for (SceneObject* p : pickups) EXPECT_TRUE(ShowsLook(*p, c.on)) << p->name();
+    for (SceneObject* p : pickups) {
+      auto t = std::find_if(switches.SafeLooks.begin(), switches.SafeLooks.end(),
+                            [&](const Ref<SceneObject>& t) { return t->name() == p->name(); });
+      ASSERT_NE(t, switches.SafeLooks.end()) << p->name();
+      EXPECT_EQ(DrawnUnlike(*p, **t), "");
+      EXPECT_EQ(PartsOf(*p).colours.size() + PartsOf(*p).shapes.size(), 0u) << p->name();
+    }
   }
 }
 
