@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/backends/bullet/bullet_memory.h"
+
 namespace tinwing::physics_detail {
 
 struct ReferenceScene::Impl {
@@ -24,7 +26,8 @@ struct ReferenceScene::Impl {
   }
 };
 
-ReferenceScene::ReferenceScene(int boxes) : impl_(std::make_unique<Impl>()) {
+ReferenceScene::ReferenceScene(int boxes)
+    : impl_((BulletMemoryInstalled(), std::make_unique<Impl>())) {
   Impl& m = *impl_;
   m.world.setGravity(btVector3(0, -9.81f, 0));
   // As the engine's world: sleeping and static objects keep their bounds until they move.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/backends/bullet/bullet_math.h"
+#include "engine/backends/bullet/bullet_memory.h"
 #include "engine/core/world_impl.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -153,6 +154,7 @@ btTransform OffsetPose(Vec3 p, Quat r, Vec3 centerOffset) {
 // World
 
 Simulation::Simulation() {
+  BulletMemoryInstalled();
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<Broadphase>();

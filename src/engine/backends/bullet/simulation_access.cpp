@@ -25,10 +25,6 @@ int BulletObjectCount(const World& world) {
   return s ? s->objectCount() : 0;
 }
 
-void SetBulletMemory(void* (*take)(std::size_t), void (*give)(void*)) {
-  btAlignedAllocSetCustom(take, give);
-}
-
 int ManifoldCount(const World& world) {
   Simulation* s = Of(world);
   return s ? s->manifoldCount() : 0;

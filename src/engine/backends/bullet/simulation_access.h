@@ -23,8 +23,10 @@ int BulletObjectCount(const World& world);
 int ManifoldCount(const World& world);
 // Overlapping pairs in Bullet's broadphase cache.
 int OverlappingPairCount(const World& world);
-// Where Bullet takes and gives back its memory (malloc and free until set), so that a count of
-// heap allocations can include Bullet's. Memory taken before must still be able to go to `give`.
+// Where Bullet takes its new memory from (malloc and free until set), so that a count of heap
+// allocations can include Bullet's. Blocks taken before go back where they came from; under
+// AddressSanitizer (where Bullet's blocks are not tracked) they must be able to go to `give`.
+// Defined in bullet_memory.cpp.
 void SetBulletMemory(void* (*take)(std::size_t), void (*give)(void*));
 
 }  // namespace tinwing::physics_detail
