@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <span>
 #include <string>
 
 #include "engine/backends/bullet/bullet_math.h"
@@ -188,6 +189,7 @@ Simulation::~Simulation() {
 void Simulation::SetGravity(Vec3 g) {
   if (!IsFinite(g)) return;
   gravity_ = g;
+  bodiesTouched_ = true;
   world_->setGravity(ToBt(g));
   for (BodyEntry* b : bodies_)
     if (b->body && b->settings.useGravity && !b->settings.isKinematic) b->body->setGravity(ToBt(g));
@@ -248,6 +250,7 @@ void Simulation::BodyEnabled(RigidBody& rb) {
   knownBodies_.insert(&rb);
   if (rb.entry_) return;
   auto* b = new BodyEntry;
+  bodiesTouched_ = true;
   b->rigidBody = &rb;
   rb.entry_ = b;
   bodies_.push_back(b);
@@ -273,16 +276,19 @@ void Simulation::BodyEnabled(RigidBody& rb) {
 
 void Simulation::BodySettingsChanged(RigidBody& rb) {
   BodyEntry* b = rb.entry_;
+  bodiesTouched_ = true;
   if (b->settingsChanged) return;
   b->settingsChanged = true;
   settingsChanged_.push_back(b);
 }
 
 void Simulation::BodyDisabled(RigidBody& rb) {
+  bodiesTouched_ = true;
   if (rb.entry_) RemoveBody(rb);
 }
 
 void Simulation::BodyDestroyed(RigidBody& rb) {
+  bodiesTouched_ = true;
   if (rb.entry_) RemoveBody(rb);
   knownBodies_.erase(&rb);
   rb.sim_ = nullptr;
@@ -440,6 +446,7 @@ void Simulation::RetireEntry(ColliderEntry* e) {
 
 void Simulation::AttachCollider(ColliderEntry& e, BodyEntry* body) {
   e.body = body;
+  bodiesTouched_ = true;
   if (body && !e.trigger) {
     body->solids.push_back(&e);
     body->dirty = true;
@@ -482,6 +489,7 @@ void Simulation::AttachCollider(ColliderEntry& e, BodyEntry* body) {
 }
 
 void Simulation::DetachCollider(ColliderEntry& e) {
+  bodiesTouched_ = true;
   pairs_.EraseInvolving(e.collider);
   if (e.object) {
     world_->removeCollisionObject(e.object.get());
@@ -528,6 +536,7 @@ BodySettings SettingsOf(const RigidBody& rb) {
 }  // namespace
 
 void Simulation::RebuildBody(BodyEntry& b) {
+  bodiesTouched_ = true;
   RigidBody& rb = *b.rigidBody;
   const Transform& t = rb.transform();
   Vec3 pos;
@@ -647,6 +656,7 @@ void Simulation::FlushDirty() {
 BodyEntry* Simulation::Ready(RigidBody& rb) {
   BodyEntry* b = rb.entry_;
   if (!b) return nullptr;
+  bodiesTouched_ = true;  // every read or change of a body comes through here
   if (b->dirty) RebuildBody(*b);
   if (ChangeSum(rb.transform()) != b->changeSum) TeleportBodyToPlacement(*b);
   return b;
@@ -715,7 +725,6 @@ void Simulation::SyncStaticCollider(ColliderEntry& e) {
 
 void Simulation::PreStep(float dt) {
   FlushDirty();
-  anyAwake_ = false;
   // Nothing below moves a placement: one comparison tells whether any was moved since the last
   // step, and otherwise no body or static collider has to look at its own.
   const uint64_t placementChanges = placements_ ? placements_->placementChanges() : 0;
@@ -727,7 +736,12 @@ void Simulation::PreStep(float dt) {
     if (!(b->settings == SettingsOf(*b->rigidBody))) RebuildBody(*b);
   }
   settingsChanged_.clear();
-  for (BodyEntry* b : bodies_) {
+  // All asleep at the last step and untouched since (see bodiesTouched_): every body's entry is
+  // as the last full look left it (not moved, not active, its velocity zero).
+  const bool stillAsleep = !anyAwake_ && !bodiesTouched_ && !placementsMoved;
+  bodiesTouched_ = false;
+  anyAwake_ = false;
+  for (BodyEntry* b : stillAsleep ? std::span<BodyEntry* const>() : std::span(bodies_)) {
     RigidBody& rb = *b->rigidBody;
     btRigidBody& body = *b->body;
     if (placementsMoved && ChangeSum(rb.transform()) != b->changeSum) TeleportBodyToPlacement(*b);

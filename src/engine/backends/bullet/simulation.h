@@ -264,6 +264,11 @@ class Simulation final : public EngineSubsystem {
   bool anyAwake_ = true;
   // Every body's two step poses are equal and current: set by a step with nothing awake.
   bool posesSettled_ = false;
+  // Something may have woken, moved or changed a body since the last step looked at every body:
+  // set by every way in (Ready, bodies and colliders joining or leaving, rebuilds, gravity, a
+  // static collider moved). Bullet itself wakes nobody in a world that is all asleep, so while
+  // this stays false after a step with nothing awake, PreStep looks at no body.
+  bool bodiesTouched_ = true;
   uint64_t step_ = 0;
   // The scene graph of the bodies and colliders (known once the first joins), and its placement
   // change count when the last step compared placements: while it stays the same, no body or

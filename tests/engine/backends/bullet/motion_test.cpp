@@ -155,6 +155,40 @@ TEST_F(MotionTest, BodyAtRestFollowsEveryKindOfHandMove) {
   }
 }
 
+TEST_F(MotionTest, AWorldAllAsleepWakesForEveryWayIn) {
+  // A world long at rest skips looking at its bodies; each way of waking one must still reach
+  // the simulation and show in its placement.
+  BoxCollider& ground = StaticBox("ground", {0, -0.5f, 0}, {100, 1, 100});
+  struct Case {
+    const char* what;
+    std::function<void(RigidBody&)> wake;
+    int steps;
+    std::function<bool(float)> heightAfter;
+  };
+  const Case cases[] = {
+      {"velocity", [](RigidBody& rb) { rb.SetVelocity({0, 4, 0}); }, 10,
+       [](float y) { return y > 0.8f; }},
+      {"impulse", [](RigidBody& rb) { rb.AddForce({0, 4, 0}, ForceMode::Impulse); }, 10,
+       [](float y) { return y > 0.8f; }},
+      {"move", [](RigidBody& rb) { rb.MovePosition(rb.position() + Vec3{0, 3, 0}); }, 1,
+       [](float y) { return y > 3.0f; }},
+      {"ground moved away", [&](RigidBody&) { ground.transform().SetPosition({0, -5.5f, 0}); },
+       30, [](float y) { return y < 0.0f; }},
+  };
+  std::vector<RigidBody*> bodies;
+  float x = 0;
+  for (const Case& c : cases) bodies.push_back(&Body(c.what, {x += 3, 0.5f, 0}, 1, true));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    Seconds(4);
+    for (RigidBody* rb : bodies) ASSERT_TRUE(rb->sleeping()) << c.what << ": all at rest first";
+    c.wake(*bodies[i]);
+    Steps(c.steps);
+    EXPECT_TRUE(c.heightAfter(bodies[i]->transform().position().y))
+        << c.what << ": " << bodies[i]->transform().position().y;
+  }
+}
+
 TEST_F(MotionTest, SettingsSetOnAFallingBodyTakeEffectAtTheNextStep) {
   // Each body falls for a while (built and stepped), then one setting changes; over the next
   // steps its fall must follow the new setting.
