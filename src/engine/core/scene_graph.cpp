@@ -364,8 +364,8 @@ struct SceneGraph::Impl {
       delete o;
       return;
     }
-    o->name_.clear();
-    o->tag_ = "Untagged";
+    // Name and tag stay: the next object made here sets both (a copy of the same template finds
+    // them already right).
     o->listEpoch_ = 0;
     o->activeSelf_ = o->activeInHierarchy_ = true;
     o->destroyed_ = o->template_ = o->indexed_ = o->removed_ = false;
@@ -426,6 +426,7 @@ SceneObject& SceneGraph::NewObject(std::string name, Transform* parent, bool asT
   Impl& m = *impl_;
   SceneObject* o = m.TakeObject();
   o->name_ = std::move(name);
+  if (o->tag_ != "Untagged") o->tag_ = "Untagged";
   m.Place(*this, *o, parent, asTemplate);
   return *o;
 }
@@ -434,9 +435,10 @@ SceneObject& SceneGraph::NewObjectLike(const SceneObject& original, Transform* p
                                        bool asTemplate) {
   Impl& m = *impl_;
   SceneObject* o = m.TakeObject();
-  // Assigned, so that a recycled object's strings keep their capacity.
-  o->name_ = original.name_;
-  o->tag_ = original.tag_;
+  // Assigned, so that a recycled object's strings keep their capacity; a recycled copy of the
+  // same template has them already.
+  if (o->name_ != original.name_) o->name_ = original.name_;
+  if (o->tag_ != original.tag_) o->tag_ = original.tag_;
   m.CacheLists(original);
   o->nameList_ = original.nameList_;
   o->tagList_ = original.tagList_;
