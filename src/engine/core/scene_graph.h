@@ -48,8 +48,8 @@ class SceneGraph {
   // Copies `original` and its hierarchy: every component is created fresh and its described
   // fields assigned (components only templates keep are left out of a copy that is not a
   // template, see ComponentType::copied); references into the original hierarchy are remapped
-  // to the copy. The copy's
-  // own active flags follow the original's. Runs hooks as NewComponent does (unless asTemplate).
+  // to the copy. The copy's own active flags follow the original's. Runs hooks as NewComponent
+  // does (unless asTemplate).
   SceneObject& Copy(const SceneObject& original, Transform* parent, bool asTemplate = false);
 
   // Removes a template hierarchy at once. Templates never run hooks and no subsystem sees them,
