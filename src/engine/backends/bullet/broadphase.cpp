@@ -6,14 +6,6 @@ namespace tinwing::physics_detail {
 
 namespace {
 
-// Destroyed proxies kept for reuse; none under AddressSanitizer, so that a use of a destroyed one
-// is still reported.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kMaxSpareProxies = 0;
-#else
-constexpr std::size_t kMaxSpareProxies = 1024;
-#endif
-
 // Bullet's stage lists: doubly linked through btDbvtProxy::links.
 void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
   item->links[0] = nullptr;
@@ -43,23 +35,14 @@ struct NewProxyPairs : btDbvt::ICollide {
 
 }  // namespace
 
-Broadphase::~Broadphase() {
-  for (void* p : spareProxies_) btAlignedFree(p);
-}
+Broadphase::~Broadphase() = default;
 
-// Bullet's createProxy, but for where the memory comes from.
+// Bullet's createProxy, with its tree collider written out (see NewProxyPairs).
 btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
                                            int /*shapeType*/, void* userPtr,
                                            int collisionFilterGroup, int collisionFilterMask,
                                            btDispatcher* /*dispatcher*/) {
-  void* memory = nullptr;
-  if (!spareProxies_.empty()) {
-    memory = spareProxies_.back();
-    spareProxies_.pop_back();
-  } else {
-    memory = btAlignedAlloc(sizeof(btDbvtProxy), 16);
-  }
-  auto* proxy = new (memory)
+  auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
       btDbvtProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
   const btDbvtAabbMm aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
   proxy->stage = m_stageCurrent;
@@ -76,8 +59,7 @@ btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVec
   return proxy;
 }
 
-// Bullet's destroyProxy, but for the pair walk (skipped when no pair names the proxy) and where
-// the memory goes.
+// Bullet's destroyProxy, but for the pair walk, skipped when no pair names the proxy.
 void Broadphase::destroyProxy(btBroadphaseProxy* absProxy, btDispatcher* dispatcher) {
   auto* proxy = static_cast<btDbvtProxy*>(absProxy);
   if (proxy->stage == STAGECOUNT)
@@ -89,10 +71,7 @@ void Broadphase::destroyProxy(btBroadphaseProxy* absProxy, btDispatcher* dispatc
   if (object == nullptr || MayBePaired(*object))
     m_paircache->removeOverlappingPairsContainingProxy(proxy, dispatcher);
   proxy->~btDbvtProxy();
-  if (spareProxies_.size() < kMaxSpareProxies)
-    spareProxies_.push_back(proxy);
-  else
-    btAlignedFree(proxy);
+  btAlignedFree(proxy);
   m_needcleanup = true;
 }
 

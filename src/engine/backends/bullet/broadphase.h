@@ -1,6 +1,7 @@
 // Bullet's tree broadphase, made cheaper for objects that come and go all the time (spawned
-// pickups): the memory of a destroyed proxy is kept for the next one, and destroying a proxy whose
-// object was never let through the pair filter skips the walk through every pair in the cache.
+// pickups): destroying a proxy whose object was never let through the pair filter skips the walk
+// through every pair in the cache. (A destroyed proxy's memory is kept for the next one by
+// Bullet's allocator, bullet_memory.h.)
 //
 // Whether an object was let through is marked on the object itself (MarkPaired, from the pair
 // filter): Bullet adds a pair to the cache only after the filter agreed, so an unmarked object is
@@ -9,8 +10,6 @@
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
-
-#include <vector>
 
 namespace tinwing::physics_detail {
 
@@ -32,9 +31,6 @@ class Broadphase final : public btDbvtBroadphase {
                                  void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                  btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
-
- private:
-  std::vector<void*> spareProxies_;  // memory of destroyed proxies, from btAlignedAlloc
 };
 
 }  // namespace tinwing::physics_detail
