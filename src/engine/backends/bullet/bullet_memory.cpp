@@ -59,23 +59,20 @@ constexpr bool kInstall = false;
 constexpr bool kInstall = true;
 #endif
 
-void* TakeAligned(std::size_t size, int alignment) { return TakeBulletBlock(size, alignment); }
-void GiveAligned(void* block) { GiveBulletBlock(block); }
-
 bool InstallOnce() {
   static const bool installed = [] {
-    if (kInstall) btAlignedAllocSetCustomAligned(&TakeAligned, &GiveAligned);
+    if (kInstall) btAlignedAllocSetCustomAligned(&TakeBulletBlock, &GiveBulletBlock);
     return kInstall;
   }();
   return installed;
 }
 
 // Before main: Bullet takes nothing before the first world is built.
-const bool kInstalledEarly = InstallOnce();
+[[maybe_unused]] const bool kInstalledEarly = InstallOnce();
 
 }  // namespace
 
-bool BulletMemoryInstalled() { return InstallOnce() || kInstalledEarly; }
+bool BulletMemoryInstalled() { return InstallOnce(); }
 
 void* TakeBulletBlock(std::size_t size, int alignment) {
   Pool& pool = ThePool();
